@@ -1,0 +1,72 @@
+#include "engine/UserDefaults.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+UserDefaults& UserDefaults::getInstance() {
+    static UserDefaults instance;
+    return instance;
+}
+
+void UserDefaults::reset() {
+    loaded_ = false;
+    values_ = nlohmann::json::object();
+}
+
+void UserDefaults::ensureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    const std::string path = FileUtils::getInstance().getWritablePath() + kFileName;
+    const auto text = FileUtils::readFile(path);
+    if (!text) return;
+    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_object()) {
+        values_ = std::move(parsed);
+    } else {
+        log("USERDEFAULT: [%s] unreadable, using defaults", path.c_str());
+    }
+}
+
+void UserDefaults::store() {
+    FileUtils::writeFileAtomically(FileUtils::getInstance().getWritablePath() + kFileName, values_.dump(2));
+}
+
+bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
+    ensureLoaded();
+    const auto it = values_.find(key);
+    return it != values_.end() && it->is_boolean() ? it->get<bool>() : defaultValue;
+}
+
+int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
+    ensureLoaded();
+    const auto it = values_.find(key);
+    return it != values_.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+}
+
+std::string UserDefaults::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    ensureLoaded();
+    const auto it = values_.find(key);
+    return it != values_.end() && it->is_string() ? it->get<std::string>() : defaultValue;
+}
+
+void UserDefaults::setBoolForKey(const std::string& key, bool value) {
+    ensureLoaded();
+    values_[key] = value;
+    store();
+}
+
+void UserDefaults::setIntegerForKey(const std::string& key, int value) {
+    ensureLoaded();
+    values_[key] = value;
+    store();
+}
+
+void UserDefaults::setStringForKey(const std::string& key, const std::string& value) {
+    ensureLoaded();
+    values_[key] = value;
+    store();
+}
+
+}  // namespace engine
