@@ -1,0 +1,32 @@
+#pragma once
+// Start-up settings of the program (keys, endpoints, ids). Values come, later ones winning, from
+// "settings.json" in the asset roots (the shipped defaults), from "settings.json" in the writable
+// directory (a local override), and from the environment as KELO_<KEY> with the key upper-cased.
+// Secrets live here and nowhere in source; nothing here is ever logged.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Settings {
+public:
+    static Settings& getInstance();
+
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    int getInt(const std::string& key, int defaultValue = 0) const;
+
+    // Reads the sources again (hosts call it once the asset roots and writable path are known).
+    void load();
+    // For tests and tools: set one value for this process.
+    void set(const std::string& key, const std::string& value);
+
+    static constexpr const char* kFileName = "settings.json";
+
+private:
+    void ensureLoaded() const;
+    mutable bool loaded_ = false;
+    mutable nlohmann::json values_ = nlohmann::json::object();
+};
+
+}  // namespace engine
