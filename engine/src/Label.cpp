@@ -1,0 +1,236 @@
+#include "engine/Label.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Font.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+namespace engine {
+namespace {
+float contentScale() { return Director::getInstance()->getContentScaleFactor(); }
+
+std::string encodeUtf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+float measure(FontAtlas& font, const std::u32string& text) {
+    float width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        width += font.getAdvance(text[i]);
+        if (i + 1 < text.size()) width += font.getKerning(text[i], text[i + 1]);
+    }
+    return width;
+}
+
+// Greedy wrapping of one paragraph at spaces; a word wider than the line is cut between
+// characters.
+void wrapParagraph(FontAtlas& font, const std::u32string& paragraph, float maxWidth, std::vector<std::u32string>& out) {
+    if (maxWidth <= 0 || measure(font, paragraph) <= maxWidth) {
+        out.push_back(paragraph);
+        return;
+    }
+    std::u32string line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        size_t wordEnd = paragraph.find(U' ', i);
+        if (wordEnd == std::u32string::npos) wordEnd = paragraph.size();
+        const std::u32string word = paragraph.substr(i, wordEnd - i);
+        const std::u32string candidate = line.empty() ? word : line + U' ' + word;
+        if (measure(font, candidate) <= maxWidth) {
+            line = candidate;
+        } else if (!line.empty() && measure(font, word) <= maxWidth) {
+            out.push_back(line);
+            line = word;
+        } else {
+            if (!line.empty()) out.push_back(line);
+            line.clear();
+            for (char32_t c : word) {
+                if (!line.empty() && measure(font, line + c) > maxWidth) {
+                    out.push_back(line);
+                    line.clear();
+                }
+                line += c;
+            }
+        }
+        i = wordEnd + 1;
+    }
+    if (!line.empty()) out.push_back(line);
+}
+}  // namespace
+
+Label* Label::create() {
+    auto* label = new Label();
+    label->autorelease();
+    label->setAnchorPoint({0.5f, 0.5f});
+    return label;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
+                            TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    Label* label = create();
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlignment_ = hAlignment;
+    label->vAlignment_ = vAlignment;
+    label->setString(text);
+    return label;
+}
+
+void Label::markLayoutDirty() {
+    layoutDirty_ = true;
+    markSceneChanged();
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && !layoutDirty_) return;
+    text_ = text;
+    markLayoutDirty();
+    layout();
+}
+
+void Label::setTTFConfig(const std::string& fontFile, float fontSize) {
+    fontFile_ = fontFile;
+    fontSize_ = fontSize;
+    markLayoutDirty();
+    layout();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    textColor_ = color;
+    markSceneChanged();
+}
+
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = std::max(0.0f, width);
+    markLayoutDirty();
+    layout();
+}
+
+void Label::setDimensions(float width, float height) {
+    dimensions_ = {width, height};
+    markLayoutDirty();
+    layout();
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    hAlignment_ = h;
+    vAlignment_ = v;
+    markLayoutDirty();
+    layout();
+}
+
+int Label::getStringNumLines() {
+    layout();
+    return static_cast<int>(lines_.size());
+}
+
+std::vector<std::string> Label::getLines() {
+    layout();
+    std::vector<std::string> lines;
+    for (const auto& line : lines_) lines.push_back(encodeUtf8(line));
+    return lines;
+}
+
+FontAtlas* Label::atlas() const { return FontCache::getInstance().getAtlas(fontFile_, fontSize_ * contentScale()); }
+
+void Label::layout() {
+    if (!layoutDirty_) return;
+    layoutDirty_ = false;
+    FontAtlas& font = *atlas();
+    const float scale = contentScale();
+    const float wrapWidth =
+        (dimensions_.width > 0 ? dimensions_.width : maxLineWidth_) * scale;  // pixels of the font
+
+    lines_.clear();
+    const std::u32string text = decodeUtf8(text_);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(U'\n', start);
+        if (end == std::u32string::npos) end = text.size();
+        wrapParagraph(font, text.substr(start, end - start), wrapWidth, lines_);
+        start = end + 1;
+    }
+    if (text.empty()) lines_.clear();
+
+    std::vector<float> widths;
+    float widest = 0;
+    for (const auto& line : lines_) {
+        widths.push_back(measure(font, line) / scale);
+        widest = std::max(widest, widths.back());
+    }
+    const float lineHeight = font.getLineHeight() / scale;
+    const float textHeight = lineHeight * static_cast<float>(lines_.size());
+    const Size size(dimensions_.width > 0 ? dimensions_.width : widest,
+                    dimensions_.height > 0 ? dimensions_.height : textHeight);
+    Node::setContentSize(size);
+
+    float top = size.height;
+    if (vAlignment_ == TextVAlignment::CENTER) top = (size.height + textHeight) / 2;
+    if (vAlignment_ == TextVAlignment::BOTTOM) top = textHeight;
+
+    glyphs_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        float x = 0;
+        if (hAlignment_ == TextHAlignment::CENTER) x = (size.width - widths[i]) / 2;
+        if (hAlignment_ == TextHAlignment::RIGHT) x = size.width - widths[i];
+        const float baseline = top - lineHeight * static_cast<float>(i) - font.getAscent() / scale;
+        const auto& line = lines_[i];
+        for (size_t k = 0; k < line.size(); ++k) {
+            glyphs_.push_back({line[k], x, baseline});
+            x += font.getAdvance(line[k]) / scale;
+            if (k + 1 < line.size()) x += font.getKerning(line[k], line[k + 1]) / scale;
+        }
+    }
+}
+
+void Label::draw(RenderQueue& queue, const AffineTransform& transform) {
+    layout();
+    const auto alpha = static_cast<std::uint8_t>(textColor_.a * displayedOpacity_ / 255);
+    if (alpha == 0 || glyphs_.empty()) return;
+    FontAtlas& font = *atlas();
+    const float scale = contentScale();
+    const std::uint32_t rgba = packColor(static_cast<std::uint8_t>(textColor_.r * displayedColor_.r / 255),
+                                         static_cast<std::uint8_t>(textColor_.g * displayedColor_.g / 255),
+                                         static_cast<std::uint8_t>(textColor_.b * displayedColor_.b / 255), alpha);
+    for (const PlacedGlyph& placed : glyphs_) {
+        const GlyphInfo& glyph = font.getGlyph(placed.codepoint);
+        if (glyph.page < 0) continue;
+        const Texture2D& page = *font.getPage(glyph.page);
+        const float W = static_cast<float>(page.getPixelsWide()), H = static_cast<float>(page.getPixelsHigh());
+        const float x0 = placed.x + glyph.left / scale, x1 = x0 + glyph.width / scale;
+        const float y1 = placed.y + glyph.top / scale, y0 = y1 - glyph.height / scale;
+        const Rect& r = glyph.atlasRect;
+        const Vec2 corners[4] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+        const Vec2 uv[4] = {{r.getMinX() / W, r.getMaxY() / H}, {r.getMaxX() / W, r.getMaxY() / H},
+                            {r.getMinX() / W, r.getMinY() / H}, {r.getMaxX() / W, r.getMinY() / H}};
+        Vertex quad[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = transform.apply(corners[i]);
+            quad[i] = {p.x, p.y, uv[i].x, uv[i].y, rgba};
+        }
+        queue.addQuad(&page, nullptr, BlendFunc(), quad);
+    }
+}
+
+}  // namespace engine
