@@ -1,0 +1,63 @@
+#include "app/GameApp.h"
+
+#include <memory>
+
+#include "app/AppConstants.h"
+#include "app/FirstScene.h"
+#include "app/Preload.h"
+#include "app/ResourceTiers.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "services/LocalNotification.h"
+#include "services/Localization.h"
+
+namespace {
+constexpr const char* kViewName = "KeloTileGame";
+constexpr int kOneDay = 86400;
+constexpr int kOneWeek = 604800;
+
+// Cancelled and scheduled again at every start, so both count from the latest start.
+void scheduleComebackReminders() {
+    LocalNotification::cancel(1);
+    LocalNotification::cancel(2);
+    const std::string text = Localization::getInstance()->localize("NOTIFICATION_COMEBACK");
+    LocalNotification::show(text, kOneDay, 1);
+    LocalNotification::show(text, kOneWeek, 2);
+}
+}  // namespace
+
+void nativeEntry() {
+    engine::log("main: native entry");
+    // Deliberately never deleted: the application object lives as long as the process.
+    new GameApp();
+}
+
+void GameApp::configureSurface(engine::SurfaceAttributes& attributes) {
+    attributes = engine::SurfaceAttributes{8, 8, 8, 8, 24, 8};
+}
+
+bool GameApp::launch() {
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, engine::Size(540, 960)));
+    engine::View* view = director->getView();
+
+    view->setDesignResolutionSize(540, 960, engine::ResolutionPolicy::SHOW_ALL);
+    const ScreenAdaptation adaptation = adaptToScreen(view->getFrameSize());
+    view->setDesignResolutionSize(adaptation.finalDesignSize.width, adaptation.finalDesignSize.height,
+                                  engine::ResolutionPolicy::NO_BORDER);
+    engine::FileUtils::getInstance().setSearchPaths({adaptation.tier->directory, "res/"});
+    director->setContentScaleFactor(adaptation.contentScale);
+    SD_designSize = engine::Size(540, 960);
+    SD_finalDesignSize = adaptation.finalDesignSize;
+
+    pre::preloadFiles();
+    director->runWithScene(createFirstScene());
+    director->setDepthTest(false);
+    scheduleComebackReminders();
+    return true;
+}
+
+void GameApp::enterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void GameApp::enterForeground() { engine::Director::getInstance()->startAnimation(); }

@@ -1,0 +1,20 @@
+#pragma once
+// The application object: fixes the surface format, adapts the design to the screen, picks the
+// art tier, preloads, and opens the first scene. It holds no state of its own.
+#include "engine/Application.h"
+
+class GameApp : public engine::Application {
+public:
+    GameApp() = default;
+    void configureSurface(engine::SurfaceAttributes& attributes) override;
+    // Runs the launch sequence; always returns true (nothing of it is allowed to stop start-up).
+    bool launch() override;
+    // Only stop and restart the frame loop: every change of the player record is saved when it
+    // happens, so nothing is saved here.
+    void enterBackground() override;
+    void enterForeground() override;
+};
+
+// The native entry: called once by the host before any view exists. Creates the GameApp, which
+// lives until the process ends.
+void nativeEntry();

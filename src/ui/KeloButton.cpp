@@ -1,0 +1,88 @@
+#include "ui/KeloButton.h"
+
+#include "app/AppConstants.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "services/SoundPlayer.h"
+#include "ui/TextSizes.h"
+
+using namespace engine;
+
+KeloButton* KeloButton::create() {
+    auto* button = new KeloButton();
+    button->autorelease();
+    button->setAnchorPoint({0.5f, 0.5f});
+    return button;
+}
+
+void KeloButton::setBounds(const std::string& frameName, const Vec2& point, const Size& size) {
+    setSpriteFrame(frameName);
+    setPosition(point);
+    const Size frame = getContentSize();
+    baseScale = {frame.width > 0 ? size.width / frame.width : 1.0f, frame.height > 0 ? size.height / frame.height : 1.0f};
+    setScale(baseScale.x, baseScale.y);
+}
+
+void KeloButton::initOptions(ButtonCallback callback, bool swallowTouches, const std::string& title) {
+    touchable = true;
+    if (!title.empty()) {
+        const Size frame = getContentSize();
+        titleLabel = Label::createWithTTF(title, FONT_GAME, FONT_SIZE_MAX);
+        titleLabel->setAnchorPoint({0.5f, 0.5f});
+        titleLabel->setPosition(frame.width * 0.5f, frame.height * 0.5f);
+        titleLabel->setMaxLineWidth(frame.width * 0.8f);
+        titleLabel->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+        addChild(titleLabel);
+    }
+
+    listener_ = EventListenerTouchOneByOne::create();
+    listener_->setSwallowTouches(swallowTouches);
+    listener_->onTouchBegan = [this](Touch* touch, Event*) {
+        if (!touchable || !hitTest(touch->getLocation())) return false;
+        moveCount = 0;
+        stopActionByTag(kReleaseActionTag);
+        auto* press = ScaleTo::create(0.2f, baseScale.x * 0.8f, baseScale.y * 0.8f);
+        press->setTag(kPressActionTag);
+        runAction(press);
+        return true;
+    };
+    listener_->onTouchMoved = [this](Touch*, Event*) { ++moveCount; };
+    listener_->onTouchEnded = [this, callback](Touch* touch, Event*) { onReleased(touch->getLocation(), callback); };
+    listener_->onTouchCancelled = listener_->onTouchEnded;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
+}
+
+void KeloButton::onReleased(const Vec2& worldPoint, ButtonCallback callback) {
+    if (!touchable) return;
+    stopActionByTag(kPressActionTag);
+    if (moveCount > kMaxMovesForClick) {
+        setScale(baseScale.x, baseScale.y);
+        return;
+    }
+    const float bx = baseScale.x, by = baseScale.y;
+    if (!hitTest(worldPoint)) {
+        auto* bounce = Sequence::create({ScaleTo::create(0.1f, bx / 0.8f, by / 0.8f), ScaleTo::create(0.1f, bx, by)});
+        bounce->setTag(kReleaseActionTag);
+        runAction(bounce);
+        return;
+    }
+    auto* jelly = Sequence::create({ScaleTo::create(0.1f, bx / 0.8f, by / 0.8f), ScaleTo::create(0.2f, bx * 0.92f, by * 0.72f),
+                                    ScaleTo::create(0.1f, bx * 1.02f, by * 1.17f), ScaleTo::create(0.2f, bx, by)});
+    jelly->setTag(kReleaseActionTag);
+    runAction(jelly);
+    // The call-back may remove the button; it stays alive until the frame ends.
+    if (callback) callback(responderParent, this);
+    SoundPlayer::getInstance()->playSound(SoundNames::BUTTON_CLICK);
+}
+
+void KeloButton::isTouchable(bool touchableNow, bool dim) {
+    touchable = touchableNow;
+    setOpacity(!touchable && dim ? 100 : 255);
+}
+
+bool KeloButton::hitTest(const Vec2& worldPoint) const {
+    // The box's origin goes to world space through the parent; its size stays unconverted.
+    Rect box = getBoundingBox();
+    if (Node* parent = getParent()) box.origin = parent->convertToWorldSpace(box.origin);
+    return box.containsPoint(worldPoint);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The game's push button: a sprite-sheet frame with an optional centred title, a squash-and-
+// stretch press, a click sound, and a plain function-pointer call-back.
+//
+// Use: create() (through WidgetBuilder), setBounds, initOptions, setResponderParent, then add it
+// to its parent.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/Event.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+
+class KeloButton;
+
+// Button call-backs receive the responder parent (the dialog or scene that owns the button)
+// and the button; handlers tell buttons apart by tag.
+using ButtonCallback = void (*)(engine::Node* responderParent, KeloButton* button);
+
+class KeloButton : public engine::Sprite {
+public:
+    static constexpr int kPressActionTag = 1000;
+    static constexpr int kReleaseActionTag = 1001;
+    // More move events than this since the press cancel it.
+    static constexpr int kMaxMovesForClick = 6;
+
+    static KeloButton* create();
+
+    // Shows the frame, centres the button at `point` and scales the frame to `size`.
+    void setBounds(const std::string& frameName, const engine::Vec2& point, const engine::Size& size);
+    void setResponderParent(engine::Node* parent) { responderParent = parent; }
+    // Takes the call-back, whether touches are swallowed, and the title (empty: no label).
+    void initOptions(ButtonCallback callback, bool swallowTouches, const std::string& title);
+    // Untouchable buttons decline touches; with `dim` they show at opacity 100.
+    void isTouchable(bool touchable, bool dim);
+
+    bool touchable = false;
+    engine::Node* responderParent = nullptr;
+    engine::Vec2 baseScale{1, 1};
+    std::int32_t moveCount = 0;
+    engine::Label* titleLabel = nullptr;
+
+private:
+    KeloButton() = default;
+    bool hitTest(const engine::Vec2& worldPoint) const;
+    void onReleased(const engine::Vec2& worldPoint, ButtonCallback callback);
+
+    std::shared_ptr<engine::EventListenerTouchOneByOne> listener_;
+};

@@ -1,0 +1,72 @@
+#include "ui/PopupView.h"
+
+#include "app/AppConstants.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "ui/AppColors.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+void PopupView::close() {
+    if (dimLayer) {
+        dimLayer->stopAllActions();
+        dimLayer->setOpacity(0);
+    }
+    if (keyListener_) keyListener_->setEnabled(false);
+    if (touchListener_) touchListener_->setEnabled(false);
+    removeFromParent(true);
+}
+
+void PopupView::closeButtonCallback(Node* responderParent, KeloButton*) {
+    if (auto* popup = dynamic_cast<PopupView*>(responderParent)) popup->close();
+}
+
+void PopupView::addBackKeyHandler() {
+    keyListener_ = EventListenerKeyboard::create();
+    keyListener_->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (key != KeyCode::KEY_BACK) return;
+        // The scene behind the dialog must not act on the same key.
+        event->stopPropagation();
+        close();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_, this);
+}
+
+void PopupView::addDimLayer(std::uint8_t alpha) {
+    const Size finalSize = SD_finalDesignSize;
+    dimLayer = LayerColor::create({12, 12, 12, alpha}, finalSize.width, finalSize.height);
+    dimLayer->setPosition(contentSize_.width * 0.5f - finalSize.width * 0.5f,
+                          contentSize_.height * 0.5f - finalSize.height * 0.5f);
+    addChild(dimLayer, -1);
+    dimLayer->setOpacity(0);
+    dimLayer->runAction(Sequence::create({DelayTime::create(0.5f), FadeTo::create(0.1f, 215)}));
+}
+
+Sprite* PopupView::addWindow(const std::string& frameName) {
+    return WidgetBuilder<Sprite>::create(frameName, true)
+        .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.5f), contentSize_)
+        .addToParent(this);
+}
+
+Label* PopupView::addTitle(const std::string& text) {
+    const float h = contentSize_.height;
+    const Vec2 at = getProportionalPosition(0.5f, 1.0f);
+    WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, at, {h * 0.5f, h * 0.125f}).addToParent(this);
+    Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
+                       .setBounds({0.5f, 0.5f}, at, {h * 0.45f, h * 0.1f})
+                       .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                       .addToParent(this);
+    label->setTextColor(AppColors::appRedColor());
+    return label;
+}
+
+KeloButton* PopupView::addCloseButton(float y) {
+    KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
+    button->setBounds("close_popup.png", getProportionalPosition(0.93f, y), getWidthProportionalSize(0.12f, 0.12f));
+    button->initOptions(&PopupView::closeButtonCallback, true, "");
+    button->setResponderParent(this);
+    addChild(button);
+    return button;
+}

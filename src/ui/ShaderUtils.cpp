@@ -1,0 +1,33 @@
+#include "ui/ShaderUtils.h"
+
+#include <memory>
+
+#include "engine/Shader.h"
+#include "engine/Sprite.h"
+
+namespace {
+constexpr const char* kVertexShader = "shaders/generic.vert";
+
+std::shared_ptr<engine::ProgramState> stateFor(const char* fragmentShader) {
+    auto program = engine::ShaderCache::getInstance().getProgram(kVertexShader, fragmentShader);
+    if (!program) return nullptr;
+    return std::make_shared<engine::ProgramState>(std::move(program));
+}
+}  // namespace
+
+void ShaderUtils::setBlurShader(engine::Sprite* node) {
+    if (!node) return;
+    if (auto state = stateFor("shaders/blur.frag")) node->setProgramState(std::move(state));
+}
+
+void ShaderUtils::setGrayShader(engine::Sprite* node, float scale) {
+    if (!node) return;
+    auto state = stateFor("shaders/gray.frag");
+    if (!state) return;
+    state->setUniformFloat("u_color_scale", scale);
+    node->setProgramState(std::move(state));
+}
+
+void ShaderUtils::removeShaderProgram(engine::Sprite* node) {
+    if (node) node->setProgramState(nullptr);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The blur and grey looks of image nodes. Programs are built once per pair of shader files and
+// shared; each node gets its own program state, so its uniform values are its own.
+namespace engine {
+class Sprite;
+}
+
+class ShaderUtils {
+public:
+    static void setBlurShader(engine::Sprite* node);
+    // The grey is multiplied by `scale`: the game passes 0.5 (selected tile, star and time bars)
+    // or 0.55 (blurred tile).
+    static void setGrayShader(engine::Sprite* node, float scale);
+    // Back to the standard program for textured nodes.
+    static void removeShaderProgram(engine::Sprite* node);
+};
