@@ -1,0 +1,149 @@
+// The move search against every placement of the 19 fixed tetrominoes, on fixed and on
+// random boards.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "BoardFixtures.h"
+#include "board/MoveSearch.h"
+
+using namespace boardtest;
+
+namespace {
+
+bool searchFinds(const BoardCodes& codes) {
+    return MoveSearch::isMoveAvailable(codes.data(), codes.size());
+}
+
+// Reference: some placement of some fixed tetromino holds one kind.
+bool bruteForceFinds(const BoardCodes& codes) {
+    for (const Orientation& orientation : allOrientations()) {
+        for (const Figure& placed : placementsOf(orientation.cells)) {
+            const int kind = codes[boardIndex(placed[0])] % 100;
+            bool same = true;
+            for (const Cell& cell : placed) same = same && codes[boardIndex(cell)] % 100 == kind;
+            if (same) return true;
+        }
+    }
+    return false;
+}
+
+BoardCodes withApples(BoardCodes codes, const std::vector<Cell>& cells, int appleCode = 0) {
+    for (const Cell& cell : cells) codes[boardIndex(cell)] = appleCode;
+    return codes;
+}
+
+constexpr int kFoodKinds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                              14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 30, 31, 32};
+
+// A board drawn from `kindCount` food kinds, each tile with a random modifier.
+BoardCodes randomBoard(std::mt19937& random, int kindCount) {
+    std::uniform_int_distribution<int> kind(0, kindCount - 1);
+    std::uniform_int_distribution<int> type(0, 3);
+    BoardCodes codes{};
+    for (int& code : codes) code = kFoodKinds[kind(random)] + 100 * type(random);
+    return codes;
+}
+
+}  // namespace
+
+TEST(MoveSearch, BoardWithoutMoveHasNone) {
+    ASSERT_FALSE(bruteForceFinds(boardWithoutMove()));
+    EXPECT_FALSE(searchFinds(boardWithoutMove()));
+}
+
+struct MoveCase {
+    const char* what;
+    std::vector<Cell> apples;
+    bool move;
+};
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.what; }
+
+class MoveCases : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveCases, OnABoardWithoutOtherFigures) {
+    const BoardCodes codes = withApples(boardWithoutMove(), GetParam().apples);
+    EXPECT_EQ(searchFinds(codes), GetParam().move);
+    EXPECT_EQ(bruteForceFinds(codes), GetParam().move);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MoveSearch, MoveCases,
+    ::testing::Values(MoveCase{"diagonal", {{0, 0}, {1, 1}, {2, 2}, {3, 3}}, false},
+                      MoveCase{"T at the left edge", {{0, 0}, {0, 1}, {0, 2}, {1, 1}}, true},
+                      MoveCase{"lying S at the bottom", {{0, 1}, {1, 1}, {1, 0}, {2, 0}}, true},
+                      MoveCase{"line in the top rows", {{3, 2}, {3, 3}, {3, 4}, {3, 5}}, true},
+                      MoveCase{"block top right", {{4, 4}, {4, 5}, {5, 4}, {5, 5}}, true},
+                      MoveCase{"gapped line", {{2, 0}, {2, 1}, {2, 4}, {2, 5}}, false},
+                      MoveCase{"three of a line", {{5, 0}, {5, 1}, {5, 2}}, false}),
+    [](const auto& info) { return caseName(info.param.what); });
+
+TEST(MoveSearch, RottenAppleCompletesAFigureOfApples) {
+    BoardCodes codes = withApples(boardWithoutMove(), {{2, 2}, {2, 3}, {3, 3}});
+    codes[boardIndex({3, 4})] = 100;
+    EXPECT_TRUE(searchFinds(codes));
+}
+
+TEST(MoveSearch, FindsEveryPlacementOfEveryFigureAndNoPartOfOne) {
+    std::vector<std::string> misses;
+    for (const Orientation& orientation : allOrientations()) {
+        for (const Figure& placed : placementsOf(orientation.cells)) {
+            const std::vector<Cell> cells(placed.begin(), placed.end());
+            if (!searchFinds(withApples(boardWithoutMove(), cells, 200))) {
+                misses.push_back(orientation.name + " " + describe(cells));
+            }
+            for (std::size_t left = 0; left < cells.size(); ++left) {
+                std::vector<Cell> three = cells;
+                three.erase(three.begin() + static_cast<std::ptrdiff_t>(left));
+                if (searchFinds(withApples(boardWithoutMove(), three))) {
+                    misses.push_back("three cells of " + orientation.name + " " + describe(three));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(misses.empty()) << misses.size() << " wrong, first: "
+                                << (misses.empty() ? "" : misses.front());
+}
+
+TEST(MoveSearch, AgreesWithBruteForceOnRandomBoards) {
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> kindCount(2, 28);
+    int withMove = 0;
+    int withoutMove = 0;
+    for (int board = 0; board < 20000; ++board) {
+        const BoardCodes codes = randomBoard(random, kindCount(random));
+        const bool expected = bruteForceFinds(codes);
+        ASSERT_EQ(searchFinds(codes), expected) << "board " << board;
+        ++(expected ? withMove : withoutMove);
+    }
+    // Both answers must be well represented, or the comparison proves little.
+    EXPECT_GT(withMove, 4000);
+    EXPECT_GT(withoutMove, 4000);
+}
+
+TEST(MoveSearch, SideComesFromTheNumberOfCodes) {
+    const std::vector<int> none;
+    // 4 x 4 board of distinct kinds with a lying line in its top row (index = column x 4 + row).
+    std::vector<int> small(16);
+    for (int i = 0; i < 16; ++i) small[i] = 1 + i;
+    for (int column = 0; column < 4; ++column) small[column * 4 + 3] = 30;
+    // 35 codes: a 5 x 5 board without a move, then ten apples that lie past it.
+    std::vector<int> fiveWithTail(25);
+    for (int i = 0; i < 25; ++i) fiveWithTail[i] = 1 + (i / 5 + 3 * (i % 5)) % 9;
+    fiveWithTail.insert(fiveWithTail.end(), 10, 0);
+    const std::vector<int> fiveOfOneKind(25, 3);
+
+    EXPECT_FALSE(MoveSearch::isMoveAvailable(none.data(), none.size()));
+    EXPECT_TRUE(MoveSearch::isMoveAvailable(small.data(), small.size()));
+    EXPECT_FALSE(MoveSearch::isMoveAvailable(fiveWithTail.data(), fiveWithTail.size()));
+    EXPECT_TRUE(MoveSearch::isMoveAvailable(fiveOfOneKind.data(), fiveOfOneKind.size()));
+}
+
+TEST(MoveSearch, BoardsLargerThanTheGamesAreSearchedToo) {
+    // 7 x 7, no two neighbours alike, then a block in the far corner (index = column x 7 + row).
+    std::vector<int> codes(49);
+    for (int i = 0; i < 49; ++i) codes[i] = 1 + (i / 7 + 3 * (i % 7)) % 9;
+    ASSERT_FALSE(MoveSearch::isMoveAvailable(codes.data(), codes.size()));
+    for (int index : {5 * 7 + 5, 5 * 7 + 6, 6 * 7 + 5, 6 * 7 + 6}) codes[index] = 230;
+    EXPECT_TRUE(MoveSearch::isMoveAvailable(codes.data(), codes.size()));
+}
