@@ -1,0 +1,46 @@
+#pragma once
+// One level: its limit (seconds or moves), star thresholds, missions, the table new tiles are
+// drawn from, and static objects.
+//
+// Ownership: a level owns the records in its three lists and deletes them with itself. Whoever
+// takes a record out of a list owns it from then on; a record put into a list (or passed to the
+// field constructor) is owned by the level. Levels are not copyable.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/GameLevelDynamic.h"
+#include "content/GameLevelObject.h"
+#include "content/GameMission.h"
+
+class GameLevel {
+public:
+    std::string tag = "dummy";
+    int mapId = 0;
+    int levelId = 0;
+    std::string gameType = "TIME";  // TIME: the limit is seconds; MOVE: moves
+    int gameTypeCount = 20;
+    std::vector<int> starPointList = {100, 200, 300};
+    std::vector<GameMission*> missionList;
+    std::vector<GameLevelDynamic*> dynamicObjectList;
+    std::vector<GameLevelObject*> staticObjectList;
+
+    GameLevel() = default;
+    GameLevel(std::string tag, int mapId, int levelId, std::string gameType, int gameTypeCount,
+              std::vector<int> starPointList, std::vector<GameMission*> missionList,
+              std::vector<GameLevelDynamic*> dynamicObjectList, std::vector<GameLevelObject*> staticObjectList);
+    // A null or absent "tag" gives "", a null or absent list an empty one. Throws
+    // jsonfields::FieldError naming the key on anything else that is missing or mistyped; it
+    // does not judge the tile table (see GameLevelDynamic::tableFault).
+    explicit GameLevel(const nlohmann::json& value);
+    ~GameLevel();
+    GameLevel(const GameLevel&) = delete;
+    GameLevel& operator=(const GameLevel&) = delete;
+
+    nlohmann::json createJsonObject() const;
+    // "Count_desc" formatted with "<gameTypeCount> <localised LD_TIME or LD_MOVE>".
+    std::string getDescription() const;
+    // Kept for callers that trace a level; prints nothing.
+    void print() const {}
+};

@@ -1,0 +1,40 @@
+#include "content/GameLevelDynamic.h"
+
+#include <utility>
+
+#include "content/JsonFields.h"
+
+GameLevelDynamic::GameLevelDynamic(std::string dynamicObjectType, std::string objectName, int probability)
+    : dynamicObjectType(std::move(dynamicObjectType)), objectName(std::move(objectName)), probability(probability) {}
+
+GameLevelDynamic::GameLevelDynamic(const nlohmann::json& value)
+    : dynamicObjectType(jsonfields::requireString(value, "dynamicObjectType")),
+      objectName(jsonfields::requireString(value, "objectName")),
+      probability(jsonfields::requireInt(value, "probability")) {}
+
+GameLevelDynamic::GameLevelDynamic(const std::string& jsonText) : GameLevelDynamic(nlohmann::json::parse(jsonText)) {}
+
+nlohmann::json GameLevelDynamic::createJsonObject() const {
+    return {{"dynamicObjectType", dynamicObjectType}, {"objectName", objectName}, {"probability", probability}};
+}
+
+GameLevelDynamic* GameLevelDynamic::pickForRoll(const std::vector<GameLevelDynamic*>& table, int roll) {
+    for (GameLevelDynamic* entry : table) {
+        if (roll <= entry->probability) return entry;
+        roll -= entry->probability;
+    }
+    return table.empty() ? nullptr : table.back();
+}
+
+std::string GameLevelDynamic::tableFault(const std::vector<GameLevelDynamic*>& table) {
+    if (table.empty()) return "the dynamic object table is empty";
+    long long sum = 0;
+    for (size_t index = 0; index < table.size(); ++index) {
+        if (table[index]->probability < 0) {
+            return "dynamicObjectList[" + std::to_string(index) + "]: the probability is negative";
+        }
+        sum += table[index]->probability;
+    }
+    if (sum < 100) return "the probabilities add up to " + std::to_string(sum) + ", less than 100";
+    return "";
+}

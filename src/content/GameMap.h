@@ -1,0 +1,32 @@
+#pragma once
+// A map (world) of levels, in list order.
+//
+// Ownership: a map owns the levels in levelList and deletes them with itself; whoever takes a
+// level out of the list owns it from then on. Maps are not copyable. Maps read from files or
+// from the backend live in a MapCatalogue, which hands out plain pointers.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/GameLevel.h"
+
+class GameMap {
+public:
+    int mapId = 0;
+    std::string mapName = "default";
+    int requiredStars = 0;  // stars needed to open the map
+    std::vector<GameLevel*> levelList;
+
+    GameMap(std::string mapName, int mapId, int requiredStars);
+    // A null or absent "mapName" gives "default", a null or absent "levelList" no levels.
+    // Throws jsonfields::FieldError naming the key on anything else that is missing or mistyped.
+    explicit GameMap(const nlohmann::json& value);
+    ~GameMap();
+    GameMap(const GameMap&) = delete;
+    GameMap& operator=(const GameMap&) = delete;
+
+    nlohmann::json createJsonObject() const;
+    // The level with this id, or null; the first one when ids repeat.
+    GameLevel* findLevel(int levelId) const;
+};

@@ -1,0 +1,88 @@
+#include "content/ZoFileUtils.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "player/FileOperation.h"
+
+namespace {
+using nlohmann::json;
+
+constexpr size_t kCacheMinimumSize = 1000;
+
+// Texts from outside (names from the backend) may hold bytes that are not UTF-8; they are
+// written as U+FFFD instead of making the dump throw.
+std::string dumpText(const json& value, int indent) {
+    return value.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+// Drops whatever follows the last "}"; a text without one becomes empty.
+std::string cutAfterLastBrace(const std::string& text) {
+    const auto brace = text.rfind('}');
+    return brace == std::string::npos ? std::string() : text.substr(0, brace + 1);
+}
+
+// The maps of a content text, or nothing when the text is not a content object at all.
+std::optional<MapCatalogue> parseContent(const std::string& text, const std::string& source) {
+    const json parsed = json::parse(text, nullptr, false);
+    if (!parsed.is_object()) {
+        engine::log("CONTENT: [%s] is not a JSON object", source.c_str());
+        return std::nullopt;
+    }
+    const auto objects = parsed.find("objects");
+    if (objects == parsed.end()) return MapCatalogue();
+    if (!objects->is_array()) {
+        engine::log("CONTENT: [%s] \"objects\" is not an array", source.c_str());
+        return std::nullopt;
+    }
+    return MapCatalogue::fromJsonArray(*objects, source);
+}
+
+MapCatalogue readAssetContent() {
+    const auto bytes = engine::FileUtils::getInstance().getStringFromFile(ZoFileUtils::kMapAssetName);
+    if (!bytes) {
+        engine::log("CONTENT: [%s] is missing; no maps", ZoFileUtils::kMapAssetName);
+        return MapCatalogue();
+    }
+    auto content = parseContent(cutAfterLastBrace(*bytes), ZoFileUtils::kMapAssetName);
+    return content ? std::move(*content) : MapCatalogue();
+}
+}  // namespace
+
+MapCatalogue ZoFileUtils::readMapFromFile() {
+    const std::string cache = FileOperation::readFromFile(kMapCacheName, false);
+    if (cache.size() <= kCacheMinimumSize) return readAssetContent();
+    if (auto content = parseContent(cache, kMapCacheName)) return std::move(*content);
+    engine::log("CONTENT: [%s] cannot be used; reading %s instead", kMapCacheName, kMapAssetName);
+    return readAssetContent();
+}
+
+void ZoFileUtils::saveMapToFile(const std::vector<GameMap*>& maps) {
+    json objects = json::array();
+    for (const GameMap* map : maps) objects.push_back(map->createJsonObject());
+    const json content = {{"objects", objects}};
+    if (!FileOperation::writeToFile(kMapCacheName, dumpText(content, 2), false)) {
+        engine::log("CONTENT: [%s] not written; the previous cache stays", kMapCacheName);
+    }
+}
+
+json ZoFileUtils::getPlayer() {
+    const std::string text = FileOperation::readFromFile(kPlayerFileName, true);
+    if (text.empty()) return nullptr;
+    json parsed = json::parse(text, nullptr, false);
+    if (!parsed.is_discarded()) return parsed;
+    const std::string aside = keepPlayerFileAside();
+    engine::log("PLAYER: [%s] does not parse; kept aside as [%s], starting from the default record",
+                kPlayerFileName, aside.c_str());
+    return nullptr;
+}
+
+void ZoFileUtils::savePlayer(const json& value) {
+    if (!FileOperation::writeToFile(kPlayerFileName, dumpText(value, -1), true)) {
+        engine::log("PLAYER: [%s] not saved; the previous file stays", kPlayerFileName);
+    }
+}
+
+std::string ZoFileUtils::keepPlayerFileAside() { return FileOperation::keepAside(kPlayerFileName); }

@@ -1,0 +1,102 @@
+#include "player/Player.h"
+
+#include <algorithm>
+
+#include "backend/GSHelper.h"
+#include "backend/PlayerSync.h"
+#include "content/JsonFields.h"
+#include "content/ZoFileUtils.h"
+#include "engine/Log.h"
+
+Player* Player::getInstance() {
+    static Player* instance = load().release();
+    return instance;
+}
+
+std::unique_ptr<Player> Player::load() {
+    const nlohmann::json value = ZoFileUtils::getPlayer();
+    if (value.is_null()) return std::make_unique<Player>();
+    try {
+        return std::make_unique<Player>(value);
+    } catch (const jsonfields::FieldError& error) {
+        const std::string aside = ZoFileUtils::keepPlayerFileAside();
+        engine::log("PLAYER: [%s] cannot be read (%s); kept aside as [%s], starting from the default record",
+                    ZoFileUtils::kPlayerFileName, error.what(), aside.c_str());
+        return std::make_unique<Player>();
+    }
+}
+
+Player::Player()
+    : gameInfo(std::make_unique<PlayerGameInfo>()),
+      profileInfo(std::make_unique<PlayerProfileInfo>()),
+      timeInfo(std::make_unique<PlayerTimeInfo>()) {}
+
+Player::Player(const nlohmann::json& value)
+    : gameInfo(std::make_unique<PlayerGameInfo>(jsonfields::requireObject(value, "gameInfo"))),
+      profileInfo(std::make_unique<PlayerProfileInfo>(jsonfields::requireObject(value, "profileInfo"))),
+      timeInfo(std::make_unique<PlayerTimeInfo>(jsonfields::requireObject(value, "timeInfo"))) {}
+
+nlohmann::json Player::createJsonObject() const {
+    return {{"gameInfo", gameInfo->createJsonObject()},
+            {"profileInfo", profileInfo->createJsonObject()},
+            {"timeInfo", timeInfo->createJsonObject()}};
+}
+
+void Player::save() const { ZoFileUtils::savePlayer(createJsonObject()); }
+
+void Player::addLevel(PlayerLevelInfo* resultEntry) {
+    std::unique_ptr<PlayerLevelInfo> result(resultEntry);
+    if (!result) return;
+    PlayerLevelInfo* stored = gameInfo->findLevel(result->mapId, result->levelId);
+    if (stored) {
+        if (stored->score >= result->score) return;
+        stored->score = result->score;
+        if (stored->earnedGems < result->stars) creditStars(result->stars - stored->earnedGems);
+        stored->earnedGems = std::max(stored->earnedGems, result->stars);
+        stored->stars = std::max(stored->stars, result->stars);
+    } else {
+        stored = storeNewResult(std::move(result));
+        creditStars(stored->stars);
+    }
+    gameInfo->openImmediateLevel(stored);
+    server::updatePlayerLevel(stored);
+    save();
+}
+
+PlayerLevelInfo* Player::storeNewResult(std::unique_ptr<PlayerLevelInfo> result) {
+    PlayerMapInfo* map = gameInfo->findMap(result->mapId);
+    if (!map) {
+        gameInfo->mapInfoList.push_back(std::make_unique<PlayerMapInfo>(result->mapId));
+        map = gameInfo->mapInfoList.back().get();
+    }
+    return map->addLevelInfo(std::move(result));
+}
+
+void Player::creditStars(int stars) {
+    addGem(stars);
+    gameInfo->stars += stars;
+}
+
+PlayerLevelInfo* Player::getLevelInfo(int levelId, int mapId) const { return gameInfo->findLevel(mapId, levelId); }
+
+void Player::addGem(int n) {
+    profileInfo->gem += n;
+    GSHelper::getInstance()->updateGem(profileInfo->gem);
+    save();
+    notify();
+}
+
+void Player::addLive(int n) {
+    gameInfo->lives += n;
+    notify();
+}
+
+void Player::setPlayerGsId(const std::string& text) {
+    const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+    const auto userId = answer.is_object() ? answer.find("userId") : answer.end();
+    if (!answer.is_object() || userId == answer.end() || !userId->is_string()) {
+        engine::log("PLAYER: the authentication answer has no \"userId\"; gsId unchanged");
+        return;
+    }
+    profileInfo->gsId = userId->get<std::string>();
+}

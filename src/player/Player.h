@@ -1,0 +1,63 @@
+#pragma once
+// The process-wide record of the player's progress and identity, loaded from the player file on
+// first use and written back at once after every change of substance.
+//
+// Loading never fails: a missing or empty file gives the default record; a file that does not
+// parse, or lacks a required key, or holds one of the wrong type, is logged and kept aside as
+// "player.txt.damaged-<n>" and the default record is used, so nothing the file held is lost.
+// The default record is written first by the first change.
+//
+// Observers (the HUD widgets) are notified by addGem, addLive and the life operations only.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "player/PlayerGameInfo.h"
+#include "player/PlayerProfileInfo.h"
+#include "player/PlayerTimeInfo.h"
+#include "player/Subject.h"
+
+class Player : public Subject {
+public:
+    // Each part is replaceable as a whole (the sync swaps in the backend's copy).
+    std::unique_ptr<PlayerGameInfo> gameInfo;
+    std::unique_ptr<PlayerProfileInfo> profileInfo;
+    std::unique_ptr<PlayerTimeInfo> timeInfo;
+
+    // The one record, loaded on the first call; never destroyed.
+    static Player* getInstance();
+    // A record read from the player file by the loading rules above. getInstance uses it once;
+    // tests use it to look at what a file gives.
+    static std::unique_ptr<Player> load();
+
+    // The default record.
+    Player();
+    // Requires "gameInfo", "profileInfo" and "timeInfo". Throws jsonfields::FieldError naming
+    // the key.
+    explicit Player(const nlohmann::json& value);
+
+    nlohmann::json createJsonObject() const;
+    void save() const;
+
+    // Records a won level, given as a new (mapId, levelId, stars, score) entry that this takes
+    // over. A score that does not beat the stored one changes, sends and saves nothing. A better
+    // one is stored; gems and stars are credited up to the best star count (so a level pays its
+    // best stars once, in steps); the next level or map may open; the entry is reported and the
+    // record saved. Stored stars and earned gems never go down.
+    void addLevel(PlayerLevelInfo* result);
+    // Level levelId of map mapId, or null. NOTE: the level comes first.
+    PlayerLevelInfo* getLevelInfo(int levelId, int mapId) const;
+
+    // Adds n gems (n may be negative), reports the new total, saves, notifies.
+    void addGem(int n);
+    // Adds n lives without a cap and notifies; neither saves nor touches the life timer.
+    void addLive(int n);
+    // Stores the "userId" of the backend's authentication answer as gsId; does not save. An
+    // answer that does not parse or has no string "userId" is logged and changes nothing.
+    void setPlayerGsId(const std::string& text);
+
+private:
+    PlayerLevelInfo* storeNewResult(std::unique_ptr<PlayerLevelInfo> result);
+    void creditStars(int stars);
+};

@@ -1,0 +1,26 @@
+#include "player/PlayerClock.h"
+
+#include <chrono>
+#include <utility>
+
+namespace playerclock {
+namespace {
+NowFunction& installed() {
+    static NowFunction now;
+    return now;
+}
+}  // namespace
+
+std::int64_t nowSeconds() {
+    if (installed()) return installed()();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+NowFunction setNowFunction(NowFunction now) {
+    NowFunction previous = std::move(installed());
+    installed() = std::move(now);
+    return previous;
+}
+
+}  // namespace playerclock

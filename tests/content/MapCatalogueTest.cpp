@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ContentTestSupport.h"
+#include "content/MapCatalogue.h"
+
+namespace {
+using nlohmann::json;
+
+json fixtureMaps() { return contenttest::fixtureJson("mapObjects.json")["objects"]; }
+
+TEST(MapCatalogueTest, ValidContentLoadsWholeWithoutALogLine) {
+    contenttest::LogCapture log;
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(fixtureMaps(), "fixture");
+    EXPECT_TRUE(log.lines.empty());
+    ASSERT_EQ(catalogue.size(), 2u);
+    EXPECT_EQ(catalogue.getMaps()[0]->levelList.size(), 10u);
+    EXPECT_EQ(catalogue.getMaps()[1]->levelList.size(), 3u);
+
+    const GameLevel* level = catalogue.findLevel(2, 3);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->mapId, 2);
+    EXPECT_EQ(level->levelId, 3);
+    EXPECT_EQ(catalogue.findLevel(3, 2), nullptr);
+    EXPECT_EQ(catalogue.findLevel(1, 11), nullptr);
+    EXPECT_EQ(catalogue.findMap(2), catalogue.getMaps()[1]);
+    EXPECT_EQ(catalogue.findMap(0), nullptr);
+}
+
+TEST(MapCatalogueTest, PointersHandedOutSurviveAMove) {
+    MapCatalogue first = MapCatalogue::fromJsonArray(fixtureMaps(), "fixture");
+    GameLevel* level = first.findLevel(1, 5);
+    const MapCatalogue moved = std::move(first);
+    EXPECT_EQ(moved.findLevel(1, 5), level);
+    EXPECT_EQ(level->levelId, 5);
+}
+
+struct LevelFault {
+    std::string name;
+    std::function<void(json& level)> damage;
+    std::string levelLabel;
+    std::string fault;
+};
+
+class LevelRefusalTest : public ::testing::TestWithParam<LevelFault> {};
+
+// Level 4 of map 1 is damaged; it alone is refused, with one line naming map, level and fault.
+TEST_P(LevelRefusalTest, RefusesTheLevelAloneWithALogLine) {
+    json maps = fixtureMaps();
+    GetParam().damage(maps[0]["levelList"][3]);
+    contenttest::LogCapture log;
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(maps, "mapObjects.txt");
+
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.count({"CONTENT: [mapObjects.txt]", "map 1 " + GetParam().levelLabel + " refused", GetParam().fault}),
+              1u)
+        << log.lines[0];
+    ASSERT_EQ(catalogue.size(), 2u);
+    const GameMap& map = *catalogue.getMaps()[0];
+    ASSERT_EQ(map.levelList.size(), 9u);
+    EXPECT_EQ(map.levelList[2]->levelId, 3);
+    EXPECT_EQ(map.levelList[3]->levelId, 5);
+    EXPECT_EQ(catalogue.getMaps()[1]->levelList.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelRefusalTest,
+    ::testing::Values(
+        LevelFault{"MissingKey", [](json& l) { l.erase("gameType"); }, "level 4", "\"gameType\" is missing"},
+        LevelFault{"NullNumber", [](json& l) { l["gameTypeCount"] = nullptr; }, "level 4",
+                   "\"gameTypeCount\" is missing"},
+        LevelFault{"TextForNumber", [](json& l) { l["gameTypeCount"] = "45"; }, "level 4",
+                   "\"gameTypeCount\" is not a 32-bit integer"},
+        LevelFault{"FractionForNumber", [](json& l) { l["gameTypeCount"] = 45.5; }, "level 4",
+                   "\"gameTypeCount\" is not a 32-bit integer"},
+        LevelFault{"NumberForText", [](json& l) { l["tag"] = 7; }, "level 4", "\"tag\" is not a string"},
+        LevelFault{"MissingLevelId", [](json& l) { l.erase("levelId"); }, "level #3", "\"levelId\" is missing"},
+        LevelFault{"NotAnObject", [](json& l) { l = 5; }, "level #3", "not an object"},
+        LevelFault{"MissionKeyMissing", [](json& l) { l["missionList"][0].erase("missionCount"); }, "level 4",
+                   "missionList[0]: \"missionCount\" is missing"},
+        LevelFault{"ProbabilityOfWrongType", [](json& l) { l["dynamicObjectList"][1]["probability"] = true; },
+                   "level 4", "dynamicObjectList[1]: \"probability\" is not a 32-bit integer"},
+        LevelFault{"StaticObjectKeyMissing",
+                   [](json& l) { l["staticObjectList"] = json::array({json{{"col", 1}, {"row", 2}}}); }, "level 4",
+                   "staticObjectList[0]: \"staticObjectType\" is missing"},
+        LevelFault{"StarPointAsText", [](json& l) { l["starPointList"][1] = "200"; }, "level 4",
+                   "starPointList[1]: not a 32-bit integer"},
+        LevelFault{"ListOfWrongType", [](json& l) { l["missionList"] = json::object(); }, "level 4",
+                   "\"missionList\" is not an array"},
+        LevelFault{"EmptyTable", [](json& l) { l["dynamicObjectList"] = json::array(); }, "level 4",
+                   "the dynamic object table is empty"},
+        LevelFault{"AbsentTable", [](json& l) { l.erase("dynamicObjectList"); }, "level 4",
+                   "the dynamic object table is empty"},
+        LevelFault{"ShortTable", [](json& l) { l["dynamicObjectList"][2]["probability"] = 19; }, "level 4",
+                   "the probabilities add up to 99, less than 100"},
+        LevelFault{"NegativeProbability",
+                   [](json& l) {
+                       l["dynamicObjectList"][0]["probability"] = 80;
+                       l["dynamicObjectList"][2]["probability"] = -20;
+                   },
+                   "level 4", "dynamicObjectList[2]: the probability is negative"}),
+    [](const auto& info) { return info.param.name; });
+
+struct MapFault {
+    std::string name;
+    std::function<void(json& map)> damage;
+    std::string mapLabel;
+    std::string fault;
+};
+
+class MapRefusalTest : public ::testing::TestWithParam<MapFault> {};
+
+// Map 2 is damaged; it is refused with all its levels and map 1 still loads.
+TEST_P(MapRefusalTest, RefusesTheMapWithALogLine) {
+    json maps = fixtureMaps();
+    GetParam().damage(maps[1]);
+    contenttest::LogCapture log;
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(maps, "mapList");
+
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.count({"CONTENT: [mapList]", GetParam().mapLabel + " refused", GetParam().fault}), 1u)
+        << log.lines[0];
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue.getMaps()[0]->mapId, 1);
+    EXPECT_EQ(catalogue.getMaps()[0]->levelList.size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MapRefusalTest,
+    ::testing::Values(
+        MapFault{"RequiredStarsMissing", [](json& m) { m.erase("requiredStars"); }, "map 2",
+                 "\"requiredStars\" is missing"},
+        MapFault{"NameOfWrongType", [](json& m) { m["mapName"] = 5; }, "map 2", "\"mapName\" is not a string"},
+        MapFault{"LevelListOfWrongType", [](json& m) { m["levelList"] = "levels"; }, "map 2",
+                 "\"levelList\" is not an array"},
+        MapFault{"IdAsText", [](json& m) { m["mapId"] = "2"; }, "map #1", "\"mapId\" is not a 32-bit integer"},
+        MapFault{"NotAnObject", [](json& m) { m = json::array(); }, "map #1", "not an object"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MapCatalogueTest, EveryBadLevelIsReportedAndAMapMayEndEmpty) {
+    json maps = fixtureMaps();
+    for (auto& level : maps[1]["levelList"]) level.erase("mapId");
+    contenttest::LogCapture log;
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(maps, "mapList");
+    EXPECT_EQ(log.count({"map 2 level", "refused", "\"mapId\" is missing"}), 3u);
+    ASSERT_EQ(catalogue.size(), 2u);
+    EXPECT_TRUE(catalogue.getMaps()[1]->levelList.empty());
+}
+
+TEST(MapCatalogueTest, AMapListThatIsNotAnArrayGivesNoMaps) {
+    contenttest::LogCapture log;
+    EXPECT_TRUE(MapCatalogue::fromJsonArray(json::object(), "mapList").empty());
+    EXPECT_EQ(log.count({"CONTENT: [mapList]", "not an array"}), 1u);
+    EXPECT_TRUE(MapCatalogue::fromJsonArray(nullptr, "mapList").empty());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayerTestSupport.h"
+#include "engine/Settings.h"
+#include "player/rwfile.h"
+
+namespace {
+
+// Installs a scrambling key for the test and restores the shipped one afterwards.
+class KeyScope {
+public:
+    explicit KeyScope(const std::string& key) { engine::Settings::getInstance().set("file_scramble_key", key); }
+    ~KeyScope() { engine::Settings::getInstance().set("file_scramble_key", "kLt"); }
+};
+
+std::string xorWith(const std::string& text, const std::string& key) {
+    std::string out = text;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<char>(out[i] ^ key[i % 3]);
+    return out;
+}
+
+class ScrambleTest : public playertest::CleanWritableDir {};
+
+TEST_F(ScrambleTest, ScramblingTwiceGivesBackTheBytesForShortContents) {
+    for (const std::string content : {"", "a", "ab", "abc", "abcd"}) {
+        const std::string scrambled = rwfile::encryptDecrypt(content);
+        EXPECT_EQ(scrambled.size(), content.size());
+        EXPECT_EQ(scrambled, xorWith(content, "kLt"));
+        EXPECT_EQ(rwfile::encryptDecrypt(scrambled), content);
+
+        ASSERT_TRUE(FileOperation::writeToFile("short.txt", content, true));
+        EXPECT_EQ(FileOperation::readFromFile("short.txt", true), content) << content.size();
+    }
+}
+
+TEST_F(ScrambleTest, AByteEqualToTheKeyByteBecomesAZeroThatSurvivesTheFile) {
+    const std::string content = "xLt{";  // bytes 1 and 2 equal the key's bytes 1 and 2
+    const std::string scrambled = rwfile::encryptDecrypt(content);
+    EXPECT_EQ(scrambled[1], '\0');
+    EXPECT_EQ(scrambled[2], '\0');
+    ASSERT_TRUE(FileOperation::writeToFile("zero.txt", content, true));
+    EXPECT_EQ(FileOperation::readFromFile("zero.txt", false), scrambled);
+    EXPECT_EQ(FileOperation::readFromFile("zero.txt", true), content);
+}
+
+TEST_F(ScrambleTest, TheKeyRestartsAtEveryFile) {
+    ASSERT_TRUE(FileOperation::writeToFile("one.txt", "same content", true));
+    ASSERT_TRUE(FileOperation::writeToFile("two.txt", "same content", true));
+    const std::string one = FileOperation::readFromFile("one.txt", false);
+    EXPECT_EQ(one, FileOperation::readFromFile("two.txt", false));
+    EXPECT_EQ(one, xorWith("same content", "kLt"));
+}
+
+TEST_F(ScrambleTest, TheKeyComesFromTheSettings) {
+    KeyScope key("Q7z");
+    EXPECT_EQ(rwfile::encryptDecrypt("secret"), xorWith("secret", "Q7z"));
+}
+
+TEST_F(ScrambleTest, AKeyOfTheWrongLengthIsLoggedWithoutItsValueAndTheDefaultIsUsed) {
+    for (const std::string bad : {"", "ab", "abcd"}) {
+        KeyScope key(bad);
+        playertest::LogCapture log;
+        EXPECT_EQ(rwfile::encryptDecrypt("secret"), xorWith("secret", "kLt")) << bad;
+        EXPECT_EQ(rwfile::encryptDecrypt("again"), xorWith("again", "kLt"));
+        ASSERT_EQ(log.lines.size(), 1u) << "bad key of " << bad.size() << " bytes";
+        EXPECT_EQ(log.count("\"file_scramble_key\" has " + std::to_string(bad.size()) + " bytes"), 1u);
+        if (!bad.empty()) {
+            EXPECT_EQ(log.lines[0].find(bad), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ScrambleTest, FilesLiveUnderABackslashNameAndReadAsEmptyWhenMissing) {
+    EXPECT_EQ(FileOperation::fullPath("player.txt"), playertest::writableDir() + "\\player.txt");
+    ASSERT_TRUE(FileOperation::writeToFile("player.txt", "{}", true));
+    EXPECT_EQ(playertest::writableFiles(), (std::vector<std::string>{"\\player.txt"}));
+    EXPECT_EQ(FileOperation::readFromFile("missing.txt", true), "");
+    EXPECT_EQ(rwfile::readFile(playertest::writableDir() + "nowhere/x.txt"), "");
+}
+
+TEST_F(ScrambleTest, AFailedWriteIsLoggedAndKeepsThePreviousFile) {
+    ASSERT_TRUE(FileOperation::writeToFile("kept.txt", "previous", false));
+    // A directory where the writer's temporary file would go makes the write fail.
+    const std::string blocker = FileOperation::fullPath("kept.txt") + ".tmp" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+    playertest::LogCapture log;
+    EXPECT_FALSE(FileOperation::writeToFile("kept.txt", "next", false));
+    rmdir(blocker.c_str());
+    EXPECT_EQ(log.count("FILEIO:"), 1u);
+    EXPECT_EQ(FileOperation::readFromFile("kept.txt", false), "previous");
+}
+
+TEST_F(ScrambleTest, KeepAsideMovesTheFileToTheFirstFreeDamagedName) {
+    EXPECT_EQ(FileOperation::keepAside("player.txt"), "");
+    for (const std::string expected : {"player.txt.damaged-1", "player.txt.damaged-2"}) {
+        ASSERT_TRUE(FileOperation::writeToFile("player.txt", expected, false));
+        EXPECT_EQ(FileOperation::keepAside("player.txt"), expected);
+        EXPECT_EQ(FileOperation::readFromFile(expected, false), expected);
+    }
+    EXPECT_EQ(playertest::writableFiles(),
+              (std::vector<std::string>{"\\player.txt.damaged-1", "\\player.txt.damaged-2"}));
+}
+
+}  // namespace
