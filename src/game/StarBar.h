@@ -1,0 +1,30 @@
+#pragma once
+// The score, a bar filling towards the top threshold, and one star mark per threshold reached.
+#include <cstdint>
+#include <vector>
+
+#include "engine/Label.h"
+#include "engine/ProgressBar.h"
+#include "ui/BaseComponent.h"
+
+class StarBar : public BaseComponent {
+public:
+    static StarBar* create() { return createComponent<StarBar>(); }
+
+    // The scores for one, two and three stars, rising. A list of fewer than three is padded
+    // with its last value (or 100, 200, 300 when empty), so a broken level cannot read past it.
+    void initOptions(const std::vector<int>& starPointList);
+    void setPoint(int point);
+    // A 12 (a unit of the closing count-down) also pulses the bar.
+    void addPoint(int amount);
+
+    engine::Label* pointLabel = nullptr;
+    std::vector<engine::Sprite*> starLines;
+    engine::ProgressBar* progressBar = nullptr;
+    std::int32_t point = 0;
+    std::int32_t starCount = 0;
+    std::vector<int> starPointList;
+
+private:
+    float fullLength() const { return static_cast<float>(starPointList[2] + 20); }
+};

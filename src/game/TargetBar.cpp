@@ -1,0 +1,76 @@
+#include "game/TargetBar.h"
+
+#include "app/AppConstants.h"
+#include "content/convertenum.h"
+#include "engine/Action.h"
+#include "engine/Random.h"
+#include "game/BarPictures.h"
+#include "ui/AppColors.h"
+#include "ui/TextSizes.h"
+
+using namespace engine;
+
+void TargetBar::initOptions(GameMission* shown, float w, float h) {
+    mission = shown;
+    collectedTotal = 0;
+    finished = false;
+
+    barpictures::addFitted(this, "goalBall.png", {0.5f, 0.5f}, {w * 0.5f, h - w * 0.5f}, {w, w});
+    barpictures::addFitted(this, convertenum::missionObjectImageName(mission->missionObject), {0.5f, 0.5f},
+                           {w * 0.5f, h - w * 0.5f}, {w * 0.8f, w * 0.8f});
+    doneMark = barpictures::addFitted(this, "goalDone.png", {1, 0}, {w, h - w}, {w * 0.5f, w * 0.5f});
+    doneMark->setOpacity(0);
+    Sprite* plate = barpictures::addFitted(this, "goalBallTxt.png", {0, 0}, {0, 0}, {w, w * 0.3f});
+
+    // The label lives on the plate, so it is laid out in the plate's own (unscaled) size.
+    const Size plateSize = plate->getContentSize().width > 0 ? plate->getContentSize() : Size(w, w * 0.3f);
+    countLabel = Label::createWithTTF("", FONT_GAME, FONT_SIZE_MIN, plateSize, TextHAlignment::CENTER,
+                                      TextVAlignment::CENTER);
+    countLabel->setAnchorPoint({0.5f, 0.5f});
+    countLabel->setPosition(plateSize.width * 0.5f, plateSize.height * 0.5f);
+    plate->addChild(countLabel);
+    showCount(0);
+}
+
+void TargetBar::showCount(int shown) {
+    countLabel->setString(std::to_string(shown) + "/" + std::to_string(mission->missionCount));
+}
+
+void TargetBar::updateTargetWithObject(const std::string& missionType, int value) {
+    if (!mission || missionType != mission->missionType) return;
+    if (value % 100 == convertenum::getMissionObjectClass(mission->missionObject)) setCollectedTotal(collectedTotal + 1);
+}
+
+void TargetBar::setCollectedTotal(int total) {
+    if (collectedTotal == mission->missionCount) return;
+    collectedTotal = total;
+    if (collectedTotal < mission->missionCount) {
+        showCount(collectedTotal);
+    } else {
+        doneMark->runAction(FadeTo::create(0.25f, 255));
+        const float sx = doneMark->getScaleX(), sy = doneMark->getScaleY();
+        doneMark->runAction(Sequence::create({ScaleTo::create(0.2f, sx * 2, sy * 2), ScaleTo::create(0.2f, sx, sy)}));
+        showCount(mission->missionCount);
+        if (delegate) delegate->targetFinished();
+        finished = true;
+    }
+    showBonus();
+    pulse();
+}
+
+void TargetBar::showBonus() {
+    const int a = randomInt(-5, 5), b = randomInt(-5, 5);
+    Label* bonus = Label::createWithTTF("+1", FONT_GAME, FONT_SIZE_MAX, contentSize_, TextHAlignment::CENTER,
+                                        TextVAlignment::CENTER);
+    bonus->setTextColor(AppColors::appBonusColor());
+    bonus->setAnchorPoint({0.5f + 0.1f * static_cast<float>(a), 0.5f + 0.1f * static_cast<float>(b)});
+    bonus->setPosition(contentSize_.width * 0.5f, contentSize_.height * 0.5f);
+    addChild(bonus);
+    const float rise = static_cast<float>(randomInt(40, 60));
+    bonus->runAction(MoveBy::create(0.2f * static_cast<float>(randomInt(5, 10)), {0, rise}));
+    bonus->runAction(Sequence::create({FadeTo::create(1.0f, 50), CallFunc::create([bonus] { bonus->removeFromParent(); })}));
+}
+
+void TargetBar::pulse() {
+    runAction(Sequence::create({ScaleTo::create(0.05f * static_cast<float>(randomInt(2, 4)), 1.2f), ScaleTo::create(0.1f, 1.0f)}));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What the time bar tells the game scene.
+class TimeBarDelegate {
+public:
+    virtual ~TimeBarDelegate() = default;
+    // A TIME bar has started its one-second tick.
+    virtual void timeBarDidBeginCounting() = 0;
+    // The limit is used up: the seconds went below 0 or the moves reached 0.
+    virtual void timeBarDidEndCounting() = 0;
+    // A TIME bar's count has just become 4.
+    virtual void timeBarDidReachLastFiveSeconds() = 0;
+    // The closing count-down has passed 0.
+    virtual void timeBarDidEndFastCountDown() = 0;
+    // The closing count-down has taken one unit.
+    virtual void timeBarDidCountOne() = 0;
+};
