@@ -2,7 +2,7 @@
 
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
-#include "content/ZoFileUtils.h"
+#include "content/ContentStore.h"
 
 namespace {
 // Map i of the result is the first map with id i, for i = 1 up to the number of maps; a
@@ -56,8 +56,7 @@ PlayerLevelInfo* PlayerGameInfo::findLevel(int mapId, int levelId) const {
 
 void PlayerGameInfo::openImmediateLevel(PlayerLevelInfo* won) {
     if (!won) return;
-    const MapCatalogue content = ZoFileUtils::readMapFromFile();
-    openImmediateLevel(*won, content.getMaps());
+    openImmediateLevel(*won, ContentStore::current().getMaps());
 }
 
 void PlayerGameInfo::openImmediateLevel(const PlayerLevelInfo& won, const std::vector<GameMap*>& maps) {
