@@ -7,6 +7,8 @@
 #include "content/JsonFields.h"
 #include "content/ZoFileUtils.h"
 #include "engine/Log.h"
+#include "player/PlayerClock.h"
+#include "sdk/analytics/Analytics.h"
 
 Player* Player::getInstance() {
     static Player* instance = load().release();
@@ -89,6 +91,44 @@ void Player::addGem(int n) {
 void Player::addLive(int n) {
     gameInfo->lives += n;
     notify();
+}
+
+void Player::decreaseLife() {
+    if (gameInfo->lives > 0) {
+        gameInfo->lives -= 1;
+        if (timeInfo->lastLiveMillis == 0) {
+            timeInfo->lastLiveMillis = playerclock::nowSeconds();
+            notify();
+        }
+        if (gameInfo->lives == 0) sdk::Analytics::getInstance().logEvent("LIVE_EVENT", "Lives_Finished", "", 0);
+    }
+    save();
+}
+
+void Player::addLife(int n, bool restartTimer) {
+    if (gameInfo->lives + n > gameInfo->maxLives) {
+        gameInfo->lives = gameInfo->maxLives;
+        timeInfo->lastLiveMillis = 0;
+    } else {
+        gameInfo->lives += n;
+        if (gameInfo->lives == gameInfo->maxLives) {
+            timeInfo->lastLiveMillis = 0;
+        } else if (restartTimer) {
+            timeInfo->lastLiveMillis = playerclock::nowSeconds();
+        }
+    }
+    notify();
+    save();
+}
+
+void Player::settleLifeTimer() {
+    const bool belowCap = gameInfo->lives < gameInfo->maxLives;
+    const bool timerRuns = timeInfo->lastLiveMillis != 0;
+    if (belowCap == timerRuns) return;
+    timeInfo->lastLiveMillis = belowCap ? playerclock::nowSeconds() : 0;
+    engine::log("PLAYER: %d of %d lives with the life timer %s; timer %s", gameInfo->lives, gameInfo->maxLives,
+                timerRuns ? "running" : "stopped", belowCap ? "started now" : "cleared");
+    save();
 }
 
 void Player::setPlayerGsId(const std::string& text) {

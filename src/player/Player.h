@@ -8,6 +8,9 @@
 // The default record is written first by the first change.
 //
 // Observers (the HUD widgets) are notified by addGem, addLive and the life operations only.
+//
+// Lives: a life timer runs (timeInfo->lastLiveMillis != 0) while lives are below the cap; the
+// life bar turns its periods into lives (ui/LifeBar.h).
 #include <memory>
 #include <string>
 
@@ -53,6 +56,19 @@ public:
     void addGem(int n);
     // Adds n lives without a cap and notifies; neither saves nor touches the life timer.
     void addLive(int n);
+
+    // Spends a life. Spending from full starts the life timer and notifies; a running timer
+    // goes on unchanged and nobody is notified. Spending the last life logs "Lives_Finished".
+    // Saves in every case, also at 0 lives, where nothing else changes.
+    void decreaseLife();
+    // Adds n lives, up to the cap. Reaching the cap clears the timer; below it, restartTimer
+    // starts a new period now, otherwise the running one goes on. Notifies and saves.
+    void addLife(int n, bool restartTimer);
+    // Makes the timer agree with the lives, saving when it changes anything (no notification).
+    // The sync replaces the lives but keeps the local timer, which can leave lives below the cap
+    // with no timer, so they would never come back, or a full record with a stale timer that
+    // would hand out a free life after the next spend. Logged when it repairs.
+    void settleLifeTimer();
     // Stores the "userId" of the backend's authentication answer as gsId; does not save. An
     // answer that does not parse or has no string "userId" is logged and changes nothing.
     void setPlayerGsId(const std::string& text);

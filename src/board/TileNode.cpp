@@ -1,0 +1,174 @@
+#include "board/TileNode.h"
+
+#include <string>
+
+#include "content/convertenum.h"
+#include "engine/Action.h"
+#include "services/SoundPlayer.h"
+#include "ui/ShaderUtils.h"
+#include "ui/WidgetBuilder.h"
+
+namespace {
+
+constexpr const char* kBackgroundFrame = "bg.png";
+constexpr const char* kSelectedBackgroundFrame = "bg_selected.png";
+constexpr const char* kRottenFrame = "effectRotten.png";
+constexpr const char* kPoisonFrame = "recycle.png";
+
+constexpr float kTileScale = 0.95f;
+constexpr float kPictureScale = 0.8f;
+constexpr float kSelectedPictureScale = 1.05f;
+constexpr float kPictureScaleTime = 0.05f;
+constexpr float kSelectedGrey = 0.5f;
+constexpr float kBlurGrey = 0.55f;
+constexpr std::uint8_t kOverlayOpacity = 160;
+// Rows above the bottom from which a reborn tile starts its drop: one above the top row.
+constexpr float kDropStartRow = 6.0f;
+
+enum TileType { PLAIN = 0, ROTTEN = 1, POISONED = 2, BOMB = 3 };
+
+std::string pictureOf(int tileClass) { return convertenum::dynamicObjectImageNameFromClass(tileClass); }
+
+// A child picture centred at `position`, scaled to fit `bounds` (a missing frame leaves it empty
+// and unscaled; the engine logs the name).
+engine::Sprite* addPicture(engine::Node* parent, const std::string& frame, const engine::Vec2& position,
+                           const engine::Size& bounds) {
+    return WidgetBuilder<engine::Sprite>::create(frame, true)
+        .setBounds({0.5f, 0.5f}, position, bounds)
+        .addToParent(parent);
+}
+
+}  // namespace
+
+TileNode* TileNode::create() { return createComponent<TileNode>(); }
+
+void TileNode::initOptions(int tileClass_, const engine::Vec2& gridPosition_) {
+    setOpacity(0);
+    tileClass = tileClass_;
+    setScale(kTileScale);
+    const engine::Size size = getContentSize();
+    homePosition = getPosition();
+    gridPosition = gridPosition_;
+    // Both bounds from the width: the cell art is square even if the tile is not.
+    const engine::Vec2 centre(size.width * 0.5f, size.height * 0.5f);
+    const engine::Size cellBounds(size.width * kTileScale, size.width * kTileScale);
+    backgroundImage = addPicture(this, kBackgroundFrame, centre, cellBounds);
+    objectImage = addPicture(this, pictureOf(tileClass), centre, cellBounds);
+    addSpecialEffectForClass(tileClass);
+    // Absolute: the food is drawn at 0.8 of its frame size, replacing the fit above, and every
+    // later scale animation of the picture is absolute too.
+    objectImage->setScale(kPictureScale);
+    selected = false;
+    isActive = true;
+}
+
+void TileNode::addSpecialEffectForClass(int tileClass_) {
+    backgroundImage->stopActionByTag(kPoisonBlinkTag);
+    backgroundImage->setOpacity(255);
+    const char* overlay = nullptr;
+    switch (tileClass_ / 100) {
+        case ROTTEN:
+            overlay = kRottenFrame;
+            break;
+        case POISONED: {
+            poisonKind = tileClass_ % 100;
+            using namespace engine;
+            auto* blink =
+                RepeatForever::create(Sequence::create({FadeTo::create(0.5f, 10), FadeTo::create(0.5f, 255)}));
+            blink->setTag(kPoisonBlinkTag);
+            backgroundImage->runAction(blink);
+            overlay = kPoisonFrame;
+            break;
+        }
+        case PLAIN:
+            if (effectImage && effectImage->getParent()) {
+                effectImage->removeFromParent();
+                effectImage = nullptr;
+            }
+            return;
+        case BOMB:  // no overlay of its own: one left from an earlier code stays
+        default:
+            return;
+    }
+    if (effectImage) {
+        effectImage->setSpriteFrame(overlay);
+        return;
+    }
+    effectImage = addPicture(this, overlay, getLocalCenter(), getContentSize());
+    effectImage->setOpacity(kOverlayOpacity);
+}
+
+void TileNode::changeTileClass(int tileClass_) {
+    tileClass = tileClass_;
+    ShaderUtils::removeShaderProgram(objectImage);
+    using namespace engine;
+    runAction(Sequence::create(
+        {FadeTo::create(0.2f, 10), CallFunc::create([this] { showCurrentClass(); }), FadeTo::create(0.2f, 255)}));
+}
+
+void TileNode::showCurrentClass() {
+    backgroundImage->setSpriteFrame(kBackgroundFrame);
+    objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kPictureScale));
+    objectImage->setSpriteFrame(pictureOf(tileClass));
+    // The overlay follows the code the tile holds now, not the one this change was started with:
+    // a tile recycled (or changed again) during the fade must not get a stale overlay, blink or
+    // poisonKind.
+    addSpecialEffectForClass(tileClass);
+}
+
+void TileNode::setSelected(bool selected_) {
+    if (selected == selected_) return;
+    selected = selected_;
+    if (selected) {
+        SoundPlayer::getInstance()->playSound(SoundNames::TILE);
+        backgroundImage->setSpriteFrame(kSelectedBackgroundFrame);
+        objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kSelectedPictureScale));
+        ShaderUtils::setGrayShader(objectImage, kSelectedGrey);
+    } else {
+        backgroundImage->setSpriteFrame(kBackgroundFrame);
+        objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kPictureScale));
+        ShaderUtils::removeShaderProgram(objectImage);
+    }
+}
+
+void TileNode::animateNewTileColor(int, int) {}
+
+void TileNode::hideSprite() {
+    selected = false;
+    runAction(engine::FadeOut::create(0.1f));
+}
+
+void TileNode::moveDown(const engine::Vec2& position, const engine::Vec2& gridPosition_) {
+    gridPosition = gridPosition_;
+    homePosition = position;
+    runMove(engine::MoveTo::create(0.15f, position));
+}
+
+void TileNode::rebornForPlace(const engine::Vec2& position, const engine::Vec2& gridPosition_, int tileClass_) {
+    tileClass = tileClass_;
+    homePosition = position;
+    gridPosition = gridPosition_;
+    ShaderUtils::removeShaderProgram(objectImage);
+    objectImage->setSpriteFrame(pictureOf(tileClass));
+    addSpecialEffectForClass(tileClass);
+    backgroundImage->setSpriteFrame(kBackgroundFrame);
+    objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kPictureScale));
+
+    using namespace engine;
+    // The higher the cell, the shorter the drop.
+    const Vec2 start(position.x, position.y + getContentSize().height * (kDropStartRow - gridPosition.y));
+    runMove(Sequence::create({MoveTo::create(0, start), MoveTo::create(0.2f, position)}));
+    runAction(Sequence::create({FadeIn::create(0), FadeTo::create(0, 1)}));
+}
+
+void TileNode::runMove(engine::Action* move) {
+    // Two moves at once would fight over the position and the one that ends last would win, which
+    // is not always the newer one (a drop lasts longer than a fall).
+    stopAllActionsByTag(kMoveTag);
+    move->setTag(kMoveTag);
+    runAction(move);
+}
+
+void TileNode::blur() { ShaderUtils::setGrayShader(objectImage, kBlurGrey); }
+
+void TileNode::removeBlur() { ShaderUtils::removeShaderProgram(objectImage); }

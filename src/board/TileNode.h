@@ -1,0 +1,67 @@
+#pragma once
+// TileNode: one cell of the board. It shows a cell background, the picture of its food and, for
+// rotten and poisoned food, an overlay; it knows its cell and its tile class code (kind + type,
+// see content/convertenum.h) and plays the board's small animations.
+//
+// Made through WidgetBuilder<TileNode> (anchor (0.5, 0.5), the cell centre, a square content
+// size), then initOptions. A tile lives as long as the board: collected tiles are not deleted but
+// recycled into the top of their column (rebornForPlace).
+//
+// WARNING: the tile's own opacity is 0 after initOptions and does not cascade to its images, so
+// the fades that run on the tile itself (hideSprite, changeTileClass, rebornForPlace) change
+// nothing that is seen; only the images' own opacities and frames do.
+//
+// Every delayed step a tile starts runs as an action on the tile or on one of its images and
+// captures nothing but the tile: removing the tile (or the board) cancels it.
+#include "engine/Sprite.h"
+#include "engine/Types.h"
+#include "ui/BaseComponent.h"
+
+class TileNode : public BaseComponent {
+public:
+    // The poisoned background's endless blink, on backgroundImage.
+    static constexpr int kPoisonBlinkTag = 2000;
+    // The tile's current move (a fall or a drop in); a newer move replaces it.
+    static constexpr int kMoveTag = 2001;
+
+    static TileNode* create();
+
+    engine::Sprite* backgroundImage = nullptr;  // "bg.png", or "bg_selected.png" while selected
+    engine::Sprite* effectImage = nullptr;      // rotten or poisoned overlay; null otherwise
+    engine::Vec2 homePosition;                  // resting centre in the board layer
+    engine::Sprite* objectImage = nullptr;      // the food picture
+    bool selected = false;                      // in the selection, or marked for removal
+    int tileClass = 0;
+    int poisonKind = 0;         // kind the poison overlay was last applied for
+    bool isActive = false;      // takes touches
+    engine::Vec2 gridPosition;  // (column from the left, row from the bottom)
+
+    // Builds the images for `tileClass` at the tile's current size and position, which becomes
+    // homePosition.
+    void initOptions(int tileClass, const engine::Vec2& gridPosition);
+    // Overlay and background for the code's type: rotten and poisoned get an overlay (poisoned
+    // also the blink), plain loses it, bomb keeps whatever overlay it had.
+    void addSpecialEffectForClass(int tileClass);
+    // New code at once; the picture and overlay follow 0.2 s later, in the middle of a fade.
+    void changeTileClass(int tileClass);
+    // With the tile sound, the selected background, a grown and greyed picture; or back.
+    void setSelected(bool selected);
+    // Part of the tile's interface for callers that animate a change of kind; the change is
+    // already animated by changeTileClass, so this does nothing.
+    void animateNewTileColor(int fromTileClass, int toTileClass);
+    // Clears `selected` without the deselect look and fades the tile's own opacity out.
+    void hideSprite();
+    // Falls to a lower cell over 0.15 s.
+    void moveDown(const engine::Vec2& position, const engine::Vec2& gridPosition);
+    // Reused as a new tile: new code and look at once, then a drop from above the board into the
+    // cell over 0.2 s (from one content height per row above the cell, measured from row 6).
+    void rebornForPlace(const engine::Vec2& position, const engine::Vec2& gridPosition, int tileClass);
+    // Greys the food picture (end of level, tutorial locks); removeBlur takes it back.
+    void blur();
+    void removeBlur();
+
+private:
+    // The picture and overlay for the current tileClass, at the end of a change of code.
+    void showCurrentClass();
+    void runMove(engine::Action* move);
+};

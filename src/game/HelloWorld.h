@@ -1,0 +1,136 @@
+#pragma once
+// The scene that plays one level: the board, the bars, the move cycle and its pacing, the end
+// of the level with its dialog and continue, and the scripted tutorial of map 1, level 1.
+//
+// [SECTION] building     HelloWorldScene.cpp
+// [SECTION] moves        HelloWorldMoves.cpp
+// [SECTION] end of level HelloWorldEnd.cpp
+// [SECTION] tutorial     HelloWorldTutorial.cpp
+//
+// Every delayed step runs as an action on this layer; leaving the level stops them all before
+// the board manager goes, so no step reaches a destroyed board.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "board/TileManager.h"
+#include "board/TileManagerDelegate.h"
+#include "content/GameLevel.h"
+#include "engine/LayerColor.h"
+#include "engine/Sprite.h"
+#include "game/StarBar.h"
+#include "game/TargetBar.h"
+#include "game/TimeBar.h"
+#include "ui/EndGameViewDelegate.h"
+
+class BottomBar;
+class EndGameView;
+class GemBar;
+class KeloButton;
+class LifeBar;
+class TutorialTextBox;
+
+class HelloWorld : public engine::LayerColor,
+                   public TileManagerDelegate,
+                   public TimeBarDelegate,
+                   public TargetBarDelegate,
+                   public EndGameViewDelegate {
+public:
+    // Map 1, level 1 gives the tutorial. openedFromDesigner is 1 for a test play.
+    static engine::Scene* createScene(GameLevel* level, int openedFromDesigner);
+    static engine::Scene* createSceneTutorial(GameLevel* level);
+    // Takes a life: starting a level costs one, whatever comes of it.
+    static HelloWorld* create();
+    ~HelloWorld() override;
+
+    // [SECTION] building
+    void placeTiles();
+    void placeTilesTutorial();
+    void addEvents();
+    void touchDragEvent(engine::Touch* touch, engine::Vec2 location);
+    void touchEndedEvent(engine::Touch* touch, engine::Vec2 location);
+    void activateListeners();
+    void deactivateListeners();
+
+    // [SECTION] moves
+    void collapseShape();
+    void collapseLines();
+    void quitGame();
+    void removeScene();
+    void bottomBarItemClicked(int tag);
+
+    void activeTilesChecksValues() override;
+    void activeTilesEndedCheckingValues(bool ok) override;
+    void activeTilesFailed() override;
+    void objectWithTileClassCollected(int tileClass) override;
+    void shapeCollected(int shape) override;
+    void sameColorLinesCleared() override;
+    void sameColorLinesFinishedClear() override;
+    void tutorialObjectDrawn(int step) override;
+
+    // [SECTION] end of level
+    void timeBarDidBeginCounting() override;
+    void timeBarDidEndCounting() override;
+    void timeBarDidReachLastFiveSeconds() override;
+    void timeBarDidEndFastCountDown() override;
+    void timeBarDidCountOne() override;
+    void targetFinished() override;
+    void endGameAnimations();
+    void showEndGame();
+    void continueGame(int kind) override;
+
+    // [SECTION] tutorial
+    void drawShapes(int step);
+
+    // Where collected tiles fly: the first food mission that collects the last selected tile's
+    // kind, else the star bar.
+    engine::Vec2 collectedTilesTarget() const;
+
+    // The call-backs the scene hands to its bottom bar, the end-game pages and the lives bar.
+    static void onBottomBarButton(engine::Node* responder, KeloButton* button);
+    static void onSuccessPageButton(engine::Node* responder, KeloButton* button);
+    static void onFailurePageButton(engine::Node* responder, KeloButton* button);
+    static void onLifeBarButton(engine::Node* responder, KeloButton* button);
+
+    BottomBar* bottomBar = nullptr;
+    TimeBar* timeBar = nullptr;
+    StarBar* starBar = nullptr;
+    LifeBar* lifeBar = nullptr;
+    GemBar* gemBar = nullptr;
+    engine::Sprite* handPointer = nullptr;
+    engine::Sprite* boardFrame = nullptr;
+    TutorialTextBox* tutorialTextBox = nullptr;
+    std::vector<TargetBar*> targetBars;
+    int finishedTargetCount = 0;
+    TileManager* tileManager = nullptr;
+    GameLevel* level = nullptr;
+    EndGameView* endGameView = nullptr;
+    bool inputEnabled = false;
+    std::vector<std::vector<int>> tutorialBoards;
+    std::vector<std::vector<int>> tutorialHandPaths;
+    bool endGameShown = false;
+    int openedFromDesigner = 0;
+    bool continueAvailable = false;
+    engine::Sprite* boardArea = nullptr;
+
+private:
+    HelloWorld() = default;
+    bool init();
+    static engine::Scene* buildScene(GameLevel* level, int openedFromDesigner, bool tutorial);
+    // The board and bars shared by the normal and the tutorial board; `tileClassAt` gives each
+    // cell's code.
+    void buildBoard(const std::function<int(int)>& tileClassAt);
+    void addTimeBar(int count);
+    // Runs `steps` in order on this layer, each after `delay` seconds.
+    void runSteps(float delay, std::vector<std::function<void()>> steps);
+    std::vector<TileNode*> tiles() const;
+    float boardWidth() const;
+    float boardHeight() const;
+    float tileSize() const { return (boardWidth() - 20) * 0.16f; }
+    // Tutorial helpers.
+    void loadTutorialBoard(int step);
+    void lockAllButTomatoes();
+
+    std::shared_ptr<engine::EventListenerTouchOneByOne> touchListener_;
+    std::shared_ptr<engine::EventListenerKeyboard> keyListener_;
+};

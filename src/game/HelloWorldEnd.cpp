@@ -1,0 +1,182 @@
+// [SECTION] end of level: the limit running out, missions done, the dialog, the continue.
+#include "game/HelloWorld.h"
+
+#include "app/AppConstants.h"
+#include "backend/GSHelper.h"
+#include "content/LevelLabel.h"
+#include "content/convertenum.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "player/Player.h"
+#include "player/PlayerLevelInfo.h"
+#include "sdk/analytics/Analytics.h"
+#include "services/SoundPlayer.h"
+#include "ui/BottomBar.h"
+#include "ui/EndGameView.h"
+#include "ui/GemBar.h"
+#include "ui/LifeBar.h"
+#include "ui/LifeFillView.h"
+#include "ui/WarningView.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kSlide = 0.4f;
+constexpr float kBlurDelay = 0.66f;
+constexpr float kDialogDelay = 1.51f;
+constexpr float kNewTimeBarDelay = 1.0f;
+constexpr int kPointsPerUnitLeft = 12;
+
+// What a continue grants: (moves, seconds) by the offer taken (1 video, 2 small, else large).
+int continueGrant(int kind, bool isTime) {
+    if (kind == 1) return isTime ? 3 : 1;
+    if (kind == 2) return isTime ? 5 : 2;
+    return isTime ? 10 : 4;
+}
+}  // namespace
+
+void HelloWorld::timeBarDidBeginCounting() {}
+
+void HelloWorld::timeBarDidEndCounting() {
+    inputEnabled = false;
+    if (tileManager) tileManager->clearActiveTiles();
+    timeBar->stopTimer();
+    endGameAnimations();
+}
+
+void HelloWorld::timeBarDidReachLastFiveSeconds() { SoundPlayer::getInstance()->playSound(SoundNames::CLOCK_LAST); }
+
+void HelloWorld::timeBarDidCountOne() { starBar->addPoint(kPointsPerUnitLeft); }
+
+void HelloWorld::timeBarDidEndFastCountDown() { endGameAnimations(); }
+
+void HelloWorld::targetFinished() {
+    ++finishedTargetCount;
+    if (finishedTargetCount != static_cast<int>(targetBars.size())) return;
+    timeBar->stopTimer();
+    timeBar->fastFinishCounting();
+    timeBar->finished = true;
+    timeBar->unscheduleMoveDecreaser();
+    inputEnabled = false;
+    runSteps(kBlurDelay, {[this] {
+        for (TileNode* tile : tiles()) tile->blur();
+    }});
+}
+
+void HelloWorld::endGameAnimations() {
+    for (TileNode* tile : tiles()) tile->blur();
+    runSteps(kDialogDelay, {[this] {
+        showEndGame();
+        inputEnabled = true;
+    }});
+}
+
+void HelloWorld::showEndGame() {
+    const bool won = finishedTargetCount == static_cast<int>(targetBars.size());
+    SoundPlayer::getInstance()->stopPlayingSound();
+    endGameShown = true;
+    if (endGameView) return;
+
+    const float W = boardWidth(), H = boardHeight();
+    endGameView = WidgetBuilder<EndGameView>::create()
+                      .setBounds({0.5f, 0.5f}, {-W * 0.5f, H * 0.5f}, {W * 0.95f, W * (won ? 1.24f : 1.4f)})
+                      .addToParent(boardArea);
+    const std::string label = levelLabel(level->mapId, level->levelId);
+    auto& analytics = sdk::Analytics::getInstance();
+    if (won) {
+        analytics.logEvent("GAME_EVENT", "LevelSuccess", label, starBar->starCount);
+        Player* player = Player::getInstance();
+        player->addLife(1, false);
+        if (openedFromDesigner == 0) {
+            player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, starBar->starCount, starBar->point));
+            GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, starBar->point);
+        }
+        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, starBar->starCount, level);
+    } else {
+        analytics.logEvent("GAME_EVENT", "LevelFail", label, 1);
+        std::vector<int> collected;
+        for (TargetBar* bar : targetBars) collected.push_back(bar->getCollectedTotal());
+        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, collected, continueAvailable);
+        timeBar->runAction(MoveBy::create(kSlide, {0, timeBar->getBoundingBox().size.height * 2}));
+        starBar->runAction(MoveBy::create(kSlide, {0, starBar->getBoundingBox().size.height * 2}));
+        lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {H * 0.13f, H * 0.94f}, {H * 0.25f, H * 0.0833f})
+                      .addToParent(boardArea);
+        lifeBar->initOptions(&HelloWorld::onLifeBarButton);
+        gemBar = WidgetBuilder<GemBar>::create().setBounds({0.5f, 0.5f}, {W - H * 0.13f, H * 0.94f}, {H * 0.25f, H * 0.0833f})
+                     .addToParent(boardArea);
+        gemBar->initOptions();
+    }
+
+    const float slide = getContentSize().width;
+    for (TargetBar* bar : targetBars) bar->runAction(MoveBy::create(kSlide, {slide, 0}));
+    for (TileNode* tile : tiles()) tile->runAction(MoveBy::create(kSlide, {slide, 0}));
+    boardFrame->runAction(MoveBy::create(kSlide, {slide, 0}));
+    endGameView->runAction(MoveBy::create(kSlide, {W, 0}));
+    bottomBar->runAction(MoveBy::create(kSlide, {0, -bottomBar->getBoundingBox().size.height * 2}));
+}
+
+void HelloWorld::continueGame(int kind) {
+    continueAvailable = false;
+    endGameShown = false;
+    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
+                                           levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);
+    if (endGameView) endGameView->removeFromParent(true);
+    bottomBar->runAction(MoveBy::create(kSlide, {0, bottomBar->getBoundingBox().size.height * 2}));
+    starBar->runAction(MoveBy::create(kSlide, {0, -starBar->getBoundingBox().size.height * 2}));
+    if (lifeBar) lifeBar->removeFromParent(false);
+    if (gemBar) gemBar->removeFromParent(false);
+    lifeBar = nullptr;
+    gemBar = nullptr;
+    inputEnabled = true;
+
+    const float slide = getContentSize().width;
+    for (TargetBar* bar : targetBars) bar->runAction(MoveBy::create(kSlide, {-slide, 0}));
+    for (TileNode* tile : tiles()) {
+        tile->removeBlur();
+        tile->runAction(MoveBy::create(kSlide, {-slide, 0}));
+    }
+    boardFrame->runAction(MoveBy::create(kSlide, {-slide, 0}));
+
+    const int grant = continueGrant(kind, level->gameType == gameTypes::TIME);
+    runSteps(kNewTimeBarDelay, {[this, grant] {
+        timeBar->delegate = nullptr;
+        timeBar->stopTimer();
+        timeBar->removeFromParent();
+        endGameView = nullptr;
+        addTimeBar(grant);
+    }});
+}
+
+void HelloWorld::onSuccessPageButton(Node* responder, KeloButton*) {
+    if (auto* scene = dynamic_cast<HelloWorld*>(responder)) scene->quitGame();
+}
+
+void HelloWorld::onFailurePageButton(Node* responder, KeloButton* button) {
+    auto* scene = dynamic_cast<HelloWorld*>(responder);
+    if (!scene) return;
+    if (button->getTag() != 1) {
+        scene->quitGame();
+        return;
+    }
+    if (Player::getInstance()->gameInfo->lives == 0) {
+        const Size design = SD_designSize;
+        const Size half = scene->getContentSize() * 0.5f;
+        WarningView* warning = WidgetBuilder<WarningView>::create()
+                                   .setBounds({0.5f, 0.5f}, {half.width, half.height}, {design.width * 0.84f, design.width * 0.58f})
+                                   .addToParentAnimated(scene);
+        warning->initOptions(WarningType::NO_LIFE);
+        return;
+    }
+    Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, 0)));
+}
+
+void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
+    if (!responder) return;
+    const Size size = responder->getContentSize();
+    LifeFillView* view = WidgetBuilder<LifeFillView>::create()
+                             .setBounds({0.5f, 0.5f}, {size.width * 0.5f, size.height * 0.5f}, {size.width * 0.8f, size.width})
+                             .addToParentAnimated(responder);
+    view->initOptions();
+}

@@ -1,0 +1,107 @@
+// [SECTION] moves: the move cycle, the cascade of rows of one kind, leaving the level.
+#include "game/HelloWorld.h"
+
+#include "content/convertenum.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "sdk/analytics/Analytics.h"
+#include "services/SoundPlayer.h"
+#include "ui/BottomBar.h"
+#include "ui/KeloButton.h"
+#include "ui/LevelMenuScene.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kMoveStep = 0.3f;
+constexpr int kPointsPerTile = 3;
+
+bool isRotten(int tileClass) { return tileClass >= 100 && tileClass <= 199; }
+}  // namespace
+
+void HelloWorld::activeTilesChecksValues() { deactivateListeners(); }
+
+void HelloWorld::activeTilesFailed() { SoundPlayer::getInstance()->playSound(SoundNames::FAIL_MOVE); }
+
+void HelloWorld::shapeCollected(int shape) {
+    for (TargetBar* bar : targetBars) bar->updateTargetWithObject(gameMissionType::COLLECT_SHAPE, shape);
+    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ShapeCollected", std::to_string(shape), 1);
+}
+
+void HelloWorld::activeTilesEndedCheckingValues(bool ok) {
+    if (!ok) {
+        runSteps(kMoveStep, {[this] { activateListeners(); }});
+        return;
+    }
+    SoundPlayer::getInstance()->playSound(SoundNames::MOVE);
+    runSteps(kMoveStep, {[this] { collapseShape(); }, [this] { collapseLines(); }, [this] { activateListeners(); }});
+}
+
+void HelloWorld::collapseShape() {
+    if (!tileManager) return;
+    tileManager->removeUsedObjects(collectedTilesTarget());
+    timeBar->decreaseMoveCount();
+    tileManager->changePoisonClassObjects();
+}
+
+void HelloWorld::objectWithTileClassCollected(int tileClass) {
+    if (isRotten(tileClass)) return;
+    starBar->addPoint(kPointsPerTile);
+    for (TargetBar* bar : targetBars) bar->updateTargetWithObject(gameMissionType::COLLECT_OBJECT, tileClass);
+}
+
+void HelloWorld::collapseLines() {
+    if (tileManager) tileManager->markSameColorLines(starBar->getCenter());
+}
+
+void HelloWorld::sameColorLinesCleared() {
+    if (!tileManager) return;
+    tileManager->removeUsedObjects(collectedTilesTarget());
+    runSteps(kMoveStep, {[this] { collapseLines(); }});
+}
+
+void HelloWorld::sameColorLinesFinishedClear() {
+    if (tileManager) tileManager->checkMoveAvailible();
+}
+
+void HelloWorld::bottomBarItemClicked(int tag) {
+    if (tag == 2) {
+        quitGame();
+    } else if (tag == 1) {
+        SoundPlayer::getInstance()->toggleSound();
+        bottomBar->setSound();
+    }
+}
+
+void HelloWorld::onBottomBarButton(Node* responder, KeloButton* button) {
+    // The bar's buttons answer to the board area, whose parent is this layer.
+    if (auto* scene = dynamic_cast<HelloWorld*>(responder ? responder->getParent() : nullptr)) {
+        scene->bottomBarItemClicked(button->getTag());
+    }
+}
+
+void HelloWorld::quitGame() {
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (!running) return;
+    RefPtr<HelloWorld> self(this);
+    running->runAction(Sequence::create({MoveBy::create(0, {0, 0}), CallFunc::create([self] { self->removeScene(); })}));
+}
+
+void HelloWorld::removeScene() {
+    if (!tileManager) return;  // already left
+    // Pending steps of the move cycle are actions on this layer: stop them before the board goes.
+    stopAllActions();
+    tileManager->delegate = nullptr;
+    delete tileManager;
+    tileManager = nullptr;
+    inputEnabled = false;
+    timeBar->stopTimer();
+    timeBar->delegate = nullptr;
+    for (TargetBar* bar : targetBars) bar->delegate = nullptr;
+    if (openedFromDesigner == 1) {
+        Director::getInstance()->popScene();
+    } else {
+        Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, LevelMenuScene::createScene()));
+    }
+}

@@ -1,0 +1,221 @@
+// [SECTION] building: the scene, the board, the bars, touches.
+#include "game/HelloWorld.h"
+
+#include <algorithm>
+
+#include "app/AppConstants.h"
+#include "content/LevelLabel.h"
+#include "content/convertenum.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "player/Player.h"
+#include "sdk/analytics/Analytics.h"
+#include "ui/BottomBar.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kBoardSide = 6;
+constexpr float kFirstRowCheckDelay = 0.2f;
+}  // namespace
+
+Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner) {
+    if (level->levelId == 1 && level->mapId == 1) return createSceneTutorial(level);
+    return buildScene(level, openedFromDesigner, false);
+}
+
+Scene* HelloWorld::createSceneTutorial(GameLevel* level) { return buildScene(level, 0, true); }
+
+Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, bool tutorial) {
+    Scene* scene = Scene::create();
+    auto& analytics = sdk::Analytics::getInstance();
+    analytics.logScreen(tutorial ? "TUTORIAL_SCREEN" : "GAME_SCREEN");
+    analytics.logEvent("GAME_EVENT", "Level_Begin", levelLabel(level->mapId, level->levelId), 0);
+
+    const Size finalSize = SD_finalDesignSize;
+    LayerColor* background = LayerColor::create({231, 123, 12, 255}, finalSize.width, finalSize.height);
+    scene->addChild(background);
+    if (Sprite* picture = Sprite::create("gameBg.png")) {
+        picture->setAnchorPoint({0.5f, 0.5f});
+        picture->setPosition(finalSize.width / 2, finalSize.height / 2);
+        const Size own = picture->getContentSize();
+        if (own.width > 0 && own.height > 0) picture->setScale(std::max(finalSize.width / own.width, finalSize.height / own.height));
+        background->addChild(picture);
+    }
+
+    HelloWorld* layer = HelloWorld::create();
+    if (!layer) return scene;
+    const Size design = SD_designSize;
+    layer->setPosition((finalSize.width - design.width) / 2, (finalSize.height - design.height) / 2);
+    layer->openedFromDesigner = openedFromDesigner;
+    layer->boardArea = Sprite::create();
+    layer->boardArea->setAnchorPoint({0, 0});
+    layer->boardArea->setContentSize(design);
+    layer->boardArea->setOpacity(1);
+    scene->addChild(layer);
+    layer->addChild(layer->boardArea);
+    layer->level = level;
+    if (tutorial) {
+        layer->placeTilesTutorial();
+    } else {
+        layer->placeTiles();
+    }
+    return scene;
+}
+
+HelloWorld* HelloWorld::create() {
+    auto* layer = new HelloWorld();
+    layer->autorelease();
+    return layer->init() ? layer : nullptr;
+}
+
+bool HelloWorld::init() {
+    const Size win = Director::getInstance()->getWinSize();
+    setContentSize(win);
+    setColor({0, 0, 0});
+    setOpacity(0);
+    Player::getInstance()->decreaseLife();
+    inputEnabled = true;
+    continueAvailable = true;
+
+    keyListener_ = EventListenerKeyboard::create();
+    keyListener_->onKeyReleased = [this](KeyCode key, Event*) {
+        if (key != KeyCode::KEY_BACK || endGameShown || !bottomBar) return;
+        if (bottomBar->collapsed) {
+            bottomBar->toggleButtons();
+        } else {
+            quitGame();
+        }
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_, this);
+    return true;
+}
+
+HelloWorld::~HelloWorld() { delete tileManager; }
+
+float HelloWorld::boardWidth() const { return boardArea->getContentSize().width; }
+float HelloWorld::boardHeight() const { return boardArea->getContentSize().height; }
+
+std::vector<TileNode*> HelloWorld::tiles() const {
+    return tileManager ? tileManager->allTiles : std::vector<TileNode*>();
+}
+
+void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
+    const float W = boardWidth(), H = boardHeight();
+    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
+    const float size = tileSize();
+    const float step = (W - 20) / kBoardSide;
+
+    boardFrame = WidgetBuilder<Sprite>::create("ingame_window.png", true)
+                     .setBounds({0, 0}, {0, size * 1.1f}, {W, W})
+                     .addToParent(boardArea);
+    for (int i = 0; i < kBoardSide; ++i) {
+        for (int j = 0; j < kBoardSide; ++j) {
+            const Vec2 at(origin.x + 10 + step * (static_cast<float>(i) + 0.5f),
+                          size * 1.2f + origin.y + step * (static_cast<float>(j) + 0.5f));
+            TileNode* tile = WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, at, {size, size}).addToParent(boardArea);
+            tile->initOptions(tileClassAt(i * kBoardSide + j), Vec2(static_cast<float>(i), static_cast<float>(j)));
+            tileManager->allTiles.push_back(tile);
+        }
+    }
+    addEvents();
+    addTimeBar(level->gameTypeCount);
+
+    starBar = WidgetBuilder<StarBar>::create().setBounds({1, 1}, {W - 10, H - 5}, {W * 0.45f, W * 0.14f}).addToParent(boardArea);
+    starBar->initOptions(level->starPointList);
+
+    finishedTargetCount = 0;
+    const size_t missions = level->missionList.size();
+    if (missions >= 1 && missions <= 3) {
+        for (size_t k = 0; k < missions; ++k) {
+            const float fk = static_cast<float>(k);
+            const float x = missions == 1 ? W * 0.5f : missions == 2 ? W * (0.33f * fk + 0.33f) : W * (0.33f * fk + 0.17f);
+            TargetBar* bar = WidgetBuilder<TargetBar>::create()
+                                 .setBounds({0.5f, 0.5f}, {x, H * 0.9f - W * 0.2f}, {W * 0.3f, W * 0.4f})
+                                 .addToParent(boardArea);
+            bar->delegate = this;
+            bar->initOptions(level->missionList[k], W * 0.3f, W * 0.4f);
+            targetBars.push_back(bar);
+        }
+    }
+
+    bottomBar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, {10, 5}, {W * 0.5f, size}).addToParent(boardArea);
+    bottomBar->initForMenu(2, {W * 0.5f, size}, &HelloWorld::onBottomBarButton);
+}
+
+void HelloWorld::addTimeBar(int count) {
+    const float W = boardWidth(), H = boardHeight();
+    timeBar = WidgetBuilder<TimeBar>::create().setBounds({0, 1}, {10, H - 5}, {W * 0.45f, W * 0.14f}).addToParent(boardArea);
+    timeBar->delegate = this;
+    timeBar->initOptions(count, level->gameType == gameTypes::TIME);
+}
+
+void HelloWorld::placeTiles() {
+    tileManager = new TileManager(level->dynamicObjectList);
+    tileManager->delegate = this;
+    buildBoard([this](int) { return tileManager->giveRandomTileClass(); });
+    runSteps(kFirstRowCheckDelay, {[this] { collapseLines(); }});
+}
+
+void HelloWorld::addEvents() {
+    touchListener_ = EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](Touch* touch, Event*) {
+        return getBoundingBox().containsPoint(touch->getLocation());
+    };
+    touchListener_->onTouchMoved = [this](Touch* touch, Event*) {
+        if (inputEnabled) touchDragEvent(touch, touch->getLocation());
+    };
+    touchListener_->onTouchEnded = [this](Touch* touch, Event*) {
+        if (inputEnabled) touchEndedEvent(touch, touch->getLocation());
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
+}
+
+void HelloWorld::touchDragEvent(Touch*, Vec2 location) {
+    // The board area sits at the layer's origin and the layer at the screen offset: taking the
+    // offset away gives board coordinates.
+    if (tileManager) tileManager->tilesTouched(location - getPosition());
+}
+
+void HelloWorld::touchEndedEvent(Touch*, Vec2 location) {
+    if (tileManager) tileManager->tilesTouchEnded(location);
+}
+
+void HelloWorld::deactivateListeners() {
+    for (TileNode* tile : tiles()) tile->isActive = false;
+}
+
+void HelloWorld::activateListeners() {
+    if (!tileManager) return;
+    tileManager->tileShapeDecided();
+    for (TileNode* tile : tiles()) tile->isActive = true;
+}
+
+void HelloWorld::runSteps(float delay, std::vector<std::function<void()>> steps) {
+    std::vector<FiniteTimeAction*> sequence;
+    for (auto& step : steps) {
+        sequence.push_back(DelayTime::create(delay));
+        sequence.push_back(CallFunc::create(std::move(step)));
+    }
+    runAction(Sequence::create(sequence));
+}
+
+Vec2 HelloWorld::collectedTilesTarget() const {
+    const TileNode* last = nullptr;
+    for (TileNode* tile : tiles()) {
+        if (tile->selected) last = tile;
+    }
+    if (last) {
+        const int kind = last->tileClass % 100;
+        const size_t bars = targetBars.size();
+        for (size_t k = 0; k < level->missionList.size() && k < bars; ++k) {
+            const GameMission* mission = level->missionList[k];
+            if (mission->missionType != gameMissionType::COLLECT_OBJECT) continue;
+            if (convertenum::getDynamicObjectClass(mission->missionObject) == kind) return targetBars[k]->getCenter();
+        }
+    }
+    return starBar->getCenter();
+}

@@ -1,0 +1,30 @@
+#include "game/TutorialTextBox.h"
+
+#include "app/AppConstants.h"
+#include "engine/Action.h"
+#include "services/Localization.h"
+#include "ui/TextSizes.h"
+
+using namespace engine;
+
+TutorialTextBox* TutorialTextBox::create() {
+    auto* box = new TutorialTextBox();
+    box->autorelease();
+    return box;
+}
+
+void TutorialTextBox::initOptions() {
+    const Size size = getContentSize();
+    setSpriteFrame("wood_asset.png");
+    textLabel = Label::createWithTTF(Localization::getInstance()->localize("TUT_0"), FONT_GAME, FONT_SIZE_MED,
+                                     {size.width * 0.6f, size.height * 0.9f}, TextHAlignment::CENTER, TextVAlignment::CENTER);
+    textLabel->setAnchorPoint({0.5f, 0.5f});
+    textLabel->setPosition(size.width * 0.7f, size.height * 0.55f);
+    addChild(textLabel);
+}
+
+void TutorialTextBox::changeText(const std::string& text) {
+    const float sx = getScaleX(), sy = getScaleY();
+    runAction(Sequence::create({ScaleTo::create(0.3f, sx, 0.0f), CallFunc::create([this, text] { textLabel->setString(text); }),
+                                ScaleTo::create(0.3f, sx, sy)}));
+}

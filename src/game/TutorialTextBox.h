@@ -1,0 +1,20 @@
+#pragma once
+// The tutorial's wooden speech box; its text folds away and back when it changes.
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+
+class TutorialTextBox : public engine::Sprite {
+public:
+    static TutorialTextBox* create();
+    // Lays the label out in the size the builder gave, then shows the "wood_asset.png" frame.
+    void initOptions();
+    // Folds the box flat over 0.3 s, changes the text, unfolds it over 0.3 s.
+    void changeText(const std::string& text);
+
+    engine::Label* textLabel = nullptr;
+
+private:
+    TutorialTextBox() = default;
+};

@@ -1,0 +1,80 @@
+#include "ui/BottomBar.h"
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/Log.h"
+#include "services/SoundPlayer.h"
+#include "ui/ShaderUtils.h"
+#include "ui/WidgetBuilder.h"
+
+namespace {
+// The toggle's frame first, then the row's.
+std::vector<std::string> framesFor(int mode) {
+    switch (mode) {
+        case BottomBar::kHomeMenu:
+            return {"menuButton.png", "friendsButton.png", "soundButton.png", "fbButton.png"};
+        case BottomBar::kGameMenu:
+            return {"menuButton.png", "soundButton.png", "close_popup.png"};
+        default:
+            engine::log("BOTTOM_BAR: unknown menu mode %d, showing the toggle only", mode);
+            return {"menuButton.png"};
+    }
+}
+
+KeloButton* makeButton(const std::string& frame, const engine::Vec2& centre, float side, ButtonCallback callback,
+                       engine::Node* responder) {
+    KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
+    button->setBounds(frame, centre, {side, side});
+    button->initOptions(callback, true, "");
+    button->setResponderParent(responder);
+    return button;
+}
+}  // namespace
+
+BottomBar* BottomBar::create() { return createComponent<BottomBar>(); }
+
+void BottomBar::initForMenu(int mode, const engine::Size& size, ButtonCallback callback) {
+    collapsed = false;
+    const float s = size.height;
+    const std::vector<std::string> frames = framesFor(mode);
+    addChild(makeButton(frames[0], {s * 0.5f, s * 0.5f}, s, &BottomBar::toggleCallback, this));
+    for (size_t k = 1; k < frames.size(); ++k) {
+        KeloButton* button = makeButton(frames[k], {s * 0.5f * (2 * k + 1), s * 0.5f}, s * 0.8f, callback, getParent());
+        button->setTag(static_cast<int>(k));
+        addChild(button);
+        barButtons.push_back(button);
+    }
+    toggleButtons();
+    setSound();
+}
+
+void BottomBar::onEnter() {
+    BaseComponent::onEnter();
+    // A bar built before it was added learns its parent here.
+    for (KeloButton* button : barButtons) button->setResponderParent(getParent());
+}
+
+void BottomBar::toggleCallback(engine::Node* responderParent, KeloButton*) {
+    if (auto* bar = dynamic_cast<BottomBar*>(responderParent)) bar->toggleButtons();
+}
+
+void BottomBar::toggleButtons() {
+    collapsed = !collapsed;
+    for (size_t k = 0; k < barButtons.size(); ++k) {
+        KeloButton* button = barButtons[k];
+        button->isTouchable(!collapsed, true);
+        const float distance = 2 * button->getContentSize().height;
+        button->runAction(engine::MoveBy::create(0.1f + 0.02f * k, {0, collapsed ? -distance : distance}));
+    }
+}
+
+void BottomBar::setSound() {
+    if (barButtons.size() < 2) return;
+    KeloButton* sound = barButtons[barButtons.size() - 2];
+    if (SoundPlayer::getInstance()->isSoundClosed()) {
+        ShaderUtils::setBlurShader(sound);
+    } else {
+        ShaderUtils::removeShaderProgram(sound);
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The fold-out menu bar at the bottom of the home screen and the game scene: a toggle button
+// that raises and lowers a row of further buttons. The bar only lays them out and folds them;
+// what a row button does is its owner's call-back, told apart by tag.
+//
+//   mode 1 (home screen): friends (tag 1), sound (tag 2), leave (tag 3)
+//   mode 2 (game scene):  sound (tag 1), close (tag 2)
+//
+// The sound button is the second-to-last of the row in both. Row buttons answer to the bar's
+// parent; add the bar to it before initForMenu (or the bar picks it up when it enters).
+#include <vector>
+
+#include "engine/Types.h"
+#include "ui/BaseComponent.h"
+#include "ui/KeloButton.h"
+
+class BottomBar : public BaseComponent {
+public:
+    static constexpr int kHomeMenu = 1;
+    static constexpr int kGameMenu = 2;
+
+    static BottomBar* create();
+
+    // Builds the toggle and the row for `mode`; only size.height is used (the button size). The
+    // bar starts collapsed, with the sound button showing the sound setting. An unknown mode is
+    // logged and gives a bar with the toggle only.
+    void initForMenu(int mode, const engine::Size& size, ButtonCallback callback);
+    // Flips `collapsed`: the row moves down out of sight and is dimmed and untouchable, or moves
+    // back up and is touchable again.
+    void toggleButtons();
+    // Blurs the sound button while sound is off, and sharpens it otherwise.
+    void setSound();
+
+    void onEnter() override;
+
+    std::vector<KeloButton*> barButtons;  // the row in frame order, without the toggle
+    bool collapsed = false;               // whether the row is hidden
+
+private:
+    static void toggleCallback(engine::Node* responderParent, KeloButton* button);
+};

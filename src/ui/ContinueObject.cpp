@@ -1,0 +1,33 @@
+#include "ui/ContinueObject.h"
+
+#include "app/AppConstants.h"
+#include "engine/Label.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+ContinueObject* ContinueObject::create() {
+    auto* offer = new ContinueObject();
+    offer->autorelease();
+    return offer;
+}
+
+void ContinueObject::initOptions(const std::string& frameName, int amount, bool inSeconds, bool enabled,
+                                 ButtonCallback handler, Node* responder) {
+    const float w = getContentSize().width, h = getContentSize().height;
+    button = WidgetBuilder<KeloButton>::create().getObject();
+    button->setBounds(frameName, {w * 0.5f, h - w * 0.5f}, {w, w});
+    button->initOptions(handler, true, "");
+    button->setResponderParent(responder);
+    button->setTag(amount);
+    button->isTouchable(enabled, true);
+    addChild(button);
+
+    WidgetBuilder<Label>::createWithTTF(std::to_string(amount) + (inSeconds ? " s" : " m"), FONT_GAME, FONT_SIZE_MIN)
+        .setBounds({0, 0}, {0, 0}, {w, 0})
+        .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::BOTTOM)
+        .addToParent(this);
+
+    if (!enabled) button->setOpacity(kDisabledOpacity);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// One continue offer of the failure page: a square button with the offer's picture at the top
+// of the widget and the amount it gives ("4 m", "10 s") written under it. Create it through
+// WidgetBuilder<ContinueObject>::create() and set its content size (setBounds) before
+// initOptions.
+#include <cstdint>
+#include <string>
+
+#include "engine/Sprite.h"
+#include "ui/KeloButton.h"
+
+class ContinueObject : public engine::Sprite {
+public:
+    // A disabled offer shows its button at this opacity and declines touches.
+    static constexpr std::uint8_t kDisabledOpacity = 125;
+
+    static ContinueObject* create();
+
+    // The button shows frameName, carries amount as its tag and calls handler with responder.
+    // inSeconds picks the caption's unit: " s" for seconds, " m" for moves.
+    void initOptions(const std::string& frameName, int amount, bool inSeconds, bool enabled, ButtonCallback handler,
+                     engine::Node* responder);
+
+    KeloButton* button = nullptr;
+
+private:
+    ContinueObject() = default;
+};

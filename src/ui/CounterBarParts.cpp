@@ -1,0 +1,23 @@
+#include "ui/CounterBarParts.h"
+
+#include "app/AppConstants.h"
+#include "ui/BaseComponent.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+namespace counterbar {
+
+engine::Sprite* addBackground(BaseComponent* bar, const std::string& frameName) {
+    return WidgetBuilder<engine::Sprite>::create(frameName, true)
+        .setBounds({0.5f, 0.5f}, bar->getProportionalPosition(0.5f, 0.5f), bar->getContentSize())
+        .addToParent(bar);
+}
+
+engine::Label* addCounter(BaseComponent* bar, const std::string& text) {
+    return WidgetBuilder<engine::Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
+        .setBounds({0.5f, 0.5f}, bar->getProportionalPosition(0.5f, 0.5f), bar->getProportionalSize(0.5f, 1.0f))
+        .setTextAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)
+        .addToParent(bar);
+}
+
+}  // namespace counterbar

@@ -1,0 +1,154 @@
+// [SECTION] pages: building the success and the failure page.
+#include "ui/EndGameView.h"
+
+#include "app/AppConstants.h"
+#include "content/LevelLabel.h"
+#include "content/convertenum.h"
+#include "engine/Log.h"
+#include "engine/UserDefaults.h"
+#include "services/Localization.h"
+#include "ui/AppColors.h"
+#include "ui/ContinueObject.h"
+#include "ui/ShaderUtils.h"
+#include "ui/TargetObjects.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+EndGameView* EndGameView::create() { return createComponent<EndGameView>(); }
+
+EndGameView::~EndGameView() { sdk::RewardedVideo::getInstance().removeListener(this); }
+
+void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars, GameLevel* endedLevel) {
+    if (!endedLevel) {
+        // Without a level there is no end text to show; an empty dialog must not block the screen.
+        log("EndGameView: success page without a level");
+        return;
+    }
+    Localization* texts = Localization::getInstance();
+    addTouchHandler(true);
+    addPicture("play_window.png", 0.5f, 0.5f, contentSize_);
+    addChief(true, 0.67f);
+    const std::string levelName = texts->localize(levelLabel(endedLevel->mapId, endedLevel->levelId));
+    addMessage(texts->localize("END_GAME", levelName), getProportionalPosition(0.5f, 0.42f));
+    addPageButton("play_button.png", 0.5f, 0.25f, getWidthProportionalSize(0.66f, 0.24f), texts->localize("CONTINUE"),
+                  callback, scene);
+    addPageButton("close_popup.png", 0.93f, 0.94f, getWidthProportionalSize(0.12f, 0.12f), "", callback, scene);
+    addStars(stars);
+}
+
+void EndGameView::fillForFailure(ButtonCallback callback, Node* scene, GameLevel* endedLevel, std::vector<int> collected,
+                                 bool allowed) {
+    if (!endedLevel) {
+        log("EndGameView: failure page without a level");
+        return;
+    }
+    addTouchHandler(true);
+    rewardEarned = false;
+    level = endedLevel;
+    gameScene = dynamic_cast<EndGameViewDelegate*>(scene);
+    // Without a delegate no offer could resume the level, so none is offered.
+    if (!gameScene) log("EndGameView: the game scene cannot continue a level; offers disabled");
+    continueAllowed = allowed && gameScene != nullptr;
+
+    addPicture("popup_bg.png", 0.5f, 0.5f, contentSize_);
+    addChief(false, 0.77f);
+    addTargets(collected);
+    KeloButton* tryAgain = addPageButton("play_button.png", 0.5f, 0.36f, getWidthProportionalSize(0.66f, 0.24f),
+                                         Localization::getInstance()->localize("TRY_AGAIN"), callback, scene);
+    tryAgain->setTag(kTryAgainTag);
+    buttons.push_back(tryAgain);
+    addOffers();
+    KeloButton* close = addPageButton("close_popup.png", 0.93f, 0.95f, getWidthProportionalSize(0.12f, 0.12f), "", callback, scene);
+    close->setTag(kCloseTag);
+    buttons.push_back(close);
+
+    if (UserDefaults::getInstance().getBoolForKey(kFirstFailKey, true) && level->levelId > 5 && level->mapId > 1) {
+        showFailTutorial(0);
+    }
+}
+
+Sprite* EndGameView::addPicture(const std::string& frame, float x, float y, const Size& size) {
+    return WidgetBuilder<Sprite>::create(frame, true).setBounds({0.5f, 0.5f}, getProportionalPosition(x, y), size).addToParent(this);
+}
+
+KeloButton* EndGameView::addPageButton(const std::string& frame, float x, float y, const Size& size, const std::string& title,
+                                       ButtonCallback callback, Node* responder) {
+    KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
+    button->setBounds(frame, getProportionalPosition(x, y), size);
+    button->initOptions(callback, true, title);
+    button->setResponderParent(responder);
+    addChild(button);
+    return button;
+}
+
+Label* EndGameView::addMessage(const std::string& text, const Vec2& position) {
+    Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
+                       .setBounds({0.5f, 0.5f}, position, getWidthProportionalSize(0.75f, 0))
+                       .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                       .addToParent(this);
+    label->setTextColor(AppColors::appRedColor());
+    return label;
+}
+
+// The chef stands 0.02 of the height above its backdrop on both pages.
+void EndGameView::addChief(bool success, float backdropY) {
+    chiefBackground = addPicture("chief_bg.png", 0.49f, backdropY, getWidthProportionalSize(0.4f, 0.4f));
+    chief = WidgetBuilder<Chief>::create()
+                .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, backdropY + 0.02f), getWidthProportionalSize(0.45f, 0.52f))
+                .addToParent(this);
+    chief->initOptions(success);
+}
+
+// Three stars centred on the bottom edge, the middle one larger. All get the blur, then the
+// earned ones (from the left) are made sharp again.
+void EndGameView::addStars(int stars) {
+    static constexpr float kX[3] = {0.14f, 0.5f, 0.86f};
+    static constexpr float kSize[3][2] = {{0.3f, 0.34f}, {0.46f, 0.44f}, {0.3f, 0.34f}};
+    for (int i = 0; i < 3; ++i) {
+        Sprite* star = WidgetBuilder<Sprite>::create("star_" + std::to_string(i + 1) + ".png", true)
+                           .setBounds({0.5f, 0.5f}, getProportionalPosition(kX[i], 0), getWidthProportionalSize(kSize[i][0], kSize[i][1]))
+                           .addToParent(this);
+        ShaderUtils::setBlurShader(star);
+        if (i < stars) ShaderUtils::removeShaderProgram(star);
+    }
+}
+
+// One to three missions on the line y = 0.54; any other count shows none (there is no layout
+// for it).
+void EndGameView::addTargets(const std::vector<int>& collected) {
+    static const std::vector<float> kX[3] = {{0.5f}, {0.33f, 0.67f}, {0.25f, 0.5f, 0.75f}};
+    const std::vector<GameMission*>& missions = level->missionList;
+    if (missions.empty() || missions.size() > 3) return;
+    if (collected.size() < missions.size()) log("EndGameView: %zu collected counts for %zu missions", collected.size(), missions.size());
+    for (size_t i = 0; i < missions.size(); ++i) {
+        TargetObjects* target = WidgetBuilder<TargetObjects>::create()
+                                    .setBounds({0.5f, 0.5f}, getProportionalPosition(kX[missions.size() - 1][i], 0.54f),
+                                               getWidthProportionalSize(0.2f, 0.25f))
+                                    .addToParent(this);
+        target->initOptions(convertenum::missionObjectImageName(missions[i]->missionObject), missions[i]->missionCount,
+                            i < collected.size() ? collected[i] : 0);
+    }
+}
+
+void EndGameView::addOffers() {
+    const bool moves = level->gameType == gameTypes::MOVE;
+    for (int i = 0; i < 3; ++i) {
+        const ContinueOffer& offer = kContinueOffers[i];
+        ContinueObject* object = WidgetBuilder<ContinueObject>::create()
+                                     .setBounds({0.5f, 0.5f}, getProportionalPosition(0.25f + 0.25f * i, 0.19f),
+                                                getWidthProportionalSize(0.2f, 0.25f))
+                                     .addToParent(this);
+        object->initOptions(offer.frame, moves ? offer.moves : offer.seconds, !moves, continueAllowed, &EndGameView::onContinueOffer,
+                            this);
+        buttons.push_back(object->button);
+    }
+}
+
+void EndGameView::setPageButtonsTouchable(bool touchable) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (isOffer(i) && !continueAllowed) continue;
+        buttons[i]->isTouchable(touchable, touchable);
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+// One level on the map menu: its number, picture button and best stars; the newest opened level
+// pulses green. Levels not opened yet are blurred, dimmed and untouchable.
+#include <vector>
+
+#include "content/GameLevel.h"
+#include "player/PlayerLevelInfo.h"
+#include "ui/BaseComponent.h"
+#include "ui/KeloButton.h"
+
+class LevelBox : public BaseComponent {
+public:
+    static constexpr int kPulseActionTag = 3000;
+
+    static LevelBox* create() { return createComponent<LevelBox>(); }
+
+    // info is null for a level not opened yet.
+    void initOptions(ButtonCallback callback, PlayerLevelInfo* info, GameLevel* shown, engine::Node* responder, int index,
+                     bool newest);
+
+    KeloButton* button = nullptr;
+    std::vector<engine::Sprite*> stars;
+    GameLevel* level = nullptr;
+    engine::Sprite* highlight = nullptr;
+
+    // The number shown: fifteen levels to a map.
+    static int globalNumber(const GameLevel& level) { return (level.mapId - 1) * 15 + level.levelId; }
+};

@@ -1,0 +1,140 @@
+#include "ui/LevelDetailsView.h"
+
+#include "app/AppConstants.h"
+#include "content/LevelLabel.h"
+#include "content/convertenum.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "game/HelloWorld.h"
+#include "services/Localization.h"
+#include "ui/AppColors.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kLimitTag = 3;
+constexpr int kLastTourStep = 4;
+}  // namespace
+
+void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
+    addBackKeyHandler();
+    addTouchHandler(true);
+    level = shown;
+    addDimLayer(kDimAlpha);
+    addWindow("play_window.png");
+    const float W = contentSize_.width, H = contentSize_.height;
+
+    descriptionLabel = WidgetBuilder<Label>::createWithTTF("", FONT_GAME, FONT_SIZE_MAX)
+                           .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 1.1f), {W, H * 0.1f})
+                           .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                           .addToParent(this);
+    descriptionLabel->setTextColor(AppColors::appWhiteColor());
+    if (level->mapId == 4 && level->levelId == 1) descriptionLabel->setString(Localization::getInstance()->localize("ROTTEN_WARNING"));
+
+    const std::string label = levelLabel(level->mapId, level->levelId);
+    WidgetBuilder<Sprite>::create(label + "_map.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.68f}, {W * 0.5f, W * 0.5f}).addToParent(this);
+    WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.9f}, {H * 0.5f, H * 0.125f}).addToParent(this);
+    Label* name = WidgetBuilder<Label>::createWithTTF(Localization::getInstance()->localize(label), FONT_GAME, FONT_SIZE_MED)
+                      .setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.9f}, {H * 0.5f, H * 0.1f})
+                      .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                      .addToParent(this);
+    name->setTextColor(AppColors::appRedColor());
+
+    addMissions();
+    tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",
+                                    getProportionalPosition(0.1f, 0.08f), {W * 0.16f, W * 0.2f}, kLimitTag, &LevelDetailsView::onLimit));
+    tourButtons.push_back(addButton("play_button.png", getProportionalPosition(0.5f, 0.23f), {W * 0.55f, W * 0.2f}, 0,
+                                    &LevelDetailsView::onPlay, Localization::getInstance()->localize("PLAY")));
+    addCloseButton(0.94f);
+
+    if (isTourLevel()) {
+        for (size_t i = 1; i < tourButtons.size(); ++i) tourButtons[i]->isTouchable(false, true);
+        tutorialStep = 0;
+        showTutorial(0);
+    }
+}
+
+KeloButton* LevelDetailsView::addButton(const std::string& frame, Vec2 at, Size size, int tag, ButtonCallback callback,
+                                        const std::string& title) {
+    KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
+    button->setBounds(frame, at, size);
+    button->setTag(tag);
+    button->setResponderParent(this);
+    button->initOptions(callback, true, title);
+    addChild(button);
+    return button;
+}
+
+void LevelDetailsView::addMissions() {
+    const size_t count = level->missionList.size();
+    if (count < 1 || count > 3) return;
+    const float W = contentSize_.width;
+    for (size_t k = 0; k < count; ++k) {
+        const float fk = static_cast<float>(k);
+        const float x = count == 1 ? 0.5f : count == 2 ? 0.34f + 0.32f * fk : 0.3f + 0.2f * fk;
+        const Vec2 at = getProportionalPosition(x, 0.45f);
+        const GameMission* mission = level->missionList[k];
+        WidgetBuilder<Sprite>::create("mission_ingredients.png", true).setBounds({0.5f, 0.5f}, at, {W * 0.16f, W * 0.16f}).addToParent(this);
+        KeloButton* button = addButton(convertenum::missionObjectImageName(mission->missionObject), at, {W * 0.16f, W * 0.16f},
+                                       static_cast<int>(k), &LevelDetailsView::onMission);
+        Label* amount = WidgetBuilder<Label>::createWithTTF("x" + std::to_string(mission->missionCount), FONT_GAME, FONT_SIZE_MIN)
+                            .setBounds({0.5f, 0.5f}, getProportionalPosition(x, 0.36f), {W * 0.16f, W * 0.06f})
+                            .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                            .addToParent(this);
+        amount->setTextColor({225, 100, 65, 255});
+        if (count == 3) tourButtons.push_back(button);
+    }
+}
+
+void LevelDetailsView::onMission(Node* responder, KeloButton* button) {
+    auto* view = dynamic_cast<LevelDetailsView*>(responder);
+    if (!view) return;
+    const size_t k = static_cast<size_t>(button->getTag());
+    if (k >= view->level->missionList.size()) return;
+    view->changeDescription(view->level->missionList[k]->getDescription());
+    if (view->level->missionList.size() == 3) view->showTutorial(static_cast<int>(k) + 1);
+}
+
+void LevelDetailsView::onLimit(Node* responder, KeloButton*) {
+    auto* view = dynamic_cast<LevelDetailsView*>(responder);
+    if (!view) return;
+    view->changeDescription(view->level->getDescription());
+    view->showTutorial(kLastTourStep);
+}
+
+void LevelDetailsView::onPlay(Node* responder, KeloButton*) {
+    auto* view = dynamic_cast<LevelDetailsView*>(responder);
+    if (!view) return;
+    view->dimLayer->setOpacity(0);
+    Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, HelloWorld::createScene(view->level, 0)));
+    view->removeFromParent(true);
+}
+
+void LevelDetailsView::showTutorial(int step) {
+    if (step < tutorialStep) return;
+    tutorialStep = step;
+    if (!isTourLevel() || step < 0 || static_cast<size_t>(step) >= tourButtons.size()) return;
+    if (tutorialHand) {
+        tutorialHand->stopAllActions();
+        tutorialHand->removeFromParent();
+    }
+    const float W = contentSize_.width;
+    KeloButton* target = tourButtons[static_cast<size_t>(step)];
+    tutorialHand = WidgetBuilder<Sprite>::create("hand.png", true)
+                       .setBounds({0.4f, 0.9f}, target->getPosition(), {W * 0.2f, W * 0.26f})
+                       .addToParent(this);
+    target->isTouchable(true, true);
+    tutorialHand->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.2f, {0, -20}), MoveBy::create(0.2f, {0, 20})})));
+}
+
+void LevelDetailsView::changeDescription(const std::string& text) {
+    descriptionLabel->setString(text);
+    descriptionLabel->stopAllActions();
+    const float sx = getScaleX(), sy = getScaleY();
+    descriptionLabel->runAction(Repeat::create(Sequence::create({FadeTo::create(0.2f, 50), FadeTo::create(0.2f, 255)}), 3));
+    descriptionLabel->runAction(
+        Repeat::create(Sequence::create({ScaleTo::create(0.2f, sx * 0.8f, sy * 0.8f), ScaleTo::create(0.2f, sx, sy)}), 3));
+}

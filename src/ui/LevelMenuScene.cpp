@@ -1,0 +1,189 @@
+#include "ui/LevelMenuScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppConstants.h"
+#include "content/ContentStore.h"
+#include "engine/Director.h"
+#include "engine/UserDefaults.h"
+#include "player/Player.h"
+#include "sdk/analytics/Analytics.h"
+#include "services/SoundPlayer.h"
+#include "ui/BottomBar.h"
+#include "ui/CreditsView.h"
+#include "ui/GemBar.h"
+#include "ui/LevelBox.h"
+#include "ui/LevelDetailsView.h"
+#include "ui/LifeBar.h"
+#include "ui/LifeFillView.h"
+#include "ui/WarningView.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kFirstPlayKey = "FirstPlay";
+}
+
+Scene* LevelMenuScene::createScene() {
+    sdk::Analytics::getInstance().logScreen("HOME_SCREEN");
+    Scene* scene = Scene::create();
+    scene->addChild(LevelMenuScene::create());
+    return scene;
+}
+
+LevelMenuScene* LevelMenuScene::create() {
+    auto* layer = new LevelMenuScene();
+    layer->autorelease();
+    layer->build();
+    return layer;
+}
+
+void LevelMenuScene::build() {
+    addBackground();
+    addLevelGrid();
+    addBars();
+    openDetailsOnFirstRun();
+}
+
+void LevelMenuScene::addBackground() {
+    const Size finalSize = SD_finalDesignSize;
+    Sprite* background = Sprite::create("mapBg.png");
+    if (!background) return;
+    background->setAnchorPoint({0.5f, 0.5f});
+    background->setPosition(finalSize.width / 2, finalSize.height / 2);
+    const Size own = background->getContentSize();
+    if (own.width > 0 && own.height > 0) background->setScale(std::max(finalSize.width / own.width, finalSize.height / own.height));
+    addChild(background, -1);
+}
+
+float LevelMenuScene::initialScrollPercent(int openedLevels, int levelCount) {
+    if (openedLevels <= 9 || levelCount <= 0) return 0;
+    const float percent = (static_cast<float>(openedLevels) / 3.0f) * 100.0f / (static_cast<float>(levelCount) / 3.0f);
+    return std::min(100.0f, percent);
+}
+
+void LevelMenuScene::addLevelGrid() {
+    const Size V = Director::getInstance()->getVisibleSize();
+    scrollView = ScrollView::create();
+    scrollView->setAnchorPoint({0, 0});
+    scrollView->setPosition(5, 5);
+    scrollView->setContentSize({V.width - 10, V.height - 10});
+    scrollView->setDirection(ScrollView::Direction::VERTICAL);
+    scrollView->setClippingEnabled(true);
+    scrollView->setBounceEnabled(true);
+    scrollView->setTouchEnabled(true);
+    scrollView->setScrollBarEnabled(false);
+    addChild(scrollView);
+    const float W = V.width - 10, H = V.height - 10;
+
+    maps = ContentStore::current().getMaps();
+    const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
+    const int n = static_cast<int>(levels.size());
+    const float rows = std::ceil(static_cast<float>(n) / 3.0f);
+    const float innerHeight = std::max(V.height, V.width * 0.33f * rows + V.height * 0.18f);
+    scrollView->setInnerContainerSize({V.width - 10, innerHeight});
+
+    Player* player = Player::getInstance();
+    const int opened = player->gameInfo->level;
+    for (int i = 0; i < n; ++i) {
+        GameLevel* level = levels[static_cast<size_t>(i)];
+        const float x = static_cast<float>(i % 3) * 0.333f * W + 0.017f * W;
+        const float y = innerHeight - static_cast<float>(i / 3 + 1) * 0.33f * W - 0.1f * H;
+        LevelBox* box = WidgetBuilder<LevelBox>::create().setBounds({0, 0}, {x, y}, {0.3f * W, 0.3f * W}).getObject();
+        scrollView->addChild(box);
+        box->initOptions(&LevelMenuScene::onLevelBox, player->getLevelInfo(level->levelId, level->mapId), level, this, i,
+                         i + 1 == opened);
+        levelBoxes.push_back(box);
+    }
+    const float percent = initialScrollPercent(opened, n);
+    if (percent > 0) scrollView->jumpToPercentVertical(percent);
+}
+
+void LevelMenuScene::addBars() {
+    const Size V = Director::getInstance()->getVisibleSize();
+    LifeBar* lifeBar = WidgetBuilder<LifeBar>::create()
+                           .setBounds({0.5f, 0.5f}, {0.13f * V.height, 0.94f * V.height}, {0.25f * V.height, 0.0833f * V.height})
+                           .addToParent(this);
+    lifeBar->initOptions(&LevelMenuScene::onLifeBar);
+    GemBar* gemBar = WidgetBuilder<GemBar>::create()
+                         .setBounds({0.5f, 0.5f}, {V.width - 0.13f * V.height, 0.94f * V.height}, {0.25f * V.height, 0.0833f * V.height})
+                         .addToParent(this);
+    gemBar->initOptions();
+    bottomBar = WidgetBuilder<BottomBar>::create()
+                    .setBounds({0.5f, 0.5f}, {0.35f * V.width, 0.06f * V.height}, {0.7f * V.width, 0.1f * V.height})
+                    .addToParent(this);
+    bottomBar->initForMenu(1, {0.35f * V.width, 0.1f * V.height}, &LevelMenuScene::onBottomBar);
+}
+
+void LevelMenuScene::openDetailsOnFirstRun() {
+    auto& defaults = UserDefaults::getInstance();
+    bool firstPlay = defaults.getBoolForKey(kFirstPlayKey, true);
+    if (Player::getInstance()->gameInfo->level != 1 && firstPlay) {
+        firstPlay = false;
+        defaults.setBoolForKey(kFirstPlayKey, false);
+    }
+    if (!firstPlay || levelBoxes.empty()) return;
+    levelObjectClicked(0);
+    defaults.setBoolForKey(kFirstPlayKey, false);
+}
+
+void LevelMenuScene::levelObjectClicked(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return;
+    const Size design = SD_designSize;
+    const Vec2 centre = getContentSize() * 0.5f == Size() ? Vec2() : Vec2(getContentSize().width / 2, getContentSize().height / 2);
+    Player* player = Player::getInstance();
+    if (player->gameInfo->lives < 1) {
+        WarningView* warning = WidgetBuilder<WarningView>::create()
+                                   .setBounds({0.5f, 0.5f}, centre, {design.width * 0.84f, design.width * 0.58f})
+                                   .addToParentAnimated(this);
+        warning->initOptions(WarningType::NO_LIFE);
+        return;
+    }
+    GameLevel* level = levelBoxes[static_cast<size_t>(index)]->level;
+    LevelDetailsView* details = WidgetBuilder<LevelDetailsView>::create()
+                                    .setBounds({0.5f, 0.5f}, centre, {design.width * 0.96f, design.width * 1.2f})
+                                    .addToParentAnimated(this);
+    details->initOptions(level, player->getLevelInfo(level->levelId, level->mapId));
+}
+
+void LevelMenuScene::bottomBarItemClicked(int tag) {
+    if (tag == 1) {
+        const Size design = SD_designSize;
+        CreditsView* credits = WidgetBuilder<CreditsView>::create()
+                                   .setBounds({0.5f, 0.5f}, {getContentSize().width / 2, getContentSize().height / 2},
+                                              {design.width * 0.96f, design.width * 1.2f})
+                                   .addToParentAnimated(this);
+        credits->initOptions();
+    } else if (tag == 2) {
+        SoundPlayer::getInstance()->toggleSound();
+        bottomBar->setSound();
+    }
+    // Tag 3 leads to the entrance scene, which does not exist in this build yet.
+}
+
+void LevelMenuScene::onLevelBox(Node* responder, KeloButton* button) {
+    if (auto* menu = dynamic_cast<LevelMenuScene*>(responder)) menu->levelObjectClicked(button->getTag());
+}
+
+void LevelMenuScene::onBottomBar(Node* responder, KeloButton* button) {
+    // The bar's buttons answer to the bar; the menu is its parent.
+    for (Node* node = responder; node; node = node->getParent()) {
+        if (auto* menu = dynamic_cast<LevelMenuScene*>(node)) {
+            menu->bottomBarItemClicked(button->getTag());
+            return;
+        }
+    }
+}
+
+void LevelMenuScene::onLifeBar(Node* responder, KeloButton*) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    const Size design = SD_designSize;
+    LifeFillView* view = WidgetBuilder<LifeFillView>::create()
+                             .setBounds({0.5f, 0.5f}, {scene->getContentSize().width / 2, scene->getContentSize().height / 2},
+                                        {design.width * 0.8f, design.width})
+                             .addToParentAnimated(scene);
+    view->initOptions();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The home screen: every level of every map as a box in a scrolling three-column grid, the lives
+// and gems bars, and the fold-out menu bar. Touching an opened level opens its details.
+#include <vector>
+
+#include "content/GameMap.h"
+#include "engine/Scene.h"
+#include "engine/ScrollView.h"
+
+class BottomBar;
+class KeloButton;
+class LevelBox;
+
+class LevelMenuScene : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static LevelMenuScene* create();
+
+    // Opens the level's details, or the no-lives warning.
+    void levelObjectClicked(int index);
+    // 1 credits, 2 sound, 3 the entrance; anything else nothing.
+    void bottomBarItemClicked(int tag);
+
+    std::vector<GameMap*> maps;
+    std::vector<LevelBox*> levelBoxes;
+    BottomBar* bottomBar = nullptr;
+    engine::ScrollView* scrollView = nullptr;
+
+    // The percentage the grid starts scrolled to for L opened levels of n (0 when L <= 9).
+    static float initialScrollPercent(int openedLevels, int levelCount);
+
+private:
+    LevelMenuScene() = default;
+    void build();
+    void addBackground();
+    void addLevelGrid();
+    void addBars();
+    void openDetailsOnFirstRun();
+
+    static void onLevelBox(engine::Node* responder, KeloButton* button);
+    static void onBottomBar(engine::Node* responder, KeloButton* button);
+    static void onLifeBar(engine::Node* responder, KeloButton* button);
+    static void onGemBar(engine::Node* responder, KeloButton* button) {}
+};

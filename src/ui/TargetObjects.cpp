@@ -1,0 +1,24 @@
+#include "ui/TargetObjects.h"
+
+#include "app/AppConstants.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+TargetObjects* TargetObjects::create() {
+    auto* target = new TargetObjects();
+    target->autorelease();
+    return target;
+}
+
+void TargetObjects::initOptions(const std::string& frameName, int required, int collected) {
+    const float w = getContentSize().width, h = getContentSize().height;
+    for (const std::string& frame : {std::string("bg_veggie.png"), frameName}) {
+        WidgetBuilder<Sprite>::create(frame, true).setBounds({0, 0}, {0, h - w}, {w, w}).addToParent(this);
+    }
+    WidgetBuilder<Label>::createWithTTF(std::to_string(collected) + "/" + std::to_string(required), FONT_GAME, FONT_SIZE_MIN)
+        .setBounds({0, 0}, {0, 0}, {w, 0})
+        .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::BOTTOM)
+        .addToParent(this);
+}

@@ -1,0 +1,53 @@
+#include "ui/WarningView.h"
+
+#include "app/AppConstants.h"
+#include "engine/Log.h"
+#include "services/Localization.h"
+#include "ui/AppColors.h"
+#include "ui/TextSizes.h"
+#include "ui/WidgetBuilder.h"
+
+namespace {
+const char* textKey(WarningType type) {
+    switch (type) {
+        case NO_SALT:
+            return "NO_SALT";
+        case NO_LIFE:
+            return "NO_LIFE";
+    }
+    engine::log("WARNING_VIEW: unknown warning type %d, showing the gems warning", static_cast<int>(type));
+    return "NO_SALT";
+}
+}  // namespace
+
+WarningView* WarningView::create() { return createComponent<WarningView>(); }
+
+WarningView* WarningView::showOn(engine::Node* parent, WarningType type) {
+    const engine::Size half = parent->getContentSize() * 0.5f;
+    const float width = SD_designSize.width;
+    WarningView* warning = WidgetBuilder<WarningView>::create()
+                               .setBounds({0.5f, 0.5f}, {half.width, half.height}, {width * 0.84f, width * 0.58f})
+                               .addToParentAnimated(parent);
+    warning->initOptions(type);
+    return warning;
+}
+
+void WarningView::initOptions(WarningType type) {
+    addBackKeyHandler();
+    addTouchHandler(true);
+    addDimLayer(kDimAlpha);
+    addWindow("popup_warning.png");
+
+    Localization* texts = Localization::getInstance();
+    engine::Label* message = WidgetBuilder<engine::Label>::createWithTTF(texts->localize(textKey(type)), FONT_GAME, FONT_SIZE_MED)
+                                 .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.65f), getProportionalSize(0.85f, 1.0f))
+                                 .setTextAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)
+                                 .addToParent(this);
+    message->setTextColor(AppColors::appRedColor());
+
+    KeloButton* ok = WidgetBuilder<KeloButton>::create().getObject();
+    ok->setBounds("play_button.png", getProportionalPosition(0.5f, 0.23f), getWidthProportionalSize(0.55f, 0.2f));
+    ok->initOptions(&PopupView::closeButtonCallback, true, texts->localize("OKEY"));
+    ok->setResponderParent(this);
+    addChild(ok);
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "content/convertenum.h"
+#include "engine/Random.h"
+#include "player/Player.h"
+#include "support/game/GameFixture.h"
+#include "ui/BottomBar.h"
+#include "ui/EndGameView.h"
+
+namespace {
+using namespace engine;
+
+const char* kTomatoMission = R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])";
+
+// A board with no figure anywhere: kinds 1..9 with no two edge neighbours alike.
+std::vector<int> boardWithoutFigures() {
+    std::vector<int> codes(36);
+    for (int i = 0; i < 36; ++i) codes[static_cast<size_t>(i)] = 1 + ((i / 6) * 2 + (i % 6) * 5) % 9;
+    return codes;
+}
+
+class GameSceneTest : public GameFixture {};
+
+TEST_F(GameSceneTest, MissionBarsSitAtTheirPlacesForOneTwoAndThreeMissions) {
+    const std::string one = R"({"missionCount":5,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"})";
+    const std::string shape = R"({"missionCount":2,"missionObject":"SQUARE","missionType":"COLLECT_SHAPE"})";
+    const struct {
+        std::string missions;
+        std::vector<float> xs;
+    } cases[] = {
+        {"[]", {}},
+        {"[" + one + "]", {270}},
+        {"[" + one + "," + shape + "]", {178.2f, 356.4f}},
+        {"[" + one + "," + shape + "," + one + "]", {91.8f, 270, 448.2f}},
+        {"[" + one + "," + one + "," + one + "," + one + "]", {}},
+    };
+    for (const auto& c : cases) {
+        level = makeLevel("MOVE", 20, c.missions);
+        open(level.get());
+        ASSERT_EQ(game->targetBars.size(), c.xs.size()) << c.missions;
+        for (size_t k = 0; k < c.xs.size(); ++k) {
+            EXPECT_NEAR(game->targetBars[k]->getPositionX(), c.xs[k], 0.01f);
+            EXPECT_NEAR(game->targetBars[k]->getPositionY(), 756, 0.01f);
+        }
+    }
+    EXPECT_NEAR(game->tileManager->allTiles[0]->getPositionX(), 53.33f, 0.01f);
+    EXPECT_NEAR(game->tileManager->allTiles[0]->getPositionY(), 143.17f, 0.01f);
+}
+
+TEST_F(GameSceneTest, CollectedTilesFlyToTheFirstFoodMissionOfTheirKind) {
+    level = makeLevel("MOVE", 20, R"([{"missionCount":2,"missionObject":"SQUARE","missionType":"COLLECT_SHAPE"},
+        {"missionCount":9,"missionObject":"APPLE","missionType":"COLLECT_OBJECT"}])");
+    open(level.get());
+    auto& tiles = game->tileManager->allTiles;
+    tiles[3]->changeTileClass(0);
+    tiles[3]->selected = true;
+    EXPECT_EQ(game->collectedTilesTarget(), game->targetBars[1]->getCenter());
+    tiles[3]->changeTileClass(24);
+    EXPECT_EQ(game->collectedTilesTarget(), game->starBar->getCenter());
+    tiles[3]->selected = false;
+    EXPECT_EQ(game->collectedTilesTarget(), game->starBar->getCenter());  // nothing selected
+}
+
+TEST_F(GameSceneTest, TilesScoreThreeExceptRottenOnes) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    open(level.get());
+    for (const auto& [code, points, counted] : {std::tuple{150, 0, 0}, std::tuple{99, 3, 0}, std::tuple{200, 3, 0},
+                                                 std::tuple{124, 0, 0}, std::tuple{224, 3, 1}}) {
+        const int before = game->starBar->point;
+        const int collected = game->targetBars[0]->getCollectedTotal();
+        game->objectWithTileClassCollected(code);
+        EXPECT_EQ(game->starBar->point - before, points) << code;
+        EXPECT_EQ(game->targetBars[0]->getCollectedTotal() - collected, counted) << code;
+    }
+}
+
+TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    open(level.get());
+    runtime.step(1.0);  // the first row check
+    auto codes = boardWithoutFigures();
+    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;  // a stick of tomatoes
+    setBoard(codes);
+    dragOverCells({0, 1, 2, 3});
+    const double shapeAt = runtime.now();
+    EXPECT_EQ(playedCount("move.mp3"), 1u);
+    EXPECT_FALSE(game->tileManager->allTiles[20]->isActive);
+    runtime.step(0.85);
+    EXPECT_FALSE(game->tileManager->allTiles[20]->isActive);
+    EXPECT_EQ(game->starBar->point, 12);
+    EXPECT_EQ(game->targetBars[0]->getCollectedTotal(), 4);
+    EXPECT_EQ(game->timeBar->count, 19);
+    runtime.step(shapeAt + 0.95 - runtime.now());
+    EXPECT_TRUE(game->tileManager->allTiles[20]->isActive);
+    const auto& events = analytics.events;
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        sdk::RecordingAnalytics::Event{"GAME_EVENT", "ShapeCollected",
+                                                       std::to_string(convertenum::getMissionObjectClass("STICK")), 1}),
+              events.end());
+}
+
+TEST_F(GameSceneTest, ADragLiftedAfterThreeTilesFailsAndFreesThemAtOnce) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    open(level.get());
+    runtime.step(1.0);
+    setBoard(boardWithoutFigures());
+    dragOverCells({0, 1, 2});
+    EXPECT_EQ(playedCount("failMove.mp3"), 1u);
+    EXPECT_TRUE(game->tileManager->activeTiles.empty());
+    EXPECT_TRUE(game->tileManager->allTiles[0]->isActive);
+}
+
+TEST_F(GameSceneTest, ThirtySecondLevelEndsAndShowsTheFailurePage) {
+    level = makeLevel("TIME", 30, kTomatoMission);
+    open(level.get());
+    runtime.step(31.0);
+    EXPECT_FALSE(game->inputEnabled);
+    EXPECT_EQ(game->endGameView, nullptr);
+    runtime.step(1.6);
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_TRUE(game->endGameShown);
+    EXPECT_TRUE(game->inputEnabled);
+    EXPECT_NE(game->lifeBar, nullptr);
+    EXPECT_EQ(analytics.events.back(), (sdk::RecordingAnalytics::Event{"GAME_EVENT", "LevelFail", "2_3", 1}));
+}
+
+TEST_F(GameSceneTest, LevelWithoutMissionsIsWonWhenItsLimitRunsOut) {
+    level = makeLevel("TIME", 2, "[]");
+    open(level.get());
+    runtime.step(5.0);
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_EQ(game->lifeBar, nullptr);  // the success page has no lives bar
+}
+
+TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtySixPoints) {
+    level = makeLevel("MOVE", 4, kTomatoMission);
+    open(level.get());
+    runtime.step(0.5);
+    const int before = game->starBar->point;
+    game->targetBars[0]->setCollectedTotal(10);
+    EXPECT_EQ(game->timeBar->count, 3);  // the winning move
+    runtime.step(0.41);
+    EXPECT_EQ(game->starBar->point - before, 24);  // 0.2 s apart
+    runtime.step(0.2);
+    EXPECT_EQ(game->starBar->point - before, 36);
+    runtime.step(0.2 + 1.55);  // the count-down ends 0.2 s after its last unit
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_EQ(analytics.events.back().action, "LevelSuccess");
+    EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr);
+}
+
+TEST_F(GameSceneTest, ASecondShowEndGameChangesNothing) {
+    level = makeLevel("TIME", 10, kTomatoMission);
+    open(level.get());
+    game->showEndGame();
+    EndGameView* first = game->endGameView;
+    const size_t events = analytics.events.size();
+    game->showEndGame();
+    EXPECT_EQ(game->endGameView, first);
+    EXPECT_EQ(analytics.events.size(), events);
+}
+
+TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
+    struct Case {
+        const char* type;
+        int kind;
+        int grant;
+    };
+    for (const Case c : {Case{"TIME", 3, 10}, Case{"MOVE", 1, 1}, Case{"TIME", 2, 5}, Case{"MOVE", 3, 4}}) {
+        level = makeLevel(c.type, 3, kTomatoMission);
+        open(level.get());
+        game->showEndGame();
+        runtime.step(0.5);
+        game->continueGame(c.kind);
+        EXPECT_FALSE(game->continueAvailable);
+        runtime.step(1.05);
+        EXPECT_EQ(game->endGameView, nullptr);
+        EXPECT_EQ(game->timeBar->count, c.grant) << c.type << " " << c.kind;
+        EXPECT_EQ(analytics.events.back().label, std::string("2_3_") + c.type);
+    }
+}
+
+TEST_F(GameSceneTest, TryAgainNeedsALife) {
+    level = makeLevel("TIME", 3, kTomatoMission);
+    open(level.get());
+    game->showEndGame();
+    RefPtr<KeloButton> tryAgain(KeloButton::create());
+    tryAgain->setTag(1);
+    Player* player = Player::getInstance();
+    while (player->gameInfo->lives > 0) player->decreaseLife();
+    const Scene* attempt = game->getScene();
+    HelloWorld::onFailurePageButton(game, tryAgain.get());
+    runtime.frame();
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), attempt);  // a warning instead
+    player->addLife(2, false);
+    HelloWorld::onFailurePageButton(game, tryAgain.get());
+    runtime.step(1.0);
+    EXPECT_NE(Director::getInstance()->getRunningScene(), attempt);
+    EXPECT_EQ(Player::getInstance()->gameInfo->lives, 1);  // the new attempt took one
+}
+
+TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    open(level.get());
+    ASSERT_TRUE(game->bottomBar->collapsed);
+    runtime.pressKey(KeyCode::KEY_BACK);
+    EXPECT_FALSE(game->bottomBar->collapsed);
+    game->endGameShown = true;
+    runtime.pressKey(KeyCode::KEY_BACK);
+    runtime.frame();
+    EXPECT_NE(game->tileManager, nullptr);
+    game->endGameShown = false;
+    runtime.pressKey(KeyCode::KEY_BACK);
+    runtime.frame();
+    runtime.frame();
+    EXPECT_EQ(game->tileManager, nullptr);
+}
+
+TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    for (double leaveAfter : {0.0, 0.31, 0.45, 0.61, 0.8}) {
+        open(level.get());
+        runtime.step(1.0);
+        auto codes = boardWithoutFigures();
+        for (int index : {0, 6, 12, 18}) codes[static_cast<size_t>(index)] = 24;  // a lying stick
+        setBoard(codes);
+        dragOverCells({0, 6, 12, 18});
+        runtime.step(leaveAfter);
+        game->quitGame();
+        runtime.step(2.0);
+    }
+    SUCCEED() << "no step reached the destroyed board (checked by the sanitizer build)";
+}
+
+TEST_F(GameSceneTest, OpeningALevelCostsALifeEvenWhenLeftAtOnce) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    const int before = Player::getInstance()->gameInfo->lives;
+    open(level.get());
+    game->quitGame();
+    runtime.step(1.0);
+    EXPECT_EQ(Player::getInstance()->gameInfo->lives, before - 1);
+    EXPECT_EQ(analytics.screens.front(), "GAME_SCREEN");
+}
+
+}  // namespace

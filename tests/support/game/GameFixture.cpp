@@ -1,0 +1,76 @@
+#include "support/game/GameFixture.h"
+
+#include "app/AppConstants.h"
+#include "app/Preload.h"
+#include "engine/FileUtils.h"
+#include "player/Player.h"
+#include "services/Localization.h"
+
+using namespace engine;
+
+void GameFixture::SetUp() {
+    SceneFixture::SetUp();
+    SD_designSize = Size(540, 960);
+    SD_finalDesignSize = Size(540, 960);
+    FileUtils::getInstance().setSearchPaths({"res/md/", "res/"});
+    pre::preloadFiles();
+    Player* player = Player::getInstance();
+    player->gameInfo->lives = 5;
+}
+
+void GameFixture::TearDown() {
+    Director::getInstance()->reset();
+    sdk::Analytics::setInstance(nullptr);
+    sdk::HostBridge::setInstance(nullptr);
+    SceneFixture::TearDown();
+}
+
+std::unique_ptr<GameLevel> GameFixture::levelFromJson(const std::string& json) {
+    return std::make_unique<GameLevel>(nlohmann::json::parse(json));
+}
+
+std::unique_ptr<GameLevel> GameFixture::makeLevel(const std::string& gameType, int count, const std::string& missions,
+                                                  int mapId, int levelId, const std::string& table) {
+    const std::string tiles = table.empty() ? R"([{"dynamicObjectType":"DEFAULT","objectName":"TOMATO","probability":34},
+        {"dynamicObjectType":"DEFAULT","objectName":"APPLE","probability":33},
+        {"dynamicObjectType":"DEFAULT","objectName":"EGG","probability":33}])"
+                                            : table;
+    return levelFromJson(R"({"dynamicObjectList":)" + tiles + R"(,"gameType":")" + gameType + R"(","gameTypeCount":)" +
+                         std::to_string(count) + R"(,"levelId":)" + std::to_string(levelId) + R"(,"mapId":)" +
+                         std::to_string(mapId) + R"(,"missionList":)" + missions +
+                         R"(,"starPointList":[30,60,90],"staticObjectList":[],"tag":"test"})");
+}
+
+HelloWorld* GameFixture::open(GameLevel* shown, int openedFromDesigner) {
+    Scene* built = HelloWorld::createScene(shown, openedFromDesigner);
+    Director::getInstance()->replaceScene(built);
+    runtime.frame();
+    game = nullptr;
+    for (Node* child : built->getChildren()) {
+        if (auto* layer = dynamic_cast<HelloWorld*>(child)) game = layer;
+    }
+    return game;
+}
+
+Vec2 GameFixture::cellInWorld(int index) const {
+    const TileNode* tile = game->tileManager->allTiles[static_cast<size_t>(index)];
+    return game->boardArea->convertToWorldSpace(tile->getPosition());
+}
+
+void GameFixture::dragOverCells(const std::vector<int>& cells) {
+    std::vector<Vec2> points;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Vec2 to = cellInWorld(cells[i]);
+        if (i > 0) {
+            const Vec2 from = cellInWorld(cells[i - 1]);
+            for (int k = 1; k < 4; ++k) points.push_back(from + (to - from) * (static_cast<float>(k) / 4));
+        }
+        points.push_back(to);
+    }
+    runtime.drag(points);
+}
+
+void GameFixture::setBoard(const std::vector<int>& codes) {
+    const auto& tiles = game->tileManager->allTiles;
+    for (size_t i = 0; i < tiles.size() && i < codes.size(); ++i) tiles[i]->changeTileClass(codes[i]);
+}
