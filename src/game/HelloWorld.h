@@ -9,6 +9,7 @@
 //
 // Every delayed step runs as an action on this layer; leaving the level stops them all before
 // the board manager goes, so no step reaches a destroyed board.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +30,14 @@ class GemBar;
 class KeloButton;
 class LifeBar;
 class TutorialTextBox;
+
+// What a finished or running attempt came to: for replays and bug reports.
+struct GameSnapshot {
+    int mapId = 0, levelId = 0;
+    int score = 0, stars = 0;
+    bool won = false, ended = false;
+    std::uint64_t boardHash = 0;  // FNV-1a over the tile class codes in board order
+};
 
 class HelloWorld : public engine::LayerColor,
                    public TileManagerDelegate,
@@ -86,6 +95,10 @@ public:
     // kind, else the star bar.
     engine::Vec2 collectedTilesTarget() const;
 
+    GameSnapshot snapshot() const;
+    // The snapshot of the attempt that ended or was left last.
+    static const GameSnapshot& lastSnapshot();
+
     // The call-backs the scene hands to its bottom bar, the end-game pages and the lives bar.
     static void onBottomBarButton(engine::Node* responder, KeloButton* button);
     static void onSuccessPageButton(engine::Node* responder, KeloButton* button);
@@ -115,6 +128,7 @@ public:
 
 private:
     HelloWorld() = default;
+    static GameSnapshot& lastSnapshotSlot();
     bool init();
     static engine::Scene* buildScene(GameLevel* level, int openedFromDesigner, bool tutorial);
     // The board and bars shared by the normal and the tutorial board; `tileClassAt` gives each

@@ -78,6 +78,9 @@ void HelloWorld::showEndGame() {
     SoundPlayer::getInstance()->stopPlayingSound();
     endGameShown = true;
     if (endGameView) return;
+    lastSnapshotSlot() = snapshot();
+    lastSnapshotSlot().ended = true;
+    lastSnapshotSlot().won = won;
 
     const float W = boardWidth(), H = boardHeight();
     endGameView = WidgetBuilder<EndGameView>::create()
@@ -180,3 +183,32 @@ void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
                              .addToParentAnimated(responder);
     view->initOptions();
 }
+
+GameSnapshot HelloWorld::snapshot() const {
+    GameSnapshot shot;
+    if (level) {
+        shot.mapId = level->mapId;
+        shot.levelId = level->levelId;
+    }
+    if (starBar) {
+        shot.score = starBar->point;
+        shot.stars = starBar->starCount;
+    }
+    shot.won = finishedTargetCount == static_cast<int>(targetBars.size());
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const TileNode* tile : tiles()) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= static_cast<std::uint64_t>((tile->tileClass >> shift) & 0xFF);
+            hash *= 1099511628211ULL;
+        }
+    }
+    shot.boardHash = hash;
+    return shot;
+}
+
+GameSnapshot& HelloWorld::lastSnapshotSlot() {
+    static GameSnapshot last;
+    return last;
+}
+
+const GameSnapshot& HelloWorld::lastSnapshot() { return lastSnapshotSlot(); }

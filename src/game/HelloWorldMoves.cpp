@@ -90,6 +90,7 @@ void HelloWorld::quitGame() {
 
 void HelloWorld::removeScene() {
     if (!tileManager) return;  // already left
+    if (!endGameView) lastSnapshotSlot() = snapshot();
     // Pending steps of the move cycle are actions on this layer: stop them before the board goes.
     stopAllActions();
     tileManager->delegate = nullptr;
