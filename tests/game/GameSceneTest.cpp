@@ -77,7 +77,14 @@ TEST_F(GameSceneTest, TilesScoreThreeExceptRottenOnes) {
 }
 
 TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
-    level = makeLevel("MOVE", 20, kTomatoMission);
+    // Six kinds, so the refill almost never deals a row of one kind that would score as well.
+    level = makeLevel("MOVE", 20, kTomatoMission, 2, 3, R"([
+        {"dynamicObjectType":"DEFAULT","objectName":"APPLE","probability":17},
+        {"dynamicObjectType":"DEFAULT","objectName":"EGG","probability":17},
+        {"dynamicObjectType":"DEFAULT","objectName":"CORN","probability":17},
+        {"dynamicObjectType":"DEFAULT","objectName":"FISH","probability":17},
+        {"dynamicObjectType":"DEFAULT","objectName":"MILK","probability":16},
+        {"dynamicObjectType":"DEFAULT","objectName":"RICE","probability":16}])");
     open(level.get());
     runtime.step(1.0);  // the first row check
     auto codes = boardWithoutFigures();

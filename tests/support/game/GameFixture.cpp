@@ -3,6 +3,7 @@
 #include "app/AppConstants.h"
 #include "app/Preload.h"
 #include "engine/FileUtils.h"
+#include "engine/Random.h"
 #include "player/Player.h"
 #include "services/Localization.h"
 
@@ -16,6 +17,8 @@ void GameFixture::SetUp() {
     pre::preloadFiles();
     Player* player = Player::getInstance();
     player->gameInfo->lives = 5;
+    // Every test deals the same boards, whatever ran before it.
+    seedRandom(20261222);
 }
 
 void GameFixture::TearDown() {
