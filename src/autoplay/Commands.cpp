@@ -1,0 +1,100 @@
+#include "autoplay/Commands.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameApp.h"
+#include "autoplay/Autoplay.h"
+#include "autoplay/Replay.h"
+#include "content/ContentStore.h"
+#include "content/ZoFileUtils.h"
+#include "engine/Device.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/UserDefaults.h"
+#include "engine/headless/Runtime.h"
+#include "game/HelloWorld.h"
+#include "player/PlayerClock.h"
+
+namespace autoplay {
+namespace {
+
+// Launches the game headless on a screen of the given size, with no drawing.
+void launchHeadless(engine::Size frame) {
+    nativeEntry();
+    engine::Director* director = engine::Director::getInstance();
+    director->setView(std::make_unique<engine::View>("headless", frame));
+    director->setRenderer(nullptr);
+    engine::Application::getInstance()->launch();
+    director->mainLoop(0);
+}
+
+nlohmann::json snapshotJson(const GameSnapshot& s) {
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(s.boardHash));
+    return {{"level", std::to_string(s.mapId) + "_" + std::to_string(s.levelId)},
+            {"score", s.score}, {"stars", s.stars}, {"won", s.won}, {"ended", s.ended}, {"boardHash", hash}};
+}
+
+HelloWorld* runningGame() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* game = dynamic_cast<HelloWorld*>(child)) return game;
+    }
+    return nullptr;
+}
+}  // namespace
+
+int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, std::ostream& out,
+                       std::ostream& errors) {
+    int mapId = 0, levelId = 0;
+    if (std::sscanf(levelLabel.c_str(), "%d_%d", &mapId, &levelId) != 2) {
+        errors << "kelotile: --autoplay wants a level as M_L, for example 2_1\n";
+        return 2;
+    }
+    launchHeadless({540, 960});
+    GameLevel* level = ContentStore::current().findLevel(mapId, levelId);
+    if (!level) {
+        errors << "kelotile: the content has no level " << levelLabel << "\n";
+        return 2;
+    }
+    Options options;
+    options.games = games;
+    options.seed = seed;
+    playGames(level, options, out);
+    engine::Director::getInstance()->reset();
+    return 0;
+}
+
+int runReplayCommand(const std::string& path, std::ostream& out, std::ostream& errors) {
+    std::string error;
+    const auto recording = replay::load(path, error);
+    if (!recording) {
+        errors << "kelotile: " << path << ": " << error << "\n";
+        return 2;
+    }
+    const replay::Header& header = recording->header;
+    const std::string dir = engine::FileUtils::getInstance().getWritablePath();
+    if (!header.playerFile.empty()) engine::FileUtils::writeFileAtomically(dir + ZoFileUtils::kPlayerFileName, header.playerFile);
+    if (!header.userDefaults.empty()) {
+        engine::FileUtils::writeFileAtomically(dir + engine::UserDefaults::kFileName, header.userDefaults);
+    }
+    engine::UserDefaults::getInstance().reset();
+    engine::Device::setCurrentLanguage(engine::Device::languageFromCode(header.language));
+    engine::seedRandom(header.seed);
+    const std::int64_t clockStart = header.clockStart;
+    playerclock::setNowFunction([clockStart] {
+        return clockStart + static_cast<std::int64_t>(engine::Director::getInstance()->getTotalTime());
+    });
+    launchHeadless({static_cast<float>(header.width), static_cast<float>(header.height)});
+    replay::play(*recording);
+    const HelloWorld* game = runningGame();
+    out << snapshotJson(game ? game->snapshot() : HelloWorld::lastSnapshot()).dump() << "\n";
+    engine::Director::getInstance()->reset();
+    return 0;
+}
+
+}  // namespace autoplay
