@@ -199,8 +199,9 @@ void Director::mainLoop(float dt) {
 }
 
 bool Director::needsFrame() const {
+    // A timer that is not due yet needs no frame: the host sleeps until timeToNextTimer().
     return sceneChanged_ || pending_ != Pending::NONE || actionManager_.getNumberOfRunningActions() > 0 ||
-           scheduler_.hasWork();
+           scheduler_.hasUpdates() || scheduler_.timeToNextTimer() == 0.0;
 }
 
 FrameInfo Director::getFrameInfo() const {

@@ -83,7 +83,11 @@ void Scheduler::unscheduleAll() {
 
 bool Scheduler::hasWork() const {
     return std::any_of(timers_.begin(), timers_.end(), [](const Timer& t) { return t.alive && canRun(t.node); }) ||
-           std::any_of(updates_.begin(), updates_.end(), [](const Update& u) { return u.alive && canRun(u.node); });
+           hasUpdates();
+}
+
+bool Scheduler::hasUpdates() const {
+    return std::any_of(updates_.begin(), updates_.end(), [](const Update& u) { return u.alive && canRun(u.node); });
 }
 
 double Scheduler::timeToNextTimer() const {

@@ -1,1 +1,29 @@
-int main(){return 0;}
+// kelotile: the game on a desktop, in an SDL window, or without one as a screenshot, the bot or
+// a replay.
+#include <cstdio>
+
+#include "Commands.h"
+#include "Flags.h"
+#include "Screenshot.h"
+#include "Startup.h"
+#include "WindowHost.h"
+
+int main(int argc, char** argv) {
+    const ParsedFlags parsed = parseFlags(argc, argv);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "kelotile: %s\n%s", parsed.error.c_str(), usage());
+        return 2;
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        std::fputs(usage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("kelotile %s\n", KELO_VERSION);
+        return 0;
+    }
+    if (isCommand(options)) return runCommand(options);
+    sdk::DesktopHostBridge& bridge = prepareEngine(options);
+    return options.screenshot.empty() ? runWindow(options, bridge) : runScreenshot(options);
+}

@@ -100,8 +100,10 @@ public:
     bool isAnimating() const { return animating_; }
     double getTotalTime() const { return totalTime_; }
     std::uint64_t getTotalFrames() const { return frames_; }
-    // True when a frame would change something: an action or timer is running, a scene change
-    // is pending, or the tree changed since the last draw. Hosts sleep while this is false.
+    // True when a frame now would change something: an action or per-frame update is running, a
+    // timer is due, a scene change is pending, or the tree changed since the last draw. Hosts
+    // sleep while this is false, until input arrives or getScheduler()->timeToNextTimer() has
+    // passed; the frame after such a sleep gets the whole slept time as its dt.
     bool needsFrame() const;
     // Asks the program to end (the back key on the first screens).
     void end() { ended_ = true; }

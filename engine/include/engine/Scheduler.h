@@ -32,6 +32,9 @@ public:
     void unscheduleAll();
     // True while any update or timer is registered (a host may sleep when there is none).
     bool hasWork() const;
+    // True while a per-frame update is registered: such work needs every frame, a timer only
+    // the frame in which it is due.
+    bool hasUpdates() const;
     // Seconds until the next timer is due, or a negative value when none is pending.
     double timeToNextTimer() const;
 

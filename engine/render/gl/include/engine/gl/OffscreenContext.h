@@ -1,0 +1,37 @@
+#pragma once
+// A GLES 2 context with no window and no display server: Mesa's surfaceless EGL platform with a
+// framebuffer object of a fixed size as the drawing target. Used for screenshots, tests and
+// benchmarks.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::gl {
+
+class OffscreenContext {
+public:
+    // Nothing when EGL cannot give a GLES 2 context of that size; `whyNot` then says why.
+    static std::unique_ptr<OffscreenContext> create(int width, int height, std::string* whyNot = nullptr);
+    ~OffscreenContext();
+    OffscreenContext(const OffscreenContext&) = delete;
+    OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+    // Makes the context current on this thread with its framebuffer bound (create() already did).
+    bool makeCurrent();
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Waits for drawing to finish and returns the framebuffer as RGBA, top row first.
+    std::vector<std::uint8_t> readPixels() const;
+
+private:
+    struct Egl;
+    OffscreenContext(int width, int height);
+    bool init(std::string& whyNot);
+
+    int width_, height_;
+    std::unique_ptr<Egl> egl_;
+    unsigned framebuffer_ = 0, colorTexture_ = 0;
+};
+
+}  // namespace engine::gl

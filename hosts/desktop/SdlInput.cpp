@@ -1,0 +1,102 @@
+#include "SdlInput.h"
+
+#include <algorithm>
+
+#include "engine/Director.h"
+#include "engine/Event.h"
+#include "engine/Scene.h"
+#include "engine/TextField.h"
+
+namespace {
+
+engine::EventDispatcher& dispatcher() { return *engine::Director::getInstance()->getEventDispatcher(); }
+
+void pressAndRelease(engine::KeyCode key) {
+    dispatcher().dispatchKeyPressed(key);
+    dispatcher().dispatchKeyReleased(key);
+}
+
+bool hasFocusedTextField(const engine::Node* node) {
+    if (const auto* field = dynamic_cast<const engine::TextField*>(node); field && field->hasFocus()) return true;
+    for (const engine::Node* child : node->getChildren()) {
+        if (hasFocusedTextField(child)) return true;
+    }
+    return false;
+}
+
+bool textFieldHasFocus() {
+    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return scene && hasFocusedTextField(scene);
+}
+
+}  // namespace
+
+engine::Vec2 SdlInput::toDesign(int windowX, int windowY) const {
+    // Window points differ from drawable pixels on high-density screens.
+    int pointsW = 1, pointsH = 1, pixelsW = 1, pixelsH = 1;
+    SDL_GetWindowSize(window_, &pointsW, &pointsH);
+    SDL_GL_GetDrawableSize(window_, &pixelsW, &pixelsH);
+    const engine::Vec2 pixel{windowX * static_cast<float>(pixelsW) / static_cast<float>(std::max(1, pointsW)),
+                             windowY * static_cast<float>(pixelsH) / static_cast<float>(std::max(1, pointsH))};
+    return engine::Director::getInstance()->getView()->frameToDesign(pixel);
+}
+
+void SdlInput::cancelTouch() {
+    if (!touching_) return;
+    touching_ = false;
+    dispatcher().dispatchTouchCancelled(last_);
+}
+
+// Backspace is the back key, except while a text field has the focus: there it deletes, and
+// must not also close the dialog the field is in. Held keys repeat only for deleting; a held
+// Escape would otherwise close one screen after another.
+void SdlInput::handleKey(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            if (!key.repeat) pressAndRelease(engine::KeyCode::KEY_BACK);
+            break;
+        case SDLK_BACKSPACE:
+            if (textFieldHasFocus()) {
+                pressAndRelease(engine::KeyCode::KEY_BACKSPACE);
+            } else if (!key.repeat) {
+                pressAndRelease(engine::KeyCode::KEY_BACK);
+            }
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            // A new line ends editing, as a phone keyboard's done key does.
+            if (textFieldHasFocus()) dispatcher().dispatchText("\n");
+            pressAndRelease(engine::KeyCode::KEY_ENTER);
+            break;
+        case SDLK_DELETE: pressAndRelease(engine::KeyCode::KEY_DELETE); break;
+        case SDLK_LEFT: pressAndRelease(engine::KeyCode::KEY_LEFT_ARROW); break;
+        case SDLK_RIGHT: pressAndRelease(engine::KeyCode::KEY_RIGHT_ARROW); break;
+        default: break;
+    }
+}
+
+bool SdlInput::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || touching_) return false;
+            touching_ = true;
+            last_ = toDesign(event.button.x, event.button.y);
+            dispatcher().dispatchTouchBegan(last_);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (!touching_) return false;
+            last_ = toDesign(event.motion.x, event.motion.y);
+            dispatcher().dispatchTouchMoved(last_);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !touching_) return false;
+            touching_ = false;
+            last_ = toDesign(event.button.x, event.button.y);
+            dispatcher().dispatchTouchEnded(last_);
+            return true;
+        case SDL_KEYDOWN: handleKey(event.key); return true;
+        case SDL_TEXTINPUT: dispatcher().dispatchText(event.text.text); return true;
+        default: return false;
+    }
+}

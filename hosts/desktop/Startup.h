@@ -1,0 +1,16 @@
+#pragma once
+// The start-up shared by the window and the screenshot: the engine learns where assets and the
+// player's files are, the settings, the language and the random seed, and the game gets the
+// desktop's host bridge; then the game's native entry, and its launch once a GL context exists.
+#include "Flags.h"
+#include "engine/Director.h"
+#include "sdk/host/DesktopHostBridge.h"
+
+// Returns the host bridge it installed (it lives until the process ends or another is installed).
+sdk::DesktopHostBridge& prepareEngine(const Options& options);
+
+// Runs the game's native entry and returns the drawing surface it asks for.
+engine::SurfaceAttributes enterGame();
+
+// With a GL context of `framePixels` current: the view, the GL renderer, and the game's launch.
+void launchGame(engine::Size framePixels, const engine::SurfaceAttributes& surface);

@@ -1,0 +1,90 @@
+#include "WindowHost.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "FrameLoop.h"
+#include "SdlAudio.h"
+#include "Startup.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+
+namespace {
+
+void requestSurface(const engine::SurfaceAttributes& surface) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+SDL_Window* openWindow(const Options& options) {
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* window = SDL_CreateWindow("Kelo Tile", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, flags);
+    if (window) return window;
+    // The requested format may not exist (no alpha or stencil visual): any RGB surface will do,
+    // since the renderer needs neither.
+    engine::log("main: no window with the requested surface (%s); trying the default one", SDL_GetError());
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    return SDL_CreateWindow("Kelo Tile", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                            flags);
+}
+
+// Ends the game while its GL context still exists: the renderer frees its GL objects.
+void shutDown(SDL_Window* window, SDL_GLContext context) {
+    auto* director = engine::Director::getInstance();
+    director->reset();
+    director->setRenderer(nullptr);
+    engine::AudioEngine::setInstance(nullptr);
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+}  // namespace
+
+int runWindow(const Options& options, sdk::DesktopHostBridge& bridge) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr,
+                     "kelotile: cannot open a window: %s\n"
+                     "Without a display, run it under a virtual one:\n"
+                     "  xvfb-run -s \"-screen 0 1080x1920x24\" kelotile\n"
+                     "or take a screenshot instead:\n"
+                     "  kelotile --screenshot shot.png\n",
+                     SDL_GetError());
+        return 1;
+    }
+    if (auto audio = openSdlAudio()) engine::AudioEngine::setInstance(std::move(audio));
+    const engine::SurfaceAttributes surface = enterGame();
+    requestSurface(surface);
+    SDL_Window* window = openWindow(options);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::fprintf(stderr, "kelotile: no OpenGL ES 2 context: %s\n", SDL_GetError());
+        shutDown(window, context);
+        return 1;
+    }
+    if (SDL_GL_SetSwapInterval(1) != 0)
+        engine::log("main: no vsync (%s); frames are paced by the clock", SDL_GetError());
+    bridge.setMessageBox([window](const std::string& title, const std::string& text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window);
+    });
+    int pixelsW = 0, pixelsH = 0;
+    SDL_GL_GetDrawableSize(window, &pixelsW, &pixelsH);
+    launchGame(engine::Size(static_cast<float>(pixelsW), static_cast<float>(pixelsH)), surface);
+    FrameLoop(window).run();
+    bridge.setMessageBox(nullptr);
+    shutDown(window, context);
+    return 0;
+}
