@@ -20,6 +20,8 @@ public:
     virtual void showLocalNotification(const std::string& text, int delaySeconds, int id) = 0;
     virtual void cancelLocalNotification(int id) = 0;
     virtual bool isConnectedToInternet() = 0;
+    // A system message box with one button to close it; a host without one shows nothing.
+    virtual void showMessageBox(const std::string& title, const std::string& text) {}
 
     static HostBridge& getInstance();
     // Null restores the bridge of a host without these methods.

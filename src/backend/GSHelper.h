@@ -1,16 +1,126 @@
 #pragma once
-// The client of the game backend, reached as a process-wide singleton.
+// The game's only client of its backend, a process-wide singleton. It holds the account
+// settings, owns the connection and pumps it every frame, tracks whether the connection is
+// ready for player requests (isAuth), and offers one operation per request the game sends.
 //
-// This build has no connection to the backend yet: the client is never ready, so every request
-// is a silent no-op, as a request made offline is. Nothing is queued and no call-back ever runs;
-// callers must not wait for an answer.
+// Guards: every request first checks its guard, "internet" (InternetStatus says connected at
+// the moment of the call) and, for most, "ready" (isAuth). When the guard fails nothing is
+// sent, nothing is queued and no call-back ever runs: callers must not wait for an answer.
+// isAuth starts false, becomes true through setIsAuth(true) (the availability handler of the
+// splash calls it) and false again on a session-terminated message.
+//
+// Answers: call-backs are plain functions, so a call-back can never outlive what it points
+// at; a screen that is gone by the time an answer comes cannot be touched. They run on the
+// main thread inside the per-frame pump, never inside the call that sent the request. An
+// answer with errors goes to onError when one was given, else to onResponse, which must then
+// check response.getHasErrors(). Every request times out after kRequestTimeoutSeconds (the
+// gem total after the connection's default) with an error answer.
+//
+// Secrets: the API key and secret come from the settings "backend_api_key" and
+// "backend_api_secret", the endpoint from "backend_url". This class writes no log line with
+// any of them, nor with an access token or a push token.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/backend/Connection.h"
+
 class GSHelper {
 public:
-    static GSHelper* getInstance();
+    using Connection = sdk::backend::Connection;
+    using Response = sdk::backend::Response;
+    using ResponseCallback = void (*)(Connection& connection, const Response& response);
+    using AvailabilityCallback = void (*)(Connection& connection, bool available);
+    using AuthenticatedCallback = void (*)(Connection& connection, const std::string& userId);
 
-    // Sends the new gem total (not the change) as event "updatePlayerGem", attribute "amount".
+    static constexpr int kRequestTimeoutSeconds = 10;
+    static constexpr int kLeaderboardEntryCount = 20;
+
+    // The account settings and the connection made from them when the client is built.
+    class BackendHost {
+    public:
+        BackendHost();
+        // The settings that are missing, "" when the account is complete. Without a complete
+        // account the connection is offline: never available.
+        const std::string& missingSettings() const { return missing_; }
+        Connection& getConnection() { return *connection_; }
+
+    private:
+        std::string missing_;
+        sdk::backend::Platform platform_;
+        std::unique_ptr<Connection> connection_;
+    };
+
+    // The one instance, built on first call (isAuth false, no push token).
+    static GSHelper* getInstance();
+    // For tests: drops the instance and its connection; the next getInstance() builds a new one
+    // with a connection from the factory installed then.
+    static void resetInstance();
+
+    // Starts the session, when there is internet: registers the two call-backs (either may be
+    // null), listens for session-terminated and script messages, and schedules the per-frame
+    // pump on the engine's scheduler (priority 0). The connection handed to onAvailable becomes
+    // the one later requests go through. An incomplete account is logged, naming the settings
+    // (never their values).
+    void initialiseConnection(AvailabilityCallback onAvailable, AuthenticatedCallback onAuthenticated);
+    void setIsAuth(bool isAuth) { isAuth_ = isAuth; }
+    bool getIsAuth() const { return isAuth_; }
+
+    // Guard: internet.
+    void authDevice(const std::string& deviceId, const std::string& deviceOS, ResponseCallback onResponse,
+                    ResponseCallback onError);
+    // Guard: internet. Binds the Facebook account; the answer only triggers the next step.
+    void loginWithFacebook(const std::string& token, ResponseCallback onResponse);
+    // The same request, guard: ready.
+    void authFacebook(const std::string& token, ResponseCallback onResponse, ResponseCallback onError);
+
+    // The rest, guard: ready. Answers' "scriptData" holds what the service's scripts return.
+    // The backend's copy of the player record: {"profileInfo": ..., "gameInfo": ...}.
+    void getPlayerAllData(ResponseCallback onResponse, ResponseCallback onError);
+    // Each part as compact JSON text.
+    void updatePlayerAllData(const std::string& profileInfo, const std::string& timeInfo, const std::string& gameInfo,
+                             ResponseCallback onResponse, ResponseCallback onError);
+    // Compact JSON texts of level entries; the answer's script data names the stored level
+    // ("levelId", "mapId"). Registers a waiting push token first.
+    void updatePlayerLevelData(const std::vector<std::string>& list, ResponseCallback onResponse,
+                               ResponseCallback onError);
+    void postLevelScore(int map, int level, int score, ResponseCallback onResponse = nullptr,
+                        ResponseCallback onError = nullptr);
+    // The new gem total, not the change. Fire and forget.
     void updateGem(int gem);
+    // The content; the answer's script data holds "mapList".
+    void checkGameMapVersion(int clientVersion, ResponseCallback onResponse, ResponseCallback onError);
+    // A level's or a map's JSON text, from the authoring tool.
+    void updateGameLevel(const std::string& levelData, ResponseCallback onResponse, ResponseCallback onError);
+    void updateGameMap(const std::string& mapData, ResponseCallback onResponse, ResponseCallback onError);
+    // The top kLeaderboardEntryCount scores of one level, over all players.
+    void getLeaderboardData(ResponseCallback onResponse, int map, int level);
+    // "levelScoreLeaderboard.level.<level>.map.<map>".
+    static std::string leaderboardShortCode(int map, int level);
+
+    // Registers the device's push id with the service when ready; otherwise keeps it and
+    // registers it at the next level-data update made while ready. A registration that fails
+    // keeps the token for the next attempt, unless a newer one has come meanwhile.
+    void registerNotification(const std::string& token);
+    // The host's hand-over of a (new) push registration id: kept until the next level-data
+    // update made while ready. An empty token is ignored. Main thread only: a host that learns
+    // the token on another thread must pass it over first.
+    void setPushToken(const std::string& token);
+    const std::string& getPushToken() const { return pushToken_; }
 
 private:
     GSHelper() = default;
+    ~GSHelper();
+
+    bool hasInternet() const;
+    bool isReady() const { return isAuth_ && hasInternet(); }
+    void send(const sdk::backend::Request& request, ResponseCallback onResponse, ResponseCallback onError,
+              int timeoutSeconds = kRequestTimeoutSeconds);
+    void listenForMessages();
+    void onRegistrationFailed(const std::string& token);
+
+    BackendHost host_;
+    Connection* connection_ = &host_.getConnection();
+    bool isAuth_ = false;
+    std::string pushToken_;
 };

@@ -1,9 +1,124 @@
 #include "backend/PlayerSync.h"
 
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/GSHelper.h"
+#include "content/JsonFields.h"
+#include "engine/Log.h"
+#include "player/Player.h"
+
+namespace {
+
+// The backend's copy, read whole before anything local changes, so a copy that is bad in its
+// last field cannot leave a half-merged record behind.
+struct RemotePlayer {
+    bool readable = false;
+    // Both null when the backend holds no copy yet.
+    std::unique_ptr<PlayerProfileInfo> profileInfo;
+    std::unique_ptr<PlayerGameInfo> gameInfo;
+};
+
+bool holds(const nlohmann::json& value, const char* key) {
+    return value.is_object() && value.contains(key) && !value.at(key).is_null();
+}
+
+RemotePlayer readRemote(const std::string& text) {
+    RemotePlayer remote;
+    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded() || !(value.is_object() || value.is_null())) {
+        engine::log("SYNC: the backend's player data is not a JSON object; nothing merged");
+        return remote;
+    }
+    if (!holds(value, "profileInfo") && !holds(value, "gameInfo")) {
+        remote.readable = true;
+        return remote;
+    }
+    try {
+        remote.profileInfo = std::make_unique<PlayerProfileInfo>(jsonfields::requireObject(value, "profileInfo"));
+        remote.gameInfo = std::make_unique<PlayerGameInfo>(jsonfields::requireObject(value, "gameInfo"));
+        remote.readable = true;
+    } catch (const jsonfields::FieldError& error) {
+        engine::log("SYNC: the backend's player data cannot be read (%s); nothing merged", error.what());
+        remote.profileInfo.reset();
+        remote.gameInfo.reset();
+    }
+    return remote;
+}
+
+void uploadLocal(const Player& local) {
+    GSHelper::getInstance()->updatePlayerAllData(local.profileInfo->createJsonObject().dump(),
+                                                 local.timeInfo->createJsonObject().dump(),
+                                                 local.gameInfo->createJsonObject().dump(), nullptr, nullptr);
+}
+
+// The backend's profile and game info replace the local ones; the life timer stays and is
+// made to agree with the lives that came in. account is the Facebook account the copy names.
+void takeRemote(Player& local, RemotePlayer& remote, const std::string& account) {
+    local.profileInfo = std::move(remote.profileInfo);
+    if (!account.empty()) local.profileInfo->localFbId = account;
+    local.gameInfo = std::move(remote.gameInfo);
+    local.settleLifeTimer();
+    local.save();
+}
+
+// The backend's answer to a level report: its script data names the level it stored.
+void onLevelStored(sdk::backend::Connection&, const sdk::backend::Response& response) {
+    if (response.getHasErrors()) return;
+    int levelId = 0;
+    int mapId = 0;
+    try {
+        levelId = jsonfields::requireInt(response.getScriptData(), "levelId");
+        mapId = jsonfields::requireInt(response.getScriptData(), "mapId");
+    } catch (const jsonfields::FieldError& error) {
+        engine::log("SYNC: the level confirmation cannot be read (%s); nothing marked", error.what());
+        return;
+    }
+    Player* player = Player::getInstance();
+    PlayerLevelInfo* entry = player->getLevelInfo(levelId, mapId);
+    if (!entry) return;
+    entry->isSynced = true;
+    player->save();
+}
+
+}  // namespace
+
 namespace server {
 
+void updatePlayer(const std::string& text) {
+    RemotePlayer remote = readRemote(text);
+    if (!remote.readable) return;
+    Player& local = *Player::getInstance();
+    if (!remote.gameInfo) {
+        uploadLocal(local);
+        return;
+    }
+    PlayerProfileInfo& profile = *local.profileInfo;
+    const std::string account = remote.profileInfo->fbId;
+    bool bindingChanged = false;
+    if (!account.empty()) {
+        if (!profile.localFbId.empty() && profile.localFbId != account) {
+            takeRemote(local, remote, account);
+            return;
+        }
+        bindingChanged = profile.fbId != account || profile.localFbId != account;
+        profile.fbId = account;
+        profile.localFbId = account;
+    }
+    if (local.gameInfo->level < remote.gameInfo->level) {
+        takeRemote(local, remote, account);
+        return;
+    }
+    uploadLocal(local);
+    // Saved at once: a record that lost its binding in a crash would look unbound at the next
+    // sign-in and could be uploaded into whichever account signs in then.
+    if (bindingChanged) local.save();
+}
+
 void updatePlayerLevel(PlayerLevelInfo* entry) {
-    // No ready connection in this build: nothing to send, and no confirmation will come.
+    if (!entry) return;
+    GSHelper::getInstance()->updatePlayerLevelData({entry->createJsonObject().dump()}, onLevelStored, nullptr);
 }
 
 }  // namespace server

@@ -1,13 +1,34 @@
 #pragma once
 // Keeping the local player record and the backend's copy in step.
+//
+// The merge takes whole parts from one side: the profile and the game info come together
+// either from the backend or from the device; lives, gems, stars and level results are never
+// merged field by field, and the local life timer is never replaced (it is only sent up, and
+// made to agree with lives that came from the backend). The count of opened levels decides,
+// and the device wins ties.
+//
+// Facebook binding: localFbId is the account whose progress this device's record holds. A
+// backend copy of another account replaces the record whatever its levels. After any merge
+// with a copy that names an account, localFbId is that account, so the record can never be
+// uploaded into an account it does not belong to. An empty fbId names no account.
+#include <string>
+
 class PlayerLevelInfo;
 
 namespace server {
 
+// Merges the backend's copy of the player (the JSON text of the "getPlayerAllData" script
+// data, with "profileInfo" and "gameInfo") into the local record, or sends the local record up
+// when the device is ahead or even. A copy with neither part means the backend holds nothing
+// yet, and the local record goes up. A copy that does not parse, or whose parts cannot be
+// read as a player record, is logged and changes nothing, locally or on the backend.
+void updatePlayer(const std::string& text);
+
 // Reports one level entry (a new result or a newly opened level); the backend's confirmation
-// marks the local entry synced. Reads the entry only during the call and does not own it.
-// Without a ready connection (always, in this build) nothing is sent and the entry stays
-// unsynced until the level is reported again or the whole record is uploaded.
+// marks the local entry synced and saves. Reads the entry only during the call and does not
+// own it. Without a ready connection nothing is sent and the entry stays unsynced until the
+// level is reported again; its data still reaches the backend with the next whole-record
+// upload.
 void updatePlayerLevel(PlayerLevelInfo* entry);
 
 }  // namespace server
