@@ -5,6 +5,8 @@
 #include <map>
 
 #include "app/LaunchScene.h"
+#include "app/SplashScreen.h"
+#include "app/VoGameMenuScene.h"
 #include "content/ContentStore.h"
 #include "engine/Log.h"
 #include "game/HelloWorld.h"
@@ -15,6 +17,8 @@ const std::map<std::string, std::function<engine::Scene*()>>& catalog() {
     static const std::map<std::string, std::function<engine::Scene*()>> scenes = {
         {"launch", [] { return LaunchScene::createScene(); }},
         {"menu", [] { return LevelMenuScene::createScene(); }},
+        {"splash", [] { return SplashScreen::createScene(); }},
+        {"entrance", [] { return VoGameMenuScene::createScene(false); }},
     };
     return scenes;
 }
@@ -32,8 +36,7 @@ engine::Scene* gameSceneNamed(const std::string& name) {
 }
 }  // namespace
 
-// The home screen comes first until the sign-in screens exist.
-engine::Scene* createFirstScene() { return LevelMenuScene::createScene(); }
+engine::Scene* createFirstScene() { return SplashScreen::createScene(); }
 
 engine::Scene* createSceneNamed(const std::string& name) {
     if (name.rfind("game:", 0) == 0) return gameSceneNamed(name);

@@ -6,6 +6,9 @@
 #include "app/FirstScene.h"
 #include "app/Preload.h"
 #include "app/ResourceTiers.h"
+#include "app/VoGameMenuScene.h"
+#include "game/HelloWorld.h"
+#include "ui/Navigation.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -24,6 +27,13 @@ void scheduleComebackReminders() {
     const std::string text = Localization::getInstance()->localize("NOTIFICATION_COMEBACK");
     LocalNotification::show(text, kOneDay, 1);
     LocalNotification::show(text, kOneWeek, 2);
+}
+engine::Scene* gameSceneFor(GameLevel* level) { return HelloWorld::createScene(level, 0); }
+
+// The menus reach these screens through ui/Navigation.h (they sit above the menus).
+void registerScreens() {
+    navigation::setGameSceneFactory(&gameSceneFor);
+    navigation::setEntranceFactory(&VoGameMenuScene::createScene);
 }
 }  // namespace
 
@@ -51,6 +61,7 @@ bool GameApp::launch() {
     SD_designSize = engine::Size(540, 960);
     SD_finalDesignSize = adaptation.finalDesignSize;
 
+    registerScreens();
     pre::preloadFiles();
     director->runWithScene(createFirstScene());
     director->setDepthTest(false);

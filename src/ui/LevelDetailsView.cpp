@@ -6,9 +6,9 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
-#include "game/HelloWorld.h"
 #include "services/Localization.h"
 #include "ui/AppColors.h"
+#include "ui/Navigation.h"
 #include "ui/TextSizes.h"
 #include "ui/WidgetBuilder.h"
 
@@ -109,7 +109,9 @@ void LevelDetailsView::onPlay(Node* responder, KeloButton*) {
     auto* view = dynamic_cast<LevelDetailsView*>(responder);
     if (!view) return;
     view->dimLayer->setOpacity(0);
-    Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, HelloWorld::createScene(view->level, 0)));
+    if (Scene* game = navigation::createGameScene(view->level)) {
+        Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, game));
+    }
     view->removeFromParent(true);
 }
 

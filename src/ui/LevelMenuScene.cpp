@@ -17,6 +17,8 @@
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
+#include "ui/Navigation.h"
+#include "services/FBHelper.h"
 #include "ui/WarningView.h"
 #include "ui/WidgetBuilder.h"
 
@@ -159,8 +161,11 @@ void LevelMenuScene::bottomBarItemClicked(int tag) {
     } else if (tag == 2) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();
+    } else if (tag == 3) {
+        if (Scene* entrance = navigation::createEntrance(FBHelper::getInstance()->isLoggedIn())) {
+            Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, entrance));
+        }
     }
-    // Tag 3 leads to the entrance scene, which does not exist in this build yet.
 }
 
 void LevelMenuScene::onLevelBox(Node* responder, KeloButton* button) {

@@ -40,5 +40,4 @@ private:
     static void onLevelBox(engine::Node* responder, KeloButton* button);
     static void onBottomBar(engine::Node* responder, KeloButton* button);
     static void onLifeBar(engine::Node* responder, KeloButton* button);
-    static void onGemBar(engine::Node* responder, KeloButton* button) {}
 };

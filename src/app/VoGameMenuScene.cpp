@@ -1,0 +1,141 @@
+#include "app/VoGameMenuScene.h"
+
+#include "app/LaunchPicture.h"
+#include "backend/GSHelper.h"
+#include "backend/PlayerSync.h"
+#include "content/ContentStore.h"
+#include "content/MapCatalogue.h"
+#include "content/ZoFileUtils.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "sdk/analytics/Analytics.h"
+#include "services/FBHelper.h"
+#include "services/LocalNotification.h"
+#include "services/Localization.h"
+#include "ui/KeloButton.h"
+#include "ui/LevelMenuScene.h"
+#include "ui/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+VoGameMenuScene*& showingEntrance() {
+    static VoGameMenuScene* entrance = nullptr;
+    return entrance;
+}
+
+void logButton(const char* action) { sdk::Analytics::getInstance().logEvent("BUTTON_EVENT", action, "ENTRANCE", 0); }
+}  // namespace
+
+Scene* VoGameMenuScene::createScene(bool facebookLoggedIn) {
+    sdk::Analytics::getInstance().logScreen("ENTRANCE_SCREEN");
+    VoGameMenuScene* layer = VoGameMenuScene::create();
+    layer->initOptions(facebookLoggedIn);
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+VoGameMenuScene* VoGameMenuScene::create() {
+    auto* layer = new VoGameMenuScene();
+    layer->autorelease();
+    layer->init();
+    return layer;
+}
+
+VoGameMenuScene::~VoGameMenuScene() {
+    if (showingEntrance() == this) showingEntrance() = nullptr;
+}
+
+VoGameMenuScene* VoGameMenuScene::showing() {
+    VoGameMenuScene* entrance = showingEntrance();
+    return entrance && entrance->isRunning() ? entrance : nullptr;
+}
+
+void VoGameMenuScene::init() {
+    showingEntrance() = this;
+    auto keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](KeyCode key, Event*) {
+        if (key == KeyCode::KEY_BACK) Director::getInstance()->end();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    addLaunchPicture(this);
+    FBHelper::getInstance()->setAccessTokenHandler(&VoGameMenuScene::accessTokenGranted);
+}
+
+void VoGameMenuScene::initOptions(bool loggedIn) {
+    facebookLoggedIn = loggedIn;
+    const Size V = Director::getInstance()->getVisibleSize();
+    Localization* texts = Localization::getInstance();
+    struct Spec {
+        const char* frame;
+        float x;
+        int tag;
+        std::string title;
+    };
+    const Spec buttons[] = {
+        {"bttn_facebook.png", 0.25f, kFacebookTag, texts->localize(loggedIn ? "LOGOUT" : "LOGIN")},
+        {"redBar2.png", 0.75f, kPlayTag, texts->localize("PLAY")},
+    };
+    for (const Spec& spec : buttons) {
+        KeloButton* button = KeloButton::create();
+        button->setBounds(spec.frame, {V.width * spec.x, V.height * 0.2f}, {V.width * 0.45f, V.width * 0.15f});
+        button->setTag(spec.tag);
+        button->setResponderParent(this);
+        button->initOptions(&VoGameMenuScene::onButton, true, spec.title);
+        addChild(button);
+    }
+    if (InternetStatus::hasInternetConnection()) {
+        GSHelper::getInstance()->checkGameMapVersion(0, &VoGameMenuScene::onContent, nullptr);
+    }
+}
+
+void VoGameMenuScene::onButton(Node* responder, KeloButton* button) {
+    auto* entrance = dynamic_cast<VoGameMenuScene*>(responder);
+    if (!entrance) return;
+    Director* director = Director::getInstance();
+    FBHelper* facebook = FBHelper::getInstance();
+    if (button->getTag() == kFacebookTag) {
+        if (entrance->facebookLoggedIn) {
+            facebook->logout();
+            logButton("FB_LOGOUT");
+            director->replaceScene(TransitionFlipX::create(0.5f, VoGameMenuScene::createScene(false)));
+        } else {
+            facebook->login();
+            logButton("FB_LOGIN");
+        }
+        return;
+    }
+    if (entrance->facebookLoggedIn) {
+        director->replaceScene(LevelMenuScene::createScene());
+        logButton("FB_USER_ENTER_GAME");
+    } else {
+        director->pushScene(LevelMenuScene::createScene());
+        logButton("GUEST_LOGIN");
+    }
+}
+
+void VoGameMenuScene::onContent(Connection&, const Response& response) {
+    if (response.getHasErrors()) return;
+    const auto& scriptData = response.getScriptData();
+    if (!scriptData.is_object() || !scriptData.contains("mapList") || !scriptData["mapList"].is_array()) return;
+    const MapCatalogue received = MapCatalogue::fromJsonArray(scriptData["mapList"], "backend mapList");
+    ZoFileUtils::saveMapToFile(received.getMaps());
+    // Screens built from now on play the new content; the old stays valid for those still up.
+    ContentStore::reload();
+}
+
+void VoGameMenuScene::accessTokenGranted(std::string token) {
+    GSHelper::getInstance()->loginWithFacebook(token, &VoGameMenuScene::onTokenBound);
+}
+
+void VoGameMenuScene::onTokenBound(Connection&, const Response&) {
+    GSHelper::getInstance()->getPlayerAllData(&VoGameMenuScene::onTokenPlayerData, nullptr);
+}
+
+void VoGameMenuScene::onTokenPlayerData(Connection&, const Response& response) {
+    if (!response.getHasErrors()) server::updatePlayer(response.getScriptData().dump());
+    // Only from the entrance: the player may have gone on as a guest meanwhile.
+    if (showing()) Director::getInstance()->pushScene(LevelMenuScene::createScene());
+    engine::log("user has credits for facebook");
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The entrance: Facebook log-in (or log-out) and PLAY over the launch picture. In the
+// background it refreshes the level content from the backend.
+#include <string>
+
+#include "engine/Scene.h"
+#include "sdk/backend/Connection.h"
+
+class KeloButton;
+
+class VoGameMenuScene : public engine::Layer {
+public:
+    static constexpr int kFacebookTag = 1;
+    static constexpr int kPlayTag = 2;
+
+    static engine::Scene* createScene(bool facebookLoggedIn);
+    static VoGameMenuScene* create();
+    ~VoGameMenuScene() override;
+    void initOptions(bool facebookLoggedIn);
+    // A Facebook log-in succeeded: bind the account with the backend, merge, go to the map.
+    static void accessTokenGranted(std::string token);
+
+    bool facebookLoggedIn = false;
+
+private:
+    VoGameMenuScene() = default;
+    void init();
+    static VoGameMenuScene* showing();
+    static void onButton(engine::Node* responder, KeloButton* button);
+
+    using Connection = sdk::backend::Connection;
+    using Response = sdk::backend::Response;
+    static void onContent(Connection& connection, const Response& response);
+    static void onTokenBound(Connection& connection, const Response& response);
+    static void onTokenPlayerData(Connection& connection, const Response& response);
+};

@@ -1,0 +1,36 @@
+#include "ui/Navigation.h"
+
+#include "engine/Log.h"
+
+namespace navigation {
+namespace {
+GameSceneFactory& gameFactory() {
+    static GameSceneFactory factory = nullptr;
+    return factory;
+}
+EntranceFactory& entranceFactory() {
+    static EntranceFactory factory = nullptr;
+    return factory;
+}
+}  // namespace
+
+void setGameSceneFactory(GameSceneFactory factory) { gameFactory() = factory; }
+void setEntranceFactory(EntranceFactory factory) { entranceFactory() = factory; }
+
+engine::Scene* createGameScene(GameLevel* level) {
+    if (!gameFactory()) {
+        engine::log("navigation: no game scene registered");
+        return nullptr;
+    }
+    return gameFactory()(level);
+}
+
+engine::Scene* createEntrance(bool facebookLoggedIn) {
+    if (!entranceFactory()) {
+        engine::log("navigation: no entrance registered");
+        return nullptr;
+    }
+    return entranceFactory()(facebookLoggedIn);
+}
+
+}  // namespace navigation
