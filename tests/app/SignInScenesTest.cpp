@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "app/SplashScreen.h"
+#include "app/VoGameMenuScene.h"
+#include "backend/GSHelper.h"
+#include "content/ContentStore.h"
+#include "content/ZoFileUtils.h"
+#include "engine/FileUtils.h"
+#include "engine/Settings.h"
+#include "player/Player.h"
+#include "sdk/backend/ScriptedConnection.h"
+#include "sdk/social/SocialLogin.h"
+#include "support/game/GameFixture.h"
+#include "ui/LevelMenuScene.h"
+
+namespace {
+using namespace engine;
+using sdk::backend::ScriptedConnection;
+
+class SignInScenesTest : public GameFixture {
+protected:
+    sdk::ScriptedSocialLogin& facebook = sdk::ScriptedSocialLogin::install();
+    ScriptedConnection* service = nullptr;
+
+    void SetUp() override {
+        GameFixture::SetUp();
+        Settings& settings = Settings::getInstance();
+        settings.set("backend_api_key", "test-key");
+        settings.set("backend_api_secret", "test-secret-of-some-length");
+        settings.set("backend_url", "ws://backend.test:8787/ws");
+        ScriptedConnection::install();
+        GSHelper::resetInstance();
+        GSHelper::getInstance();
+        service = ScriptedConnection::latest();
+        host.connected = true;
+    }
+    void TearDown() override {
+        GSHelper::resetInstance();
+        sdk::backend::setConnectionFactory({});
+        sdk::SocialLogin::setInstance(nullptr);
+        GameFixture::TearDown();
+    }
+
+    template <typename T>
+    T* running() const {
+        Scene* scene = Director::getInstance()->getRunningScene();
+        if (!scene) return nullptr;
+        for (Node* child : scene->getChildren()) {
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+        }
+        return nullptr;
+    }
+    void showSplash() {
+        Director::getInstance()->replaceScene(SplashScreen::createScene());
+        runtime.frame();
+    }
+    // Answers the newest request of a type (and event key) as the service would.
+    void answer(const std::string& type, const std::string& eventKey, nlohmann::json body) {
+        const auto sent = service->sentOf(type, eventKey);
+        ASSERT_FALSE(sent.empty()) << type << " " << eventKey;
+        service->answer(sent.back(), std::move(body));
+        runtime.frame();
+    }
+    void signInDevice() {
+        service->setAvailable(true);
+        runtime.frame();
+        answer(sdk::backend::kDeviceAuthenticationRequest, "", {{"userId", "user-1"}});
+    }
+};
+
+TEST_F(SignInScenesTest, WithoutInternetTheSplashGoesToTheEntranceAfterTwoPlusTwoSeconds) {
+    host.connected = false;
+    showSplash();
+    runtime.step(3.9);
+    EXPECT_NE(running<SplashScreen>(), nullptr);
+    runtime.step(0.2);
+    ASSERT_NE(running<VoGameMenuScene>(), nullptr);
+    EXPECT_FALSE(running<VoGameMenuScene>()->facebookLoggedIn);
+    EXPECT_TRUE(service->sent.empty());
+}
+
+TEST_F(SignInScenesTest, ADeviceSignInLeadsAGuestToTheEntrance) {
+    showSplash();
+    runtime.step(2.1);
+    signInDevice();
+    EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-1");
+    answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+    runtime.frame();
+    EXPECT_NE(running<VoGameMenuScene>(), nullptr);
+}
+
+TEST_F(SignInScenesTest, AFacebookPlayerGoesStraightToTheMapAfterTwoMerges) {
+    facebook.loggedIn = true;
+    showSplash();
+    runtime.step(2.1);
+    signInDevice();
+    answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+    answer(sdk::backend::kFacebookConnectRequest, "", nlohmann::json::object());
+    EXPECT_EQ(service->sentOf(".LogEventRequest", "getPlayerAllData").size(), 2u);
+    answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+    runtime.frame();
+    EXPECT_NE(running<LevelMenuScene>(), nullptr);
+}
+
+TEST_F(SignInScenesTest, DeviceSignInThatKeepsFailingLeadsOnAsOffline) {
+    showSplash();
+    runtime.step(2.1);
+    service->setAvailable(true);
+    runtime.frame();
+    for (int attempt = 0; attempt < SplashScreen::kMaxDeviceAuthFailures; ++attempt) {
+        EXPECT_NE(running<SplashScreen>(), nullptr);
+        const auto sent = service->sentOf(sdk::backend::kDeviceAuthenticationRequest);
+        ASSERT_EQ(sent.size(), static_cast<size_t>(attempt + 1));
+        service->fail(sent.back(), {{"DETAILS", "UNRECOGNISED"}});
+        runtime.frame();
+    }
+    runtime.frame();
+    EXPECT_NE(running<VoGameMenuScene>(), nullptr);
+}
+
+TEST_F(SignInScenesTest, AReconnectDuringALevelSignsInAgainButStaysInTheLevel) {
+    showSplash();
+    runtime.step(2.1);
+    signInDevice();
+    answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+    level = makeLevel("MOVE", 20, "[]");
+    open(level.get());
+    service->setAvailable(false);
+    runtime.frame();
+    signInDevice();
+    answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+    runtime.step(1.0);
+    EXPECT_NE(running<HelloWorld>(), nullptr);
+    EXPECT_EQ(service->sentOf(".LogEventRequest", "getPlayerAllData").size(), 2u);
+}
+
+TEST_F(SignInScenesTest, PlayPushesTheMapForGuestsAndReplacesTheEntranceWhenSignedIn) {
+    for (const bool signedIn : {false, true}) {
+        Director::getInstance()->replaceScene(VoGameMenuScene::createScene(signedIn));
+        runtime.step(0.1);
+        const size_t depth = Director::getInstance()->getSceneStackSize();
+        const Size V = Director::getInstance()->getVisibleSize();
+        runtime.tap({V.width * 0.75f, V.height * 0.2f});
+        runtime.step(0.1);
+        ASSERT_NE(running<LevelMenuScene>(), nullptr);
+        EXPECT_EQ(Director::getInstance()->getSceneStackSize(), signedIn ? depth : depth + 1);
+        EXPECT_EQ(analytics.events.back().action, signedIn ? "FB_USER_ENTER_GAME" : "GUEST_LOGIN");
+        while (Director::getInstance()->getSceneStackSize() > 1) {
+            Director::getInstance()->popScene();
+            runtime.frame();
+        }
+    }
+}
+
+TEST_F(SignInScenesTest, LogoutRebuildsTheEntranceLoggedOut) {
+    facebook.loggedIn = true;
+    Director::getInstance()->replaceScene(VoGameMenuScene::createScene(true));
+    runtime.step(0.1);
+    const Size V = Director::getInstance()->getVisibleSize();
+    runtime.tap({V.width * 0.25f, V.height * 0.2f});
+    runtime.step(0.7);
+    ASSERT_NE(running<VoGameMenuScene>(), nullptr);
+    EXPECT_FALSE(running<VoGameMenuScene>()->facebookLoggedIn);
+    EXPECT_EQ(facebook.logouts, 1);
+    EXPECT_EQ(analytics.events.back().action, "FB_LOGOUT");
+}
+
+TEST_F(SignInScenesTest, TheContentResponseReplacesTheCacheWhole) {
+    // As after the splash: the session runs and the device is signed in.
+    GSHelper::getInstance()->initialiseConnection(nullptr, nullptr);
+    GSHelper::getInstance()->setIsAuth(true);
+    Director::getInstance()->replaceScene(VoGameMenuScene::createScene(false));
+    runtime.frame();
+    nlohmann::json maps = nlohmann::json::array();
+    for (const GameMap* map : ContentStore::current().getMaps()) {
+        if (maps.size() < 3) maps.push_back(map->createJsonObject());
+    }
+    ASSERT_EQ(maps.size(), 3u);
+    answer(".LogEventRequest", "checkGameMapVersion", {{"scriptData", {{"mapList", maps}}}});
+    EXPECT_EQ(ZoFileUtils::readMapFromFile().size(), 3u);
+    EXPECT_EQ(ContentStore::current().size(), 3u);
+    std::remove((FileUtils::getInstance().getWritablePath() + ZoFileUtils::kMapCacheName).c_str());
+    ContentStore::reload();
+}
+
+}  // namespace
