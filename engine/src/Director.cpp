@@ -189,6 +189,7 @@ void Director::finishTransition(Scene* transition, Scene* incoming) {
 void Director::mainLoop(float dt) {
     if (!animating_) return;
     if (dt < 0) dt = 0;
+    if (frameObserver_) frameObserver_(dt);
     ++frames_;
     totalTime_ += dt;
     applyPendingScene();

@@ -89,6 +89,7 @@ std::vector<std::shared_ptr<T>> EventDispatcher::orderedListeners() const {
 }
 
 bool EventDispatcher::dispatchTouchBegan(Vec2 location, int id) {
+    if (observer_) observer_({InputRecord::Kind::TOUCH_BEGAN, location});
     touch_.begin(id, location);
     claimed_.clear();
     Event event;
@@ -105,6 +106,7 @@ bool EventDispatcher::dispatchTouchBegan(Vec2 location, int id) {
 }
 
 void EventDispatcher::dispatchTouchMoved(Vec2 location, int id) {
+    if (observer_) observer_({InputRecord::Kind::TOUCH_MOVED, location});
     touch_.setTouchInfo(id, location);
     Event event;
     const auto claimed = claimed_;
@@ -114,8 +116,15 @@ void EventDispatcher::dispatchTouchMoved(Vec2 location, int id) {
     }
 }
 
-void EventDispatcher::dispatchTouchEnded(Vec2 location, int id) { finishTouch(location, id, false); }
-void EventDispatcher::dispatchTouchCancelled(Vec2 location, int id) { finishTouch(location, id, true); }
+void EventDispatcher::dispatchTouchEnded(Vec2 location, int id) {
+    if (observer_) observer_({InputRecord::Kind::TOUCH_ENDED, location});
+    finishTouch(location, id, false);
+}
+
+void EventDispatcher::dispatchTouchCancelled(Vec2 location, int id) {
+    if (observer_) observer_({InputRecord::Kind::TOUCH_CANCELLED, location});
+    finishTouch(location, id, true);
+}
 
 void EventDispatcher::finishTouch(Vec2 location, int id, bool cancelled) {
     touch_.setTouchInfo(id, location);
@@ -131,6 +140,7 @@ void EventDispatcher::finishTouch(Vec2 location, int id, bool cancelled) {
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
+    if (observer_) observer_({InputRecord::Kind::KEY_PRESSED, {}, key});
     Event event;
     for (const auto& listener : orderedListeners<EventListenerKeyboard>()) {
         if (listener->registered_ && listener->onKeyPressed) listener->onKeyPressed(key, &event);
@@ -139,6 +149,7 @@ void EventDispatcher::dispatchKeyPressed(KeyCode key) {
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
+    if (observer_) observer_({InputRecord::Kind::KEY_RELEASED, {}, key});
     Event event;
     for (const auto& listener : orderedListeners<EventListenerKeyboard>()) {
         if (listener->registered_ && listener->onKeyReleased) listener->onKeyReleased(key, &event);
@@ -147,6 +158,7 @@ void EventDispatcher::dispatchKeyReleased(KeyCode key) {
 }
 
 void EventDispatcher::dispatchText(const std::string& utf8) {
+    if (observer_) observer_({InputRecord::Kind::TEXT, {}, KeyCode::KEY_NONE, utf8});
     Event event;
     for (const auto& listener : orderedListeners<EventListenerText>()) {
         if (listener->registered_ && listener->onText) listener->onText(utf8);

@@ -72,6 +72,7 @@ const std::map<std::string, ValueFlag>& valueFlags() {
         {"--autoplay", [](const std::string& v, Options& o) { return setText(v, o.autoplay); }},
         {"--games", [](const std::string& v, Options& o) { return parseGames(v, o.games); }},
         {"--replay", [](const std::string& v, Options& o) { return setText(v, o.replay); }},
+        {"--record", [](const std::string& v, Options& o) { return setText(v, o.record); }},
     };
     return flags;
 }
@@ -80,6 +81,7 @@ const std::map<std::string, ValueFlag>& valueFlags() {
 std::string conflicts(const Options& o, bool sceneOrWait, bool games) {
     const int modes = !o.screenshot.empty() + !o.autoplay.empty() + !o.replay.empty();
     if (modes > 1) return "--screenshot, --autoplay and --replay exclude each other";
+    if (!o.record.empty() && modes > 0) return "--record goes with the window only";
     if (sceneOrWait && o.screenshot.empty()) return "--scene and --after need --screenshot";
     if (games && o.autoplay.empty()) return "--games needs --autoplay";
     return "";
@@ -142,6 +144,7 @@ const char* usage() {
            "  --autoplay M_L        let the bot play level L of map M and print the results\n"
            "    --games N           play N games, seeds --seed (default 1), --seed + 1, ...\n"
            "  --replay FILE         play a recorded session back and print its result\n"
+           "  --record FILE         in the window: record the session for --replay\n"
            "  (--autoplay and --replay keep their files in a scratch folder unless --data-dir is given)\n"
            "  --help, --version\n"
            "Environment: KELO_ASSET_ROOTS=dir1:dir2 replaces the asset folders; KELO_<SETTING>\n"

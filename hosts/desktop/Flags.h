@@ -15,6 +15,7 @@ struct Options {
     std::string autoplay;    // a level (M_L) for the bot to play instead of opening a window
     int games = 1;           // with autoplay: how many games, from seeds seed, seed + 1, ...
     std::string replay;      // a recorded session to play back instead of opening a window
+    std::string record;      // in the window: where to record the session
     bool help = false, version = false;
 };
 

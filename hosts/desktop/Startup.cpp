@@ -18,6 +18,15 @@
 #include "engine/gl/GlRenderer.h"
 
 namespace {
+std::uint64_t& sessionSeedSlot() {
+    static std::uint64_t seed = 0;
+    return seed;
+}
+}  // namespace
+
+std::uint64_t sessionSeed() { return sessionSeedSlot(); }
+
+namespace {
 
 const char* environment(const char* name) {
     const char* value = std::getenv(name);
@@ -71,6 +80,7 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     engine::UserDefaults::getInstance().reset();
     engine::Device::setCurrentLanguage(language(options));
     const std::uint64_t seed = options.seed.value_or(clockSeed());
+    sessionSeedSlot() = seed;
     engine::seedRandom(seed);
     // Logged so that a session can be replayed with --seed.
     engine::log("main: random seed %llu", static_cast<unsigned long long>(seed));

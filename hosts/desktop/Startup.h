@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The start-up shared by the window and the screenshot: the engine learns where assets and the
 // player's files are, the settings, the language and the random seed, and the game gets the
 // desktop's host bridge; then the game's native entry, and its launch once a GL context exists.
@@ -8,6 +9,8 @@
 
 // Returns the host bridge it installed (it lives until the process ends or another is installed).
 sdk::DesktopHostBridge& prepareEngine(const Options& options);
+// The random seed prepareEngine chose (the --seed one, or one from the clock).
+std::uint64_t sessionSeed();
 
 // Runs the game's native entry and returns the drawing surface it asks for.
 engine::SurfaceAttributes enterGame();

@@ -6,6 +6,7 @@
 #include "Flags.h"
 #include "Screenshot.h"
 #include "Startup.h"
+#include "Recording.h"
 #include "WindowHost.h"
 
 int main(int argc, char** argv) {
@@ -25,5 +26,6 @@ int main(int argc, char** argv) {
     }
     if (isCommand(options)) return runCommand(options);
     sdk::DesktopHostBridge& bridge = prepareEngine(options);
+    if (!options.record.empty() && !startSessionRecording(options)) return 1;
     return options.screenshot.empty() ? runWindow(options, bridge) : runScreenshot(options);
 }

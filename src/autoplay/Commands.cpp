@@ -77,10 +77,17 @@ int runReplayCommand(const std::string& path, std::ostream& out, std::ostream& e
         return 2;
     }
     const replay::Header& header = recording->header;
+    // The session starts from the files it was recorded with; a file it did not have must not
+    // be there either.
     const std::string dir = engine::FileUtils::getInstance().getWritablePath();
-    if (!header.playerFile.empty()) engine::FileUtils::writeFileAtomically(dir + ZoFileUtils::kPlayerFileName, header.playerFile);
-    if (!header.userDefaults.empty()) {
-        engine::FileUtils::writeFileAtomically(dir + engine::UserDefaults::kFileName, header.userDefaults);
+    const std::pair<std::string, const std::string*> files[] = {{ZoFileUtils::kPlayerFileName, &header.playerFile},
+                                                                {engine::UserDefaults::kFileName, &header.userDefaults}};
+    for (const auto& [name, content] : files) {
+        if (content->empty()) {
+            std::remove((dir + name).c_str());
+        } else {
+            engine::FileUtils::writeFileAtomically(dir + name, *content);
+        }
     }
     engine::UserDefaults::getInstance().reset();
     engine::Device::setCurrentLanguage(engine::Device::languageFromCode(header.language));

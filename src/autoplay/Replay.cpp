@@ -3,7 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Director.h"
+#include "content/ZoFileUtils.h"
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/UserDefaults.h"
+#include "player/PlayerClock.h"
+
+#include <memory>
 
 namespace replay {
 namespace {
@@ -13,8 +19,31 @@ const char* touchCode(Event::Kind kind) {
     switch (kind) {
         case Event::Kind::TOUCH_BEGAN: return "b";
         case Event::Kind::TOUCH_MOVED: return "m";
+        case Event::Kind::TOUCH_CANCELLED: return "c";
         default: return "e";
     }
+}
+
+Event eventOf(const engine::InputRecord& input) {
+    Event e;
+    e.point = input.point;
+    e.key = static_cast<int>(input.key);
+    e.text = input.text;
+    switch (input.kind) {
+        case engine::InputRecord::Kind::TOUCH_BEGAN: e.kind = Event::Kind::TOUCH_BEGAN; break;
+        case engine::InputRecord::Kind::TOUCH_MOVED: e.kind = Event::Kind::TOUCH_MOVED; break;
+        case engine::InputRecord::Kind::TOUCH_ENDED: e.kind = Event::Kind::TOUCH_ENDED; break;
+        case engine::InputRecord::Kind::TOUCH_CANCELLED: e.kind = Event::Kind::TOUCH_CANCELLED; break;
+        case engine::InputRecord::Kind::KEY_PRESSED: e.kind = Event::Kind::KEY_PRESSED; break;
+        case engine::InputRecord::Kind::KEY_RELEASED: e.kind = Event::Kind::KEY_RELEASED; break;
+        case engine::InputRecord::Kind::TEXT: e.kind = Event::Kind::TEXT; break;
+    }
+    return e;
+}
+
+std::unique_ptr<Recorder>& activeRecorder() {
+    static std::unique_ptr<Recorder> recorder;
+    return recorder;
 }
 
 json toJson(const Header& h) {
@@ -63,6 +92,7 @@ std::optional<Event> readEvent(const json& line) {
         if (t == "b") e.kind = Event::Kind::TOUCH_BEGAN;
         else if (t == "m") e.kind = Event::Kind::TOUCH_MOVED;
         else if (t == "e") e.kind = Event::Kind::TOUCH_ENDED;
+        else if (t == "c") e.kind = Event::Kind::TOUCH_CANCELLED;
         else return std::nullopt;
         e.point = {line["x"].get<float>(), line["y"].get<float>()};
         return e;
@@ -98,7 +128,8 @@ void Recorder::record(const Event& event) {
         case Event::Kind::FRAME: line = {{"f", event.dt}}; break;
         case Event::Kind::TOUCH_BEGAN:
         case Event::Kind::TOUCH_MOVED:
-        case Event::Kind::TOUCH_ENDED: line = {{"t", touchCode(event.kind)}, {"x", event.point.x}, {"y", event.point.y}}; break;
+        case Event::Kind::TOUCH_ENDED:
+        case Event::Kind::TOUCH_CANCELLED: line = {{"t", touchCode(event.kind)}, {"x", event.point.x}, {"y", event.point.y}}; break;
         case Event::Kind::KEY_PRESSED:
         case Event::Kind::KEY_RELEASED: line = {{"k", event.key}, {"p", event.kind == Event::Kind::KEY_PRESSED}}; break;
         case Event::Kind::TEXT: line = {{"s", event.text}}; break;
@@ -143,12 +174,44 @@ void play(const Recording& recording) {
             case Event::Kind::TOUCH_BEGAN: input->dispatchTouchBegan(e.point); break;
             case Event::Kind::TOUCH_MOVED: input->dispatchTouchMoved(e.point); break;
             case Event::Kind::TOUCH_ENDED: input->dispatchTouchEnded(e.point); break;
+            case Event::Kind::TOUCH_CANCELLED: input->dispatchTouchCancelled(e.point); break;
             case Event::Kind::KEY_PRESSED: input->dispatchKeyPressed(static_cast<engine::KeyCode>(e.key)); break;
             case Event::Kind::KEY_RELEASED: input->dispatchKeyReleased(static_cast<engine::KeyCode>(e.key)); break;
             case Event::Kind::TEXT: input->dispatchText(e.text); break;
         }
         if (director->isEnded()) return;
     }
+}
+
+bool startRecording(const std::string& path, std::uint64_t seed, int width, int height, const std::string& language) {
+    const std::string dir = engine::FileUtils::getInstance().getWritablePath();
+    Header header;
+    header.seed = seed;
+    header.width = width;
+    header.height = height;
+    header.language = language;
+    header.clockStart = playerclock::nowSeconds();
+    header.playerFile = engine::FileUtils::readFile(dir + ZoFileUtils::kPlayerFileName).value_or("");
+    header.userDefaults = engine::FileUtils::readFile(dir + engine::UserDefaults::kFileName).value_or("");
+    auto recorder = std::make_unique<Recorder>();
+    if (!recorder->open(path, header)) return false;
+    Recorder* sink = recorder.get();
+    activeRecorder() = std::move(recorder);
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameObserver([sink](float dt) {
+        Event frame;
+        frame.dt = dt;
+        sink->record(frame);
+    });
+    director->getEventDispatcher()->setInputObserver([sink](const engine::InputRecord& input) { sink->record(eventOf(input)); });
+    return true;
+}
+
+void stopRecording() {
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameObserver({});
+    director->getEventDispatcher()->setInputObserver({});
+    activeRecorder().reset();
 }
 
 std::string toHex(const std::string& bytes) {

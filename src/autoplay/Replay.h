@@ -5,7 +5,7 @@
 // every time: the same score, stars and final board.
 //
 // File: JSON lines. The first is the header, then one line per frame ({"f":dt}) or input
-// ({"t":"b"|"m"|"e","x":..,"y":..} in design points; {"k":code,"p":true|false}; {"s":"text"}).
+// ({"t":"b"|"m"|"e"|"c","x":..,"y":..} in design points; {"k":code,"p":true|false}; {"s":"text"}).
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -26,7 +26,7 @@ struct Header {
 };
 
 struct Event {
-    enum class Kind { FRAME, TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED, KEY_PRESSED, KEY_RELEASED, TEXT };
+    enum class Kind { FRAME, TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED, TOUCH_CANCELLED, KEY_PRESSED, KEY_RELEASED, TEXT };
     Kind kind = Kind::FRAME;
     double dt = 0;
     engine::Vec2 point;
@@ -44,6 +44,12 @@ public:
 private:
     std::ofstream out_;
 };
+
+// Records everything the engine is given from now on into `path`, starting with a header made
+// from the current player files and the given start-up facts. False when the file cannot be
+// written (logged).
+bool startRecording(const std::string& path, std::uint64_t seed, int width, int height, const std::string& language);
+void stopRecording();
 
 struct Recording {
     Header header;

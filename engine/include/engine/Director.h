@@ -7,6 +7,7 @@
 // by priority, then interval timers, then actions advance; nodes removed during the frame are
 // destroyed; the renderer draws if anything changed. Input is dispatched between frames, as it
 // arrives.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ public:
 
     // [SECTION] Frame loop
     void mainLoop(float dt);
+    // Sees the length of every frame that runs (one observer; empty to remove it).
+    void setFrameObserver(std::function<void(float dt)> observer) { frameObserver_ = std::move(observer); }
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
@@ -155,6 +158,7 @@ private:
     EventDispatcher eventDispatcher_;
     std::unique_ptr<Renderer> renderer_;
     RenderQueue queue_;
+    std::function<void(float)> frameObserver_;
 };
 
 }  // namespace engine

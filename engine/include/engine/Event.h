@@ -7,6 +7,7 @@
 // A listener is removed with its node's cleanup.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Types.h"
@@ -105,8 +106,21 @@ public:
     std::function<void(const std::string& utf8)> onText;
 };
 
+// Every input the dispatcher was given, for recording sessions.
+struct InputRecord {
+    enum class Kind { TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED, TOUCH_CANCELLED, KEY_PRESSED, KEY_RELEASED, TEXT };
+    Kind kind;
+    Vec2 point;
+    KeyCode key = KeyCode::KEY_NONE;
+    std::string text;
+};
+
 class EventDispatcher {
 public:
+    using InputObserver = std::function<void(const InputRecord& input)>;
+    // Sees every input before it is dispatched (one observer; empty to remove it).
+    void setInputObserver(InputObserver observer) { observer_ = std::move(observer); }
+
     void addEventListenerWithSceneGraphPriority(std::shared_ptr<EventListener> listener, Node* node);
     void removeEventListener(const std::shared_ptr<EventListener>& listener);
     void removeEventListener(EventListener* listener);
@@ -141,6 +155,7 @@ private:
     Touch touch_;
     bool inputBlocked_ = false;
     unsigned nextOrder_ = 0;
+    InputObserver observer_;
 };
 
 }  // namespace engine
