@@ -78,6 +78,9 @@ void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
 void Node::setRotation(float degrees) {
     if (rotation_ == degrees) return;
     rotation_ = degrees;
+    const float radians = -degrees * 3.14159265358979f / 180.0f;  // clockwise
+    rotationCos_ = std::cos(radians);
+    rotationSin_ = std::sin(radians);
     markTransformDirty();
 }
 
@@ -90,12 +93,7 @@ void Node::setVisible(bool visible) {
 AffineTransform Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
     const Vec2 anchor = getAnchorPointInPoints();
-    float c = 1, s = 0;
-    if (rotation_ != 0) {
-        const float radians = -rotation_ * 3.14159265358979f / 180.0f;  // clockwise
-        c = std::cos(radians);
-        s = std::sin(radians);
-    }
+    const float c = rotationCos_, s = rotationSin_;
     AffineTransform t;
     t.a = c * scaleX_;
     t.b = s * scaleX_;

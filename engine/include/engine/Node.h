@@ -158,6 +158,8 @@ protected:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    // Kept with the rotation: transforms are rebuilt far more often than rotations change.
+    float rotationCos_ = 1, rotationSin_ = 0;
     bool visible_ = true;
 
     Color3B color_;
