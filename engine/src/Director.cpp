@@ -223,6 +223,7 @@ void Director::drawScene() {
     sceneChanged_ = false;
     if (!renderer_) return;
     buildFrame(queue_);
+    queue_.mergeBatches();
     renderer_->render(queue_, getFrameInfo());
 }
 

@@ -45,14 +45,28 @@ INSTANTIATE_TEST_SUITE_P(Counts, SpritesOfOneTexture, ::testing::Values(1, 50, 2
 
 using SpritesOfTwoTextures = RenderTest;
 
-TEST_F(SpritesOfTwoTextures, SplitWhereTheTextureChanges) {
+// Quads of one texture that overlap nothing drawn between them share a draw call even when
+// another texture comes between them in the tree.
+TEST_F(SpritesOfTwoTextures, ApartTheyRegroupByTexture) {
     const auto a = whitePicture(), b = whitePicture();
     addSprite(scene(), a, {10, 10});
-    addSprite(scene(), a, {20, 10});
-    addSprite(scene(), b, {30, 10});
-    addSprite(scene(), a, {40, 10});
+    addSprite(scene(), a, {100, 10});
+    addSprite(scene(), b, {200, 10});
+    addSprite(scene(), a, {300, 10});
     draw();
+    EXPECT_EQ(stats().drawCalls, 2u);
+}
+
+// Stacked, the order is the picture: the texture in between keeps its own call and the last
+// sprite still ends on top.
+TEST_F(SpritesOfTwoTextures, StackedTheyKeepTheirOrder) {
+    const auto a = whitePicture(), b = whitePicture();
+    addSprite(scene(), a, {100, 100});
+    addSprite(scene(), b, {100, 100})->setColor({0, 0, 255});
+    addSprite(scene(), a, {100, 100})->setColor({255, 0, 0});
+    const Image image = draw();
     EXPECT_EQ(stats().drawCalls, 3u);
+    EXPECT_EQ(image.atPoint(102, 102), (Rgba{255, 0, 0, 255}));
 }
 
 using SteadyScene = RenderTest;

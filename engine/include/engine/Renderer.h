@@ -51,13 +51,33 @@ public:
     void pushScissor(const Rect& worldRect);
     void popScissor();
 
+    // Regroups quads so that quads of equal state share one draw call wherever that cannot change
+    // the picture: a quad moves back into an earlier batch of its state only if it overlaps no
+    // quad drawn between. Scissor changes are barriers. Bounded work per quad, and no allocation
+    // once the buffers have grown to the scene's size.
+    void mergeBatches();
+
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<RenderCommand>& commands() const { return commands_; }
     size_t quadCount() const { return vertices_.size() / 4; }
 
 private:
+    struct Batch {
+        RenderCommand command;  // state; firstVertex and quadCount are filled at the end
+        Rect bounds;
+        std::uint32_t firstQuad;  // index into the batch's quad list (linked through nextQuad_)
+        std::uint32_t lastQuad;
+        std::uint32_t count;
+    };
     std::vector<Vertex> vertices_;
     std::vector<RenderCommand> commands_;
+    // Scratch of mergeBatches, kept between frames.
+    std::vector<Batch> batches_;
+    std::vector<Rect> quadBounds_;
+    std::vector<std::uint32_t> nextQuad_;
+    std::vector<std::uint32_t> sourceQuad_;
+    std::vector<Vertex> mergedVertices_;
+    std::vector<RenderCommand> mergedCommands_;
 };
 
 struct FrameInfo {
