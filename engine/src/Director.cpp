@@ -224,7 +224,14 @@ void Director::drawScene() {
     if (!renderer_) return;
     buildFrame(queue_);
     queue_.mergeBatches();
-    renderer_->render(queue_, getFrameInfo());
+    FrameInfo frame = getFrameInfo();
+    const bool viewportIsFrame = frame.viewport.getMinX() <= 0 && frame.viewport.getMinY() <= 0 &&
+                                 frame.viewport.getMaxX() >= frame.frameSize.width &&
+                                 frame.viewport.getMaxY() >= frame.frameSize.height;
+    if (viewportIsFrame) {
+        if (const auto fill = queue_.takeLeadingFill(Rect(Vec2(), frame.designSize))) frame.clearColor = *fill;
+    }
+    renderer_->render(queue_, frame);
 }
 
 void Director::reset() {

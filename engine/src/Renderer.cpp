@@ -146,6 +146,40 @@ void RenderQueue::mergeBatches() {
     commands_.swap(mergedCommands_);
 }
 
+std::optional<Color4B> RenderQueue::takeLeadingFill(const Rect& area) {
+    if (commands_.empty()) return std::nullopt;
+    RenderCommand& first = commands_.front();
+    if (first.kind != RenderCommand::Kind::QUADS || first.texture || first.program || first.quadCount == 0 ||
+        first.blend != BlendFunc::alphaNonPremultiplied()) {
+        return std::nullopt;
+    }
+    const Vertex* quad = &vertices_[first.firstVertex];
+    const std::uint32_t rgba = quad[0].rgba;
+    for (int i = 0; i < 4; ++i) {
+        if (quad[i].rgba != rgba) return std::nullopt;
+    }
+    if ((rgba >> 24) != 255) return std::nullopt;
+    const Rect bounds = boundsOf(quad);
+    // An axis-aligned rectangle: its four corners are its bounds' corners.
+    for (int i = 0; i < 4; ++i) {
+        const bool onX = quad[i].x == bounds.getMinX() || quad[i].x == bounds.getMaxX();
+        const bool onY = quad[i].y == bounds.getMinY() || quad[i].y == bounds.getMaxY();
+        if (!onX || !onY) return std::nullopt;
+    }
+    if (bounds.getMinX() > area.getMinX() || bounds.getMinY() > area.getMinY() || bounds.getMaxX() < area.getMaxX() ||
+        bounds.getMaxY() < area.getMaxY()) {
+        return std::nullopt;
+    }
+    const Color4B colour(rgba & 0xFF, (rgba >> 8) & 0xFF, (rgba >> 16) & 0xFF, 255);
+    // The quad's vertices stay in the buffer unused; only the command goes.
+    if (--first.quadCount == 0) {
+        commands_.erase(commands_.begin());
+    } else {
+        first.firstVertex += 4;
+    }
+    return colour;
+}
+
 void NullRenderer::render(const RenderQueue& queue, const FrameInfo&) {
     ++stats_.frames;
     stats_.drawCalls = static_cast<std::uint64_t>(std::count_if(queue.commands().begin(), queue.commands().end(),

@@ -25,13 +25,16 @@ class Picture:
     stretch: bool = False
 
 
+# Everything the game screen draws (foods, figures, cells, overlays, the board frame, the mission
+# plates, the bars, the menu bar's buttons and the tutorial's hand and speech box) shares one page, so the board draws in a few calls.
+GAME_SCREEN_SHEET = "foods"
 FOOD_SHEETS = {
-    "foods": ["apple", "avocado", "bean", "chocolade", "lemon", "rice", "strawberry", "sugar", "tomato"],
-    "foods2": ["cheese", "chicken", "egg", "fish", "meat", "milk", "sausage", "steak"],
-    "veggies": ["carrot", "corn", "cucumber", "eggplant", "garlic", "lettuce", "onion", "pepper", "potato",
-                "pumpkin", "radish"],
+    GAME_SCREEN_SHEET: ["apple", "avocado", "bean", "chocolade", "lemon", "rice", "strawberry", "sugar", "tomato",
+                        "cheese", "chicken", "egg", "fish", "meat", "milk", "sausage", "steak",
+                        "carrot", "corn", "cucumber", "eggplant", "garlic", "lettuce", "onion", "pepper", "potato",
+                        "pumpkin", "radish"],
 }
-FIGURE_SHEET = "veggies"
+FIGURE_SHEET = GAME_SCREEN_SHEET
 
 
 def _food_pictures():
@@ -78,9 +81,9 @@ def _mission_pictures():
     end-game dialog: eleven layers of its whole size, which alone fill half a page."""
     s = "foods2"
     out = [
-        Picture("goalBall.png", s, 160, 160, board.paint_plate),
-        Picture("goalDone.png", s, 80, 80, board.paint_done_mark),
-        Picture("goalBallTxt.png", s, 160, 48, board.paint_count_plate),
+        Picture("goalBall.png", GAME_SCREEN_SHEET, 160, 160, board.paint_plate),
+        Picture("goalDone.png", GAME_SCREEN_SHEET, 80, 80, board.paint_done_mark),
+        Picture("goalBallTxt.png", GAME_SCREEN_SHEET, 160, 48, board.paint_count_plate),
         Picture("mission_ingredients.png", s, 84, 84, partial(board.paint_plate, rim=(118, 190, 58))),
         Picture("chief_bg.png", s, 204, 204, chef.paint_backdrop, stretch=True),
     ]
@@ -109,15 +112,15 @@ def _game_pictures():
         Picture("play_window.png", s, 500, 600, widgets.paint_window, stretch=True),
         Picture("popup_warning.png", s, 452, 312, widgets.paint_warning_window, stretch=True),
         Picture("title.png", s, 312, 78, widgets.paint_ribbon),
-        Picture("time_flow.png", s, 240, 56, partial(board.paint_progress,
+        Picture("time_flow.png", GAME_SCREEN_SHEET, 240, 56, partial(board.paint_progress,
                                                      colors=((190, 236, 120), (150, 212, 70), (104, 170, 40)))),
-        Picture("star_flow.png", s, 240, 56, partial(board.paint_progress,
+        Picture("star_flow.png", GAME_SCREEN_SHEET, 240, 56, partial(board.paint_progress,
                                                      colors=((255, 236, 140), (255, 206, 70), (240, 160, 30)))),
-        Picture("star_line.png", s, 24, 92, board.paint_star_mark),
-        Picture("clock.png", s, 64, 80, partial(board.paint_icon, char=widgets.EMOJI_STOPWATCH)),
-        Picture("move_bar.png", s, 64, 80, partial(board.paint_icon, char="\U0001F463")),
-        Picture("hand.png", s, 88, 120, widgets.paint_hand),
-        Picture("wood_asset.png", s, 432, 216, chef.paint_speech_board),
+        Picture("star_line.png", GAME_SCREEN_SHEET, 24, 92, board.paint_star_mark),
+        Picture("clock.png", GAME_SCREEN_SHEET, 64, 80, partial(board.paint_icon, char=widgets.EMOJI_STOPWATCH)),
+        Picture("move_bar.png", GAME_SCREEN_SHEET, 64, 80, partial(board.paint_icon, char="\U0001F463")),
+        Picture("hand.png", GAME_SCREEN_SHEET, 88, 120, widgets.paint_hand),
+        Picture("wood_asset.png", GAME_SCREEN_SHEET, 432, 216, chef.paint_speech_board),
         Picture("star_1.png", s, 154, 174, partial(_end_star, rotation=-14), stretch=True),
         Picture("star_2.png", s, 236, 226, partial(_end_star, rotation=0), stretch=True),
         Picture("star_3.png", s, 154, 174, partial(_end_star, rotation=14), stretch=True),
@@ -131,11 +134,11 @@ def _game_pictures():
         Picture("bttn_fill.png", s, 260, 172, widgets.paint_fill_button),
         Picture("bttn_facebook.png", s, 244, 82, widgets.paint_social_button),
         Picture("play_button.png", s, 280, 100, partial(widgets.paint_pill, color=style.GREEN)),
-        Picture("close_popup.png", s, 64, 64, widgets.paint_close),
-        Picture("menuButton.png", s, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_PLATE)),
-        Picture("friendsButton.png", s, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_PEOPLE)),
-        Picture("soundButton.png", s, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_SPEAKER)),
-        Picture("fbButton.png", s, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_DOOR)),
+        Picture("close_popup.png", GAME_SCREEN_SHEET, 64, 64, widgets.paint_close),
+        Picture("menuButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_PLATE)),
+        Picture("friendsButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_PEOPLE)),
+        Picture("soundButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_SPEAKER)),
+        Picture("fbButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_DOOR)),
     ]
     return out
 

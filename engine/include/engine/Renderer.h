@@ -6,6 +6,7 @@
 // The queue's buffers are kept between frames, so building a frame allocates nothing once the
 // scene has been drawn once.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/Types.h"
@@ -56,6 +57,9 @@ public:
     // quad drawn between. Scissor changes are barriers. Bounded work per quad, and no allocation
     // once the buffers have grown to the scene's size.
     void mergeBatches();
+    // When the first thing drawn is an opaque plain colour over the whole of `area`, removes it
+    // and returns its colour: clearing the frame with it draws the same picture in one call less.
+    std::optional<Color4B> takeLeadingFill(const Rect& area);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<RenderCommand>& commands() const { return commands_; }
