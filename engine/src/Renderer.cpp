@@ -71,7 +71,20 @@ bool sameState(const RenderCommand& a, const RenderCommand& b) {
 }
 }  // namespace
 
+bool RenderQueue::anyStateRepeats() const {
+    // Commands are few (a few hundred at most), quads many: a pass over the commands decides
+    // whether the per-quad work can find anything at all.
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        if (commands_[i].kind != RenderCommand::Kind::QUADS) continue;
+        for (size_t j = i + 1; j < commands_.size() && commands_[j].kind == RenderCommand::Kind::QUADS; ++j) {
+            if (sameState(commands_[i], commands_[j])) return true;
+        }
+    }
+    return false;
+}
+
 void RenderQueue::mergeBatches() {
+    if (!anyStateRepeats()) return;
     batches_.clear();
     quadBounds_.clear();
     nextQuad_.clear();

@@ -66,6 +66,8 @@ public:
     size_t quadCount() const { return vertices_.size() / 4; }
 
 private:
+    bool anyStateRepeats() const;
+
     struct Batch {
         RenderCommand command;  // state; firstVertex and quadCount are filled at the end
         Rect bounds;
