@@ -9,25 +9,28 @@
 using namespace engine;
 
 namespace {
+// Headings are localisation keys; names and the closing line are shown as they stand.
+enum class LineKind { HEADING, NAME, CLOSING };
+
 struct CreditLine {
     float y;
     const char* text;
-    bool heading;  // headings are localisation keys, in green; names are shown as they are
+    LineKind kind;
 };
 
 // The names credit the project and the open works it is built on.
 const CreditLine kLines[] = {
-    {0.86f, "Director", true},
-    {0.81f, "The KeloTile project", false},
-    {0.71f, "Developer", true},
-    {0.66f, "The KeloTile developers", false},
-    {0.61f, "SDL2, stb, nlohmann-json", false},
-    {0.51f, "Graphics", true},
-    {0.46f, "Noto Color Emoji (SIL OFL)", false},
-    {0.36f, "Thanks", true},
-    {0.31f, "DejaVu Fonts", false},
-    {0.26f, "Debian and its packagers", false},
-    {0.16f, "Made with love for food and puzzles", true},
+    {0.86f, "Director", LineKind::HEADING},
+    {0.81f, "The KeloTile project", LineKind::NAME},
+    {0.71f, "Developer", LineKind::HEADING},
+    {0.66f, "The KeloTile developers", LineKind::NAME},
+    {0.61f, "SDL2, stb, nlohmann-json", LineKind::NAME},
+    {0.51f, "Graphics", LineKind::HEADING},
+    {0.46f, "Noto Color Emoji (SIL OFL)", LineKind::NAME},
+    {0.36f, "Thanks", LineKind::HEADING},
+    {0.31f, "DejaVu Fonts", LineKind::NAME},
+    {0.26f, "Debian and its packagers", LineKind::NAME},
+    {0.16f, "Made with love for food and puzzles", LineKind::CLOSING},
 };
 }  // namespace
 
@@ -38,13 +41,12 @@ void CreditsView::initOptions() {
     addWindow("play_window.png");
     const float W = contentSize_.width, H = contentSize_.height;
     for (const CreditLine& line : kLines) {
-        const bool localised = line.heading && line.y > 0.2f;
-        const std::string text = localised ? Localization::getInstance()->localize(line.text) : line.text;
+        const std::string text = line.kind == LineKind::HEADING ? Localization::getInstance()->localize(line.text) : line.text;
         Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
                            .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, line.y), {W * 0.8f, H * 0.05f})
                            .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                            .addToParent(this);
-        label->setTextColor(line.heading ? AppColors::appGreenColor() : AppColors::appRedColor());
+        label->setTextColor(line.kind == LineKind::NAME ? AppColors::appRedColor() : AppColors::appGreenColor());
     }
     WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.94f}, {H * 0.5f, H * 0.125f}).addToParent(this);
     Label* title = WidgetBuilder<Label>::createWithTTF("Credits", FONT_GAME, FONT_SIZE_MED)

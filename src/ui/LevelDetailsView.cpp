@@ -16,7 +16,6 @@ using namespace engine;
 
 namespace {
 constexpr int kLimitTag = 3;
-constexpr int kLastTourStep = 4;
 }  // namespace
 
 void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
@@ -102,7 +101,10 @@ void LevelDetailsView::onLimit(Node* responder, KeloButton*) {
     auto* view = dynamic_cast<LevelDetailsView*>(responder);
     if (!view) return;
     view->changeDescription(view->level->getDescription());
-    view->showTutorial(kLastTourStep);
+    // The hand goes on to PLAY, the last tour button: step 4 after three missions, but step 1
+    // when downloaded content gives the first level fewer missions; a fixed 4 would leave PLAY
+    // locked and the first level unplayable.
+    view->showTutorial(static_cast<int>(view->tourButtons.size()) - 1);
 }
 
 void LevelDetailsView::onPlay(Node* responder, KeloButton*) {

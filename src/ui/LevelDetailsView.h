@@ -16,7 +16,8 @@ public:
 
     // The result entry is not used.
     void initOptions(GameLevel* shown, PlayerLevelInfo* info);
-    // Moves the tour's hand to step (0..4) unless a later step was shown already.
+    // Moves the tour's hand to tourButtons[step] and unlocks it, unless a later step was shown
+    // already; only on map 1, level 1.
     void showTutorial(int step);
     // Writes the text above the dialog and blinks it three times.
     void changeDescription(const std::string& text);

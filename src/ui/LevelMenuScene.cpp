@@ -9,6 +9,7 @@
 #include "engine/UserDefaults.h"
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
+#include "services/FBHelper.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
@@ -18,7 +19,6 @@
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
 #include "ui/Navigation.h"
-#include "services/FBHelper.h"
 #include "ui/WarningView.h"
 #include "ui/WidgetBuilder.h"
 
@@ -99,8 +99,11 @@ void LevelMenuScene::addLevelGrid() {
                          i + 1 == opened);
         levelBoxes.push_back(box);
     }
+    // A grid shorter than the screen has nowhere to scroll: the container is then only the few
+    // points of margin taller than the view, and a percentage would just push the grid down.
+    const bool gridFits = innerHeight <= V.height;
     const float percent = initialScrollPercent(opened, n);
-    if (percent > 0) scrollView->jumpToPercentVertical(percent);
+    if (!gridFits && percent > 0) scrollView->jumpToPercentVertical(percent);
 }
 
 void LevelMenuScene::addBars() {
@@ -131,33 +134,29 @@ void LevelMenuScene::openDetailsOnFirstRun() {
     defaults.setBoolForKey(kFirstPlayKey, false);
 }
 
+template <typename Dialog>
+Dialog* LevelMenuScene::popUpCentred() {
+    // The details and the credits share one size: 0.96 by 1.2 of the design width.
+    const float width = SD_designSize.width;
+    return WidgetBuilder<Dialog>::create()
+        .setBounds({0.5f, 0.5f}, {getContentSize().width / 2, getContentSize().height / 2}, {width * 0.96f, width * 1.2f})
+        .addToParentAnimated(this);
+}
+
 void LevelMenuScene::levelObjectClicked(int index) {
     if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return;
-    const Size design = SD_designSize;
-    const Vec2 centre = getContentSize() * 0.5f == Size() ? Vec2() : Vec2(getContentSize().width / 2, getContentSize().height / 2);
     Player* player = Player::getInstance();
     if (player->gameInfo->lives < 1) {
-        WarningView* warning = WidgetBuilder<WarningView>::create()
-                                   .setBounds({0.5f, 0.5f}, centre, {design.width * 0.84f, design.width * 0.58f})
-                                   .addToParentAnimated(this);
-        warning->initOptions(WarningType::NO_LIFE);
+        WarningView::showOn(this, WarningType::NO_LIFE);
         return;
     }
     GameLevel* level = levelBoxes[static_cast<size_t>(index)]->level;
-    LevelDetailsView* details = WidgetBuilder<LevelDetailsView>::create()
-                                    .setBounds({0.5f, 0.5f}, centre, {design.width * 0.96f, design.width * 1.2f})
-                                    .addToParentAnimated(this);
-    details->initOptions(level, player->getLevelInfo(level->levelId, level->mapId));
+    popUpCentred<LevelDetailsView>()->initOptions(level, player->getLevelInfo(level->levelId, level->mapId));
 }
 
 void LevelMenuScene::bottomBarItemClicked(int tag) {
     if (tag == 1) {
-        const Size design = SD_designSize;
-        CreditsView* credits = WidgetBuilder<CreditsView>::create()
-                                   .setBounds({0.5f, 0.5f}, {getContentSize().width / 2, getContentSize().height / 2},
-                                              {design.width * 0.96f, design.width * 1.2f})
-                                   .addToParentAnimated(this);
-        credits->initOptions();
+        popUpCentred<CreditsView>()->initOptions();
     } else if (tag == 2) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();

@@ -26,7 +26,8 @@ public:
     BottomBar* bottomBar = nullptr;
     engine::ScrollView* scrollView = nullptr;
 
-    // The percentage the grid starts scrolled to for L opened levels of n (0 when L <= 9).
+    // The percentage a grid taller than the screen starts scrolled to for L opened levels of n:
+    // 0 when L <= 9 or there are no levels, at most 100 when more are opened than the content holds.
     static float initialScrollPercent(int openedLevels, int levelCount);
 
 private:
@@ -36,6 +37,9 @@ private:
     void addLevelGrid();
     void addBars();
     void openDetailsOnFirstRun();
+    // A new dialog of the details' size, centred on the menu and popping in.
+    template <typename Dialog>
+    Dialog* popUpCentred();
 
     static void onLevelBox(engine::Node* responder, KeloButton* button);
     static void onBottomBar(engine::Node* responder, KeloButton* button);
