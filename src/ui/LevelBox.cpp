@@ -6,6 +6,7 @@
 #include "content/LevelLabel.h"
 #include "engine/Action.h"
 #include "ui/AppColors.h"
+#include "ui/LevelPicture.h"
 #include "ui/ShaderUtils.h"
 #include "ui/TextSizes.h"
 #include "ui/WidgetBuilder.h"
@@ -34,7 +35,7 @@ void LevelBox::initOptions(ButtonCallback callback, PlayerLevelInfo* info, GameL
     number->setTextColor(AppColors::appRedColor());
 
     button = WidgetBuilder<KeloButton>::create().getObject();
-    button->setBounds(levelLabel(level->mapId, level->levelId) + "_map.png", centre, {w * 0.6f, h * 0.6f});
+    button->setBounds(levelPictureFrame(*level), centre, {w * 0.6f, h * 0.6f});
     button->setResponderParent(responder);
     button->setTag(index);
     button->initOptions(callback, false, "");

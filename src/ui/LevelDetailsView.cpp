@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "services/Localization.h"
 #include "ui/AppColors.h"
+#include "ui/LevelPicture.h"
 #include "ui/Navigation.h"
 #include "ui/TextSizes.h"
 #include "ui/WidgetBuilder.h"
@@ -34,7 +35,7 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
     if (level->mapId == 4 && level->levelId == 1) descriptionLabel->setString(Localization::getInstance()->localize("ROTTEN_WARNING"));
 
     const std::string label = levelLabel(level->mapId, level->levelId);
-    WidgetBuilder<Sprite>::create(label + "_map.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.68f}, {W * 0.5f, W * 0.5f}).addToParent(this);
+    WidgetBuilder<Sprite>::create(levelPictureFrame(*level), true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.68f}, {W * 0.5f, W * 0.5f}).addToParent(this);
     WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.9f}, {H * 0.5f, H * 0.125f}).addToParent(this);
     Label* name = WidgetBuilder<Label>::createWithTTF(Localization::getInstance()->localize(label), FONT_GAME, FONT_SIZE_MED)
                       .setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.9f}, {H * 0.5f, H * 0.1f})
