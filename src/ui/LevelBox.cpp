@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/AppConstants.h"
-#include "content/LevelLabel.h"
 #include "engine/Action.h"
 #include "ui/AppColors.h"
 #include "ui/LevelPicture.h"
