@@ -51,9 +51,9 @@ bool Scheduler::isScheduled(const void* owner, const std::string& key) const {
                        [&](const Timer& t) { return t.alive && t.owner == owner && t.key == key; });
 }
 
-void Scheduler::scheduleUpdate(Callback callback, const void* owner, Node* node, int priority) {
+void Scheduler::scheduleUpdate(Callback callback, const void* owner, Node* node, int priority, bool passive) {
     unscheduleUpdate(owner);
-    Update entry{std::move(callback), owner, node, priority, true};
+    Update entry{std::move(callback), owner, node, priority, true, passive};
     auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
                                [](int p, const Update& u) { return p < u.priority; });
     if (updating_) {
@@ -87,7 +87,13 @@ bool Scheduler::hasWork() const {
 }
 
 bool Scheduler::hasUpdates() const {
-    return std::any_of(updates_.begin(), updates_.end(), [](const Update& u) { return u.alive && canRun(u.node); });
+    return std::any_of(updates_.begin(), updates_.end(),
+                       [](const Update& u) { return u.alive && !u.passive && canRun(u.node); });
+}
+
+bool Scheduler::hasPassiveUpdates() const {
+    return std::any_of(updates_.begin(), updates_.end(),
+                       [](const Update& u) { return u.alive && u.passive && canRun(u.node); });
 }
 
 double Scheduler::timeToNextTimer() const {

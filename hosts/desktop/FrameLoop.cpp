@@ -11,6 +11,7 @@ namespace {
 // A hitch (a debugger stop, a dragged window) is not replayed as one huge step of the actions.
 constexpr double kLongestFrame = 0.25;
 constexpr double kFramePeriod = 1.0 / 60.0;
+constexpr double kPassivePumpSeconds = 0.1;
 
 engine::Director* director() { return engine::Director::getInstance(); }
 
@@ -109,8 +110,12 @@ void FrameLoop::run() {
             }
             continue;
         }
-        const double nextTimer = director()->getScheduler()->timeToNextTimer();
-        waitForEvent(nextTimer < 0 ? -1 : toWaitMs(nextTimer));
+        // Passive pumps (backend answers, ad and log-in reports) are looked at a few times a
+        // second while idle; that costs nothing measurable and keeps answers prompt.
+        const engine::Scheduler* scheduler = director()->getScheduler();
+        double nextWake = scheduler->timeToNextTimer();
+        if (scheduler->hasPassiveUpdates() && (nextWake < 0 || nextWake > kPassivePumpSeconds)) nextWake = kPassivePumpSeconds;
+        waitForEvent(nextWake < 0 ? -1 : toWaitMs(nextWake));
         // Only timers were waiting, and they must see the real time slept, so this frame is not
         // clamped; it runs before the input that ended the sleep is handled.
         frame(elapsed());

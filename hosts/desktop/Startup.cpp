@@ -16,6 +16,9 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "engine/gl/GlRenderer.h"
+#include "sdk/ads/HouseVideo.h"
+#include "sdk/analytics/DesktopAnalytics.h"
+#include "sdk/review/ReviewPrompt.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {
@@ -63,6 +66,14 @@ engine::LanguageType language(const Options& options) {
     return engine::LanguageType::ENGLISH;
 }
 
+// The outside services' desktop stand-ins; the game starts them when it preloads. Social login
+// keeps the default of a platform without one.
+void installDesktopServices() {
+    sdk::Analytics::setInstance(std::make_unique<sdk::DesktopAnalytics>(sdk::DesktopAnalytics::optionsFromSettings()));
+    sdk::RewardedVideo::setInstance(std::make_unique<sdk::HouseVideo>());
+    sdk::ReviewPrompt::setInstance(std::make_unique<sdk::DesktopReviewPrompt>());
+}
+
 std::uint64_t clockSeed() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) ^
@@ -87,6 +98,7 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     auto bridge = std::make_unique<sdk::DesktopHostBridge>();
     sdk::DesktopHostBridge& installed = *bridge;
     sdk::HostBridge::setInstance(std::move(bridge));
+    installDesktopServices();
     return installed;
 }
 

@@ -23,6 +23,11 @@ public:
     static constexpr const char* kDefaultLocation = "Default";
 
     virtual ~RewardedVideo() = default;
+    // Once at start-up, before anything else is asked. A service with nothing to load or cache
+    // ignores both.
+    virtual void init() {}
+    // On: the service fetches the next ad by itself after each one is shown.
+    virtual void setAutoCacheAds(bool on) {}
     virtual void setListener(RewardedVideoListener* listener) = 0;
     // Forgets the listener only if it is the current one.
     virtual void removeListener(RewardedVideoListener* listener) = 0;

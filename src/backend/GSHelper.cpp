@@ -63,7 +63,7 @@ void GSHelper::initialiseConnection(AvailabilityCallback onAvailable, Authentica
     connection.setAuthenticatedCallback(Connection::AuthenticatedCallback(onAuthenticated));
     listenForMessages();
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
-        [this](float dt) { host_.getConnection().update(dt); }, this, nullptr, 0);
+        [this](float dt) { host_.getConnection().update(dt); }, this, nullptr, 0, true);
 }
 
 void GSHelper::listenForMessages() {

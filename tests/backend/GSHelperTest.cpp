@@ -149,11 +149,11 @@ TEST_F(GSHelperTest, TheSessionStartsOnlyWithInternetAndReportsThroughTheHandler
 
     host.connected = false;
     gs->initialiseConnection(onAvailable, onAuthenticated);
-    EXPECT_FALSE(scheduler.hasUpdates()) << "no pump without internet";
+    EXPECT_FALSE(scheduler.hasPassiveUpdates()) << "no pump without internet";
 
     host.connected = true;
     gs->initialiseConnection(onAvailable, onAuthenticated);
-    EXPECT_TRUE(scheduler.hasUpdates());
+    EXPECT_TRUE(scheduler.hasPassiveUpdates());
     service->setAvailable(true);
     runtime.frame();
     gs->authDevice("scripted-device", "TEST", nullptr, nullptr);

@@ -90,3 +90,24 @@ TEST_F(SchedulerTest, NothingRunsWhileTheLoopIsStopped) {
 }
 
 }  // namespace
+
+namespace {
+using namespace engine;
+
+TEST(PassiveUpdateTest, RunsInEveryFrameButNeverAsksForOne) {
+    headless::Runtime runtime;
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    runtime.frame();
+    int pumped = 0;
+    const char owner = 0;
+    director->getScheduler()->scheduleUpdate([&](float) { ++pumped; }, &owner, nullptr, 0, true);
+    runtime.step(0.5);
+    EXPECT_EQ(pumped, 30);
+    EXPECT_FALSE(director->needsFrame());
+    EXPECT_TRUE(director->getScheduler()->hasPassiveUpdates());
+    director->getScheduler()->unscheduleUpdate(&owner);
+    EXPECT_FALSE(director->getScheduler()->hasPassiveUpdates());
+}
+
+}  // namespace

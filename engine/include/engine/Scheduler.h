@@ -26,7 +26,10 @@ public:
     void unscheduleAllForOwner(const void* owner);
     bool isScheduled(const void* owner, const std::string& key) const;
 
-    void scheduleUpdate(Callback callback, const void* owner, Node* node, int priority);
+    // A passive update runs in every frame there is but never asks for one: for pumps that only
+    // pass on answers which may have arrived (a sleeping host still wakes for them, see
+    // hasPassiveUpdates()).
+    void scheduleUpdate(Callback callback, const void* owner, Node* node, int priority, bool passive = false);
     void unscheduleUpdate(const void* owner);
 
     void unscheduleAll();
@@ -35,6 +38,8 @@ public:
     // True while a per-frame update is registered: such work needs every frame, a timer only
     // the frame in which it is due.
     bool hasUpdates() const;
+    // True while a passive update is registered: a sleeping host should wake now and then.
+    bool hasPassiveUpdates() const;
     // Seconds until the next timer is due, or a negative value when none is pending.
     double timeToNextTimer() const;
 
@@ -58,6 +63,7 @@ private:
         Node* node;
         int priority;
         bool alive;
+        bool passive;
     };
     static bool canRun(const Node* node);
     void compact();
