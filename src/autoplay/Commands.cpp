@@ -17,12 +17,15 @@
 #include "engine/headless/Runtime.h"
 #include "game/HelloWorld.h"
 #include "player/PlayerClock.h"
+#include "sdk/analytics/Analytics.h"
 
 namespace autoplay {
 namespace {
 
-// Launches the game headless on a screen of the given size, with no drawing.
+// Launches the game headless on a screen of the given size, with no drawing. A tool's games are
+// not a player's: nothing of them reaches analytics.
 void launchHeadless(engine::Size frame) {
+    sdk::Analytics::setInstance(nullptr);
     nativeEntry();
     engine::Director* director = engine::Director::getInstance();
     director->setView(std::make_unique<engine::View>("headless", frame));
