@@ -1,5 +1,7 @@
 #include "engine/Audio.h"
 
+#include "engine/ServiceSlot.h"
+
 namespace engine {
 namespace {
 // Used until a host installs a device: ids are handed out, nothing sounds.
@@ -16,16 +18,11 @@ private:
     float volume_ = 1.0f;
 };
 
-std::unique_ptr<AudioEngine>& current() {
-    static std::unique_ptr<AudioEngine> engine = std::make_unique<SilentAudioEngine>();
-    return engine;
-}
+using Slot = engine::ServiceSlot<AudioEngine, SilentAudioEngine>;
 }  // namespace
 
-AudioEngine& AudioEngine::getInstance() { return *current(); }
+AudioEngine& AudioEngine::getInstance() { return Slot::get(); }
 
-void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) {
-    current() = engine ? std::move(engine) : std::make_unique<SilentAudioEngine>();
-}
+void AudioEngine::setInstance(std::unique_ptr<AudioEngine> engine) { Slot::set(std::move(engine)); }
 
 }  // namespace engine

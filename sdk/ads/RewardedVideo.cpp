@@ -1,5 +1,7 @@
 #include "sdk/ads/RewardedVideo.h"
 
+#include "engine/ServiceSlot.h"
+
 namespace sdk {
 namespace {
 class NoAds final : public RewardedVideo {
@@ -10,24 +12,14 @@ public:
     void show(const std::string&) override {}
 };
 
-std::unique_ptr<RewardedVideo>& current() {
-    static std::unique_ptr<RewardedVideo> service = std::make_unique<NoAds>();
-    return service;
-}
+using Slot = engine::ServiceSlot<RewardedVideo, NoAds>;
 }  // namespace
 
-RewardedVideo& RewardedVideo::getInstance() { return *current(); }
+RewardedVideo& RewardedVideo::getInstance() { return Slot::get(); }
 
-void RewardedVideo::setInstance(std::unique_ptr<RewardedVideo> service) {
-    current() = service ? std::move(service) : std::make_unique<NoAds>();
-}
+void RewardedVideo::setInstance(std::unique_ptr<RewardedVideo> service) { Slot::set(std::move(service)); }
 
-ScriptedRewardedVideo& ScriptedRewardedVideo::install() {
-    auto service = std::make_unique<ScriptedRewardedVideo>();
-    ScriptedRewardedVideo& ref = *service;
-    setInstance(std::move(service));
-    return ref;
-}
+ScriptedRewardedVideo& ScriptedRewardedVideo::install() { return Slot::install<ScriptedRewardedVideo>(); }
 
 void ScriptedRewardedVideo::finishWithReward(int reward) {
     const std::string location = shown.empty() ? kDefaultLocation : shown.back();

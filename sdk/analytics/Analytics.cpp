@@ -1,5 +1,7 @@
 #include "sdk/analytics/Analytics.h"
 
+#include "engine/ServiceSlot.h"
+
 namespace sdk {
 namespace {
 class DroppingAnalytics final : public Analytics {
@@ -8,23 +10,13 @@ public:
     void logEvent(const std::string&, const std::string&, const std::string&, int) override {}
 };
 
-std::unique_ptr<Analytics>& current() {
-    static std::unique_ptr<Analytics> analytics = std::make_unique<DroppingAnalytics>();
-    return analytics;
-}
+using Slot = engine::ServiceSlot<Analytics, DroppingAnalytics>;
 }  // namespace
 
-Analytics& Analytics::getInstance() { return *current(); }
+Analytics& Analytics::getInstance() { return Slot::get(); }
 
-void Analytics::setInstance(std::unique_ptr<Analytics> analytics) {
-    current() = analytics ? std::move(analytics) : std::make_unique<DroppingAnalytics>();
-}
+void Analytics::setInstance(std::unique_ptr<Analytics> analytics) { Slot::set(std::move(analytics)); }
 
-RecordingAnalytics& RecordingAnalytics::install() {
-    auto recorder = std::make_unique<RecordingAnalytics>();
-    RecordingAnalytics& ref = *recorder;
-    setInstance(std::move(recorder));
-    return ref;
-}
+RecordingAnalytics& RecordingAnalytics::install() { return Slot::install<RecordingAnalytics>(); }
 
 }  // namespace sdk

@@ -1,5 +1,7 @@
 #include "sdk/host/HostBridge.h"
 
+#include "engine/ServiceSlot.h"
+
 namespace sdk {
 namespace {
 class AbsentHostBridge final : public HostBridge {
@@ -9,24 +11,14 @@ public:
     bool isConnectedToInternet() override { return false; }
 };
 
-std::unique_ptr<HostBridge>& current() {
-    static std::unique_ptr<HostBridge> bridge = std::make_unique<AbsentHostBridge>();
-    return bridge;
-}
+using Slot = engine::ServiceSlot<HostBridge, AbsentHostBridge>;
 }  // namespace
 
-HostBridge& HostBridge::getInstance() { return *current(); }
+HostBridge& HostBridge::getInstance() { return Slot::get(); }
 
-void HostBridge::setInstance(std::unique_ptr<HostBridge> bridge) {
-    current() = bridge ? std::move(bridge) : std::make_unique<AbsentHostBridge>();
-}
+void HostBridge::setInstance(std::unique_ptr<HostBridge> bridge) { Slot::set(std::move(bridge)); }
 
-RecordingHostBridge& RecordingHostBridge::install() {
-    auto bridge = std::make_unique<RecordingHostBridge>();
-    RecordingHostBridge& ref = *bridge;
-    setInstance(std::move(bridge));
-    return ref;
-}
+RecordingHostBridge& RecordingHostBridge::install() { return Slot::install<RecordingHostBridge>(); }
 
 void RecordingHostBridge::showLocalNotification(const std::string& text, int delaySeconds, int id) {
     calls.push_back("show " + std::to_string(id) + " " + std::to_string(delaySeconds));

@@ -1,5 +1,7 @@
 #include "sdk/review/ReviewPrompt.h"
 
+#include "engine/ServiceSlot.h"
+
 #include "engine/Log.h"
 
 namespace sdk {
@@ -10,25 +12,15 @@ public:
     void setTitle(const std::string&) override {}
 };
 
-std::unique_ptr<ReviewPrompt>& current() {
-    static std::unique_ptr<ReviewPrompt> prompt = std::make_unique<AbsentReviewPrompt>();
-    return prompt;
-}
+using Slot = engine::ServiceSlot<ReviewPrompt, AbsentReviewPrompt>;
 }  // namespace
 
-ReviewPrompt& ReviewPrompt::getInstance() { return *current(); }
+ReviewPrompt& ReviewPrompt::getInstance() { return Slot::get(); }
 
-void ReviewPrompt::setInstance(std::unique_ptr<ReviewPrompt> prompt) {
-    current() = prompt ? std::move(prompt) : std::make_unique<AbsentReviewPrompt>();
-}
+void ReviewPrompt::setInstance(std::unique_ptr<ReviewPrompt> prompt) { Slot::set(std::move(prompt)); }
 
 void DesktopReviewPrompt::init() { engine::log("REVIEW: no app store on the desktop; the review prompt never shows"); }
 
-RecordingReviewPrompt& RecordingReviewPrompt::install() {
-    auto prompt = std::make_unique<RecordingReviewPrompt>();
-    RecordingReviewPrompt& ref = *prompt;
-    setInstance(std::move(prompt));
-    return ref;
-}
+RecordingReviewPrompt& RecordingReviewPrompt::install() { return Slot::install<RecordingReviewPrompt>(); }
 
 }  // namespace sdk

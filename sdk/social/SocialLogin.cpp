@@ -1,5 +1,7 @@
 #include "sdk/social/SocialLogin.h"
 
+#include "engine/ServiceSlot.h"
+
 namespace sdk {
 namespace {
 class NoSocialLogin final : public SocialLogin {
@@ -29,24 +31,14 @@ private:
     std::vector<std::string> failedRequests_;
 };
 
-std::unique_ptr<SocialLogin>& current() {
-    static std::unique_ptr<SocialLogin> service = std::make_unique<NoSocialLogin>();
-    return service;
-}
+using Slot = engine::ServiceSlot<SocialLogin, NoSocialLogin>;
 }  // namespace
 
-SocialLogin& SocialLogin::getInstance() { return *current(); }
+SocialLogin& SocialLogin::getInstance() { return Slot::get(); }
 
-void SocialLogin::setInstance(std::unique_ptr<SocialLogin> service) {
-    current() = service ? std::move(service) : std::make_unique<NoSocialLogin>();
-}
+void SocialLogin::setInstance(std::unique_ptr<SocialLogin> service) { Slot::set(std::move(service)); }
 
-ScriptedSocialLogin& ScriptedSocialLogin::install() {
-    auto service = std::make_unique<ScriptedSocialLogin>();
-    ScriptedSocialLogin& ref = *service;
-    setInstance(std::move(service));
-    return ref;
-}
+ScriptedSocialLogin& ScriptedSocialLogin::install() { return Slot::install<ScriptedSocialLogin>(); }
 
 void ScriptedSocialLogin::logout() {
     ++logouts;
