@@ -47,34 +47,8 @@ inline const std::string CHOCOLADE = "CHOCOLADE";
 }  // namespace gameDynamicObject
 
 namespace gameMissionObject {
-inline const std::string APPLE = "APPLE";
-inline const std::string AVOCADO = "AVOCADO";
-inline const std::string CARROT = "CARROT";
-inline const std::string CHEESE = "CHEESE";
-inline const std::string CHICKEN = "CHICKEN";
-inline const std::string CORN = "CORN";
-inline const std::string CUCUMBER = "CUCUMBER";
-inline const std::string EGG = "EGG";
-inline const std::string EGGPLANT = "EGGPLANT";
-inline const std::string FISH = "FISH";
-inline const std::string GARLIC = "GARLIC";
-inline const std::string LEMON = "LEMON";
-inline const std::string LETTUCE = "LETTUCE";
-inline const std::string MEAT = "MEAT";
-inline const std::string MILK = "MILK";
-inline const std::string ONION = "ONION";
-inline const std::string PEPPER = "PEPPER";
-inline const std::string POTATO = "POTATO";
-inline const std::string PUMPKIN = "PUMPKIN";
-inline const std::string RADISH = "RADISH";
-inline const std::string SAUSAGE = "SAUSAGE";
-inline const std::string STEAK = "STEAK";
-inline const std::string SUGAR = "SUGAR";
-inline const std::string STRAWBERRY = "STRAWBERRY";
-inline const std::string TOMATO = "TOMATO";
-inline const std::string BEAN = "BEAN";
-inline const std::string RICE = "RICE";
-inline const std::string CHOCOLADE = "CHOCOLADE";
+// Every food is a mission object too, under the same name.
+using namespace gameDynamicObject;
 // The figures: what the shape detector reports and COLLECT_SHAPE missions count.
 inline const std::string FATMAN = "FATMAN";        // T
 inline const std::string LONGHORSE = "LONGHORSE";  // L
