@@ -67,22 +67,22 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
     facebookLoggedIn = loggedIn;
     const Size V = Director::getInstance()->getVisibleSize();
     Localization* texts = Localization::getInstance();
-    struct Spec {
+    struct ButtonLook {
         const char* frame;
         float x;
         int tag;
         std::string title;
     };
-    const Spec buttons[] = {
+    const ButtonLook buttons[] = {
         {"bttn_facebook.png", 0.25f, kFacebookTag, texts->localize(loggedIn ? "LOGOUT" : "LOGIN")},
         {"redBar2.png", 0.75f, kPlayTag, texts->localize("PLAY")},
     };
-    for (const Spec& spec : buttons) {
+    for (const ButtonLook& look : buttons) {
         KeloButton* button = KeloButton::create();
-        button->setBounds(spec.frame, {V.width * spec.x, V.height * 0.2f}, {V.width * 0.45f, V.width * 0.15f});
-        button->setTag(spec.tag);
+        button->setBounds(look.frame, {V.width * look.x, V.height * 0.2f}, {V.width * 0.45f, V.width * 0.15f});
+        button->setTag(look.tag);
         button->setResponderParent(this);
-        button->initOptions(&VoGameMenuScene::onButton, true, spec.title);
+        button->initOptions(&VoGameMenuScene::onButton, true, look.title);
         addChild(button);
     }
     if (InternetStatus::hasInternetConnection()) {
