@@ -85,6 +85,12 @@ LogRecorder::LogRecorder() {
 
 LogRecorder::~LogRecorder() { setLogSink(std::move(previous_)); }
 
+size_t LogRecorder::count(const std::string& fragment) const {
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&fragment](const std::string& line) {
+        return line.find(fragment) != std::string::npos;
+    }));
+}
+
 bool LogRecorder::contains(const std::string& fragment) const {
     return std::any_of(lines_.begin(), lines_.end(),
                        [&fragment](const std::string& line) { return line.find(fragment) != std::string::npos; });

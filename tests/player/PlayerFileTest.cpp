@@ -46,7 +46,7 @@ TEST_F(PlayerFileTest, AFreshInstallHasNoPlayerAndGetsTheDefaultRecordWithoutWri
     const auto player = Player::load();
     EXPECT_EQ(player->createJsonObject().dump(), kDefaultRecord);
     EXPECT_TRUE(playertest::writableFiles().empty());
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(PlayerFileTest, AnEmptyFileGivesTheDefaultRecord) {
@@ -81,7 +81,7 @@ TEST_F(PlayerFileTest, OptionalIdsAndListsMayBeMissingOrNull) {
     writePlayerFile(record.dump());
     playertest::LogCapture log;
     const auto player = Player::load();
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(player->profileInfo->gsId, "");
     EXPECT_EQ(player->profileInfo->fbId, "");
     EXPECT_EQ(player->profileInfo->localFbId, "");
@@ -122,10 +122,10 @@ TEST_P(DamagedPlayerFileTest, GivesTheDefaultRecordAndKeepsTheFileAside) {
     EXPECT_EQ(player->createJsonObject().dump(), kDefaultRecord);
     EXPECT_EQ(playertest::writableFiles(), (std::vector<std::string>{"\\player.txt.damaged-1"}));
     EXPECT_EQ(FileOperation::readFromFile("player.txt.damaged-1", false), raw);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.count("PLAYER: [player.txt]"), 1u) << log.lines[0];
-    EXPECT_EQ(log.count(GetParam().fault), 1u) << log.lines[0];
-    EXPECT_EQ(log.count("kept aside as [player.txt.damaged-1]"), 1u) << log.lines[0];
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("PLAYER: [player.txt]"), 1u) << log.lines()[0];
+    EXPECT_EQ(log.count(GetParam().fault), 1u) << log.lines()[0];
+    EXPECT_EQ(log.count("kept aside as [player.txt.damaged-1]"), 1u) << log.lines()[0];
 
     // The first change writes a fresh file; what was kept aside stays.
     player->addGem(1);

@@ -13,28 +13,13 @@
 #include "content/ZoFileUtils.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/headless/Runtime.h"
 #include "player/FileOperation.h"
 
 namespace playertest {
 
 // Records every log line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-
-    size_t count(const std::string& part) const {
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
+using LogCapture = engine::headless::LogRecorder;
 
 inline std::string writableDir() { return engine::FileUtils::getInstance().getWritablePath(); }
 

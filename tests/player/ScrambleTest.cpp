@@ -68,10 +68,10 @@ TEST_F(ScrambleTest, AKeyOfTheWrongLengthIsLoggedWithoutItsValueAndTheDefaultIsU
         playertest::LogCapture log;
         EXPECT_EQ(rwfile::encryptDecrypt("secret"), xorWith("secret", "kLt")) << bad;
         EXPECT_EQ(rwfile::encryptDecrypt("again"), xorWith("again", "kLt"));
-        ASSERT_EQ(log.lines.size(), 1u) << "bad key of " << bad.size() << " bytes";
+        ASSERT_EQ(log.lines().size(), 1u) << "bad key of " << bad.size() << " bytes";
         EXPECT_EQ(log.count("\"file_scramble_key\" has " + std::to_string(bad.size()) + " bytes"), 1u);
         if (!bad.empty()) {
-            EXPECT_EQ(log.lines[0].find(bad), std::string::npos);
+            EXPECT_EQ(log.lines()[0].find(bad), std::string::npos);
         }
     }
 }

@@ -79,7 +79,7 @@ TEST_F(LocalizationTest, BytesAfterTheClosingBraceAreIgnored) {
         assets_.write("localization/en.json", kEnglish + tail);
         LogCapture log;
         EXPECT_EQ(load(engine::LanguageType::ENGLISH)->localize("HELLO"), "Hello") << tail;
-        EXPECT_TRUE(log.lines.empty()) << tail;
+        EXPECT_TRUE(log.lines().empty()) << tail;
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(LocalizationTest, MissingKeyShowsTheKeyAndIsLoggedOnce) {
     EXPECT_EQ(texts->localize("HELLO"), "Hello");
     EXPECT_EQ(log.count("\"NOT_THERE\""), 1u);
     EXPECT_EQ(log.count("\"NUMBER\""), 1u);
-    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 struct BrokenFileCase {

@@ -10,30 +10,13 @@
 #include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/headless/Runtime.h"
 #include "engine/UserDefaults.h"
 
 namespace servicestest {
 
 // Records every log line while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        previous_ = engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { engine::setLogSink(previous_); }
-
-    // The number of lines that contain part.
-    size_t count(const std::string& part) const {
-        size_t found = 0;
-        for (const auto& line : lines) found += line.find(part) != std::string::npos ? 1 : 0;
-        return found;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    engine::LogSink previous_;
-};
+using LogCapture = engine::headless::LogRecorder;
 
 // A fresh, empty folder inside the test program's writable directory.
 inline std::string freshFolder(const std::string& name) {

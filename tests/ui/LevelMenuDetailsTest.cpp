@@ -18,14 +18,6 @@ using menutest::LevelMenuFixture;
 
 class LevelMenuDetailsTest : public LevelMenuFixture {
 protected:
-    // Opens the details of box `index` on a fresh menu, its pop-in finished.
-    LevelDetailsView* openDetails(size_t index) {
-        showMenu();
-        menu->levelObjectClicked(static_cast<int>(index));
-        runtime.step(0.7);
-        return firstChildOf<LevelDetailsView>(menu);
-    }
-
     static Vec2 at(const LevelDetailsView* view, float fx, float fy) { return view->getProportionalPosition(fx, fy); }
     static float width(const LevelDetailsView* view) { return view->getContentSize().width; }
 

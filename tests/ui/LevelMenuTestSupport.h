@@ -23,6 +23,7 @@
 #include "services/Localization.h"
 #include "support/game/GameFixture.h"
 #include "ui/LevelBox.h"
+#include "ui/LevelDetailsView.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/Navigation.h"
 
@@ -156,6 +157,16 @@ protected:
         }
         return found;
     }
+
+    // Opens the details of box `index` on a fresh menu, its pop-in finished (box 0 is map 1,
+    // level 1).
+    LevelDetailsView* openDetails(size_t index) {
+        showMenu();
+        menu->levelObjectClicked(static_cast<int>(index));
+        runtime.step(0.7);
+        return firstChildOf<LevelDetailsView>(menu);
+    }
+
     template <typename T>
     static T* firstChildOf(const engine::Node* parent) {
         const auto all = childrenOf<T>(parent);

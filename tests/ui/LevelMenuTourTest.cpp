@@ -14,14 +14,6 @@ using menutest::LevelMenuFixture;
 
 class LevelMenuTourTest : public LevelMenuFixture {
 protected:
-    // The details of box `index` (box 0 is map 1, level 1) on a fresh menu.
-    LevelDetailsView* openDetails(size_t index) {
-        showMenu();
-        menu->levelObjectClicked(static_cast<int>(index));
-        runtime.step(0.7);
-        return firstChildOf<LevelDetailsView>(menu);
-    }
-
     // What pressing tour button `step` writes above the dialog.
     static std::string explanation(const LevelDetailsView* view, size_t step) {
         const auto& missions = view->level->missionList;

@@ -81,6 +81,8 @@ public:
     ~LogRecorder();
     const std::vector<std::string>& lines() const { return lines_; }
     bool contains(const std::string& fragment) const;
+    // The number of lines that contain `fragment`.
+    size_t count(const std::string& fragment) const;
     void clear() { lines_.clear(); }
 
 private:
