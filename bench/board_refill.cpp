@@ -93,23 +93,15 @@ void BM_IdleBoard(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleBoard)->Unit(benchmark::kMicrosecond);
 
-void BM_RemoveAndRefill_Shape(benchmark::State& state) {
+void BM_RemoveAndRefill(benchmark::State& state, const std::vector<Cell>* removed) {
     Board board;
     for (auto _ : state) {
-        board.removeAndRefill(kShape);
+        board.removeAndRefill(*removed);
         board.runtime.step(kTurnSeconds);
     }
 }
-BENCHMARK(BM_RemoveAndRefill_Shape)->Unit(benchmark::kMicrosecond);
-
-void BM_RemoveAndRefill_ShapeAndRow(benchmark::State& state) {
-    Board board;
-    for (auto _ : state) {
-        board.removeAndRefill(kShapeAndRow);
-        board.runtime.step(kTurnSeconds);
-    }
-}
-BENCHMARK(BM_RemoveAndRefill_ShapeAndRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RemoveAndRefill, Shape, &kShape)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RemoveAndRefill, ShapeAndRow, &kShapeAndRow)->Unit(benchmark::kMicrosecond);
 
 // The call alone, without the frames that play its animations.
 void BM_RemoveUsedObjectsCall_Shape(benchmark::State& state) {
