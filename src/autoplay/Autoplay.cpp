@@ -111,14 +111,7 @@ GameResult playOneGame(GameLevel* level, std::uint64_t seed, const Options& opti
         }
         finger.waitFor(options.thinkSeconds);
         if (!boardIsReady(*game)) continue;
-        std::array<int, bot::kCells> codes{};
-        std::array<bool, bot::kCells> touchable{};
-        const auto& tiles = game->tileManager->allTiles;
-        for (size_t i = 0; i < tiles.size() && i < codes.size(); ++i) {
-            codes[i] = tiles[i]->tileClass;
-            touchable[i] = tiles[i]->isActive;
-        }
-        const auto move = bot::chooseMove(codes, touchable, goalsOf(*game), ++salt);
+        const auto move = bot::chooseMove(game->tileManager->grid(), goalsOf(*game), ++salt);
         if (!move) {
             finger.waitFor(0.5);
             continue;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "board/BoardGeometry.h"
 #include "board/TileManager.h"
 #include "board/TileManagerDelegate.h"
 #include "content/GameLevel.h"
@@ -36,7 +37,7 @@ struct GameSnapshot {
     int mapId = 0, levelId = 0;
     int score = 0, stars = 0;
     bool won = false, ended = false;
-    std::uint64_t boardHash = 0;  // FNV-1a over the tile class codes in board order
+    std::uint64_t boardHash = 0;  // board::Grid::hash of the board
 };
 
 class HelloWorld : public engine::LayerColor,
@@ -140,7 +141,7 @@ private:
     std::vector<TileNode*> tiles() const;
     float boardWidth() const;
     float boardHeight() const;
-    float tileSize() const { return (boardWidth() - 20) * 0.16f; }
+    board::CellLayout cellLayout() const;
     // Tutorial helpers.
     void loadTutorialBoard(int step);
     void lockAllButTomatoes();

@@ -195,14 +195,7 @@ GameSnapshot HelloWorld::snapshot() const {
         shot.stars = starBar->starCount;
     }
     shot.won = finishedTargetCount == static_cast<int>(targetBars.size());
-    std::uint64_t hash = 1469598103934665603ULL;
-    for (const TileNode* tile : tiles()) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            hash ^= static_cast<std::uint64_t>((tile->tileClass >> shift) & 0xFF);
-            hash *= 1099511628211ULL;
-        }
-    }
-    shot.boardHash = hash;
+    shot.boardHash = tileManager ? tileManager->grid().hash() : board::kEmptyHash;
     return shot;
 }
 

@@ -1,6 +1,7 @@
 // [SECTION] moves: the move cycle, the cascade of rows of one kind, leaving the level.
 #include "game/HelloWorld.h"
 
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -16,8 +17,6 @@ using namespace engine;
 namespace {
 constexpr float kMoveStep = 0.3f;
 constexpr int kPointsPerTile = 3;
-
-bool isRotten(int tileClass) { return tileClass >= 100 && tileClass <= 199; }
 }  // namespace
 
 void HelloWorld::activeTilesChecksValues() { deactivateListeners(); }
@@ -46,7 +45,7 @@ void HelloWorld::collapseShape() {
 }
 
 void HelloWorld::objectWithTileClassCollected(int tileClass) {
-    if (isRotten(tileClass)) return;
+    if (tilecode::isRotten(tileClass)) return;
     starBar->addPoint(kPointsPerTile);
     for (TargetBar* bar : targetBars) bar->updateTargetWithObject(gameMissionType::COLLECT_OBJECT, tileClass);
 }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "board/BoardGeometry.h"
 #include "content/LevelLabel.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -17,7 +19,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kBoardSide = 6;
 constexpr float kFirstRowCheckDelay = 0.2f;
 }  // namespace
 
@@ -96,6 +97,9 @@ bool HelloWorld::init() {
 HelloWorld::~HelloWorld() { delete tileManager; }
 
 float HelloWorld::boardWidth() const { return boardArea->getContentSize().width; }
+board::CellLayout HelloWorld::cellLayout() const {
+    return board::cellLayout(boardWidth(), Director::getInstance()->getVisibleOrigin());
+}
 float HelloWorld::boardHeight() const { return boardArea->getContentSize().height; }
 
 std::vector<TileNode*> HelloWorld::tiles() const {
@@ -104,19 +108,17 @@ std::vector<TileNode*> HelloWorld::tiles() const {
 
 void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
     const float W = boardWidth(), H = boardHeight();
-    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
-    const float size = tileSize();
-    const float step = (W - 20) / kBoardSide;
+    const board::CellLayout cells = cellLayout();
+    const float size = cells.tileSize;
 
     boardFrame = WidgetBuilder<Sprite>::create("ingame_window.png", true)
-                     .setBounds({0, 0}, {0, size * 1.1f}, {W, W})
+                     .setBounds({0, 0}, {0, cells.frameBottom()}, {W, W})
                      .addToParent(boardArea);
-    for (int i = 0; i < kBoardSide; ++i) {
-        for (int j = 0; j < kBoardSide; ++j) {
-            const Vec2 at(origin.x + 10 + step * (static_cast<float>(i) + 0.5f),
-                          size * 1.2f + origin.y + step * (static_cast<float>(j) + 0.5f));
-            TileNode* tile = WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, at, {size, size}).addToParent(boardArea);
-            tile->initOptions(tileClassAt(i * kBoardSide + j), Vec2(static_cast<float>(i), static_cast<float>(j)));
+    for (int i = 0; i < board::kSide; ++i) {
+        for (int j = 0; j < board::kSide; ++j) {
+            TileNode* tile =
+                WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, cells.centre(i, j), {size, size}).addToParent(boardArea);
+            tile->initOptions(tileClassAt(board::indexOf(i, j)), board::gridPositionOf(i, j));
             tileManager->allTiles.push_back(tile);
         }
     }
@@ -209,7 +211,7 @@ Vec2 HelloWorld::collectedTilesTarget() const {
         if (tile->selected) last = tile;
     }
     if (last) {
-        const int kind = last->tileClass % 100;
+        const int kind = tilecode::kind(last->tileClass);
         const size_t bars = targetBars.size();
         for (size_t k = 0; k < level->missionList.size() && k < bars; ++k) {
             const GameMission* mission = level->missionList[k];

@@ -1,5 +1,6 @@
 #include "game/TargetBar.h"
 
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Random.h"
@@ -38,7 +39,7 @@ void TargetBar::showCount(int shown) {
 
 void TargetBar::updateTargetWithObject(const std::string& missionType, int value) {
     if (!mission || missionType != mission->missionType) return;
-    if (value % 100 == convertenum::getMissionObjectClass(mission->missionObject)) setCollectedTotal(collectedTotal + 1);
+    if (tilecode::kind(value) == convertenum::getMissionObjectClass(mission->missionObject)) setCollectedTotal(collectedTotal + 1);
 }
 
 void TargetBar::setCollectedTotal(int total) {

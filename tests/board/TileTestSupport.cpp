@@ -14,10 +14,7 @@ namespace tiletest {
 
 using engine::Vec2;
 
-Vec2 cellCentre(int column, int row) {
-    return {10 + kCellStep * (static_cast<float>(column) + 0.5f),
-            kTileSize * 1.2f + kCellStep * (static_cast<float>(row) + 0.5f)};
-}
+Vec2 cellCentre(int column, int row) { return kLayout.centre(column, row); }
 
 namespace {
 
@@ -142,12 +139,12 @@ void BoardTest::SetUp() {
 void BoardTest::buildBoard(const boardtest::BoardCodes& codes, const std::vector<GameLevelDynamic*>& table) {
     manager = std::make_unique<TileManager>(table);
     manager->delegate = &delegate;
-    for (int column = 0; column < 6; ++column) {
-        for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < board::kSide; ++column) {
+        for (int row = 0; row < board::kSide; ++row) {
             TileNode* tile = WidgetBuilder<TileNode>::create()
                                  .setBounds({0.5f, 0.5f}, cellCentre(column, row), {kTileSize, kTileSize})
                                  .addToParent(layer);
-            tile->initOptions(codes[column * 6 + row], Vec2(static_cast<float>(column), static_cast<float>(row)));
+            tile->initOptions(codes[static_cast<size_t>(board::indexOf(column, row))], board::gridPositionOf(column, row));
             manager->allTiles.push_back(tile);
         }
     }

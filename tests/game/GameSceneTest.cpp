@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardGeometry.h"
 #include "content/convertenum.h"
 #include "engine/Random.h"
 #include "player/Player.h"
@@ -16,9 +17,16 @@ const char* kTomatoMission = R"([{"missionCount":10,"missionObject":"TOMATO","mi
 
 // A board with no figure anywhere: kinds 1..9 with no two edge neighbours alike.
 std::vector<int> boardWithoutFigures() {
-    std::vector<int> codes(36);
-    for (int i = 0; i < 36; ++i) codes[static_cast<size_t>(i)] = 1 + ((i / 6) * 2 + (i % 6) * 5) % 9;
+    std::vector<int> codes(board::kCells);
+    for (int i = 0; i < board::kCells; ++i) codes[static_cast<size_t>(i)] = 1 + (board::columnOf(i) * 2 + board::rowOf(i) * 5) % 9;
     return codes;
+}
+
+// The bottom row's cells from column 0 on: a lying line.
+std::vector<int> bottomRow(int length) {
+    std::vector<int> cells;
+    for (int column = 0; column < length; ++column) cells.push_back(board::indexOf(column, 0));
+    return cells;
 }
 
 class GameSceneTest : public GameFixture {};
@@ -231,9 +239,9 @@ TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {
         open(level.get());
         runtime.step(1.0);
         auto codes = boardWithoutFigures();
-        for (int index : {0, 6, 12, 18}) codes[static_cast<size_t>(index)] = 24;  // a lying stick
+        for (int index : bottomRow(4)) codes[static_cast<size_t>(index)] = 24;  // a lying stick
         setBoard(codes);
-        dragOverCells({0, 6, 12, 18});
+        dragOverCells(bottomRow(4));
         runtime.step(leaveAfter);
         game->quitGame();
         runtime.step(2.0);
