@@ -8,8 +8,8 @@
 #include "LevelMenuTestSupport.h"
 #include "content/convertenum.h"
 #include "engine/headless/Runtime.h"
-#include "ui/AppColors.h"
 #include "ui/LevelDetailsView.h"
+#include "widgets/AppColors.h"
 
 namespace {
 using namespace engine;
