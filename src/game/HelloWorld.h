@@ -20,6 +20,7 @@
 #include "content/GameLevel.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "game/LevelProgress.h"
 #include "game/StarBar.h"
 #include "game/TargetBar.h"
 #include "game/TimeBar.h"
@@ -84,6 +85,7 @@ public:
     void timeBarDidReachLastFiveSeconds() override;
     void timeBarDidEndFastCountDown() override;
     void timeBarDidCountOne() override;
+    void timeBarDidChangeCount(int count) override;
     void targetFinished() override;
     void endGameAnimations();
     void showEndGame();
@@ -126,6 +128,8 @@ public:
     int openedFromDesigner = 0;
     bool continueAvailable = false;
     engine::Sprite* boardArea = nullptr;
+    // The attempt so far; this scene is its only writer.
+    LevelProgress progress;
 
 private:
     HelloWorld() = default;
@@ -138,6 +142,10 @@ private:
     void addTimeBar(int count);
     // Runs `steps` in order on this layer, each after `delay` seconds.
     void runSteps(float delay, std::vector<std::function<void()>> steps);
+    // Scores into the record and shows it on the star bar.
+    void addPoints(int points);
+    // Offers a collected figure or tile to every mission shown; the ones that count it take it.
+    void offerToMissions(const std::string& missionType, int value);
     std::vector<TileNode*> tiles() const;
     float boardWidth() const;
     float boardHeight() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/BoardGeometry.h"
+#include "board/TurnPacing.h"
 #include "content/LevelLabel.h"
 #include "content/TileCode.h"
 #include "content/convertenum.h"
@@ -107,6 +108,7 @@ std::vector<TileNode*> HelloWorld::tiles() const {
 }
 
 void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
+    progress = LevelProgress();
     const float W = boardWidth(), H = boardHeight();
     const board::CellLayout cells = cellLayout();
     const float size = cells.tileSize;
@@ -142,6 +144,8 @@ void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
             targetBars.push_back(bar);
         }
     }
+    progress.collected.assign(targetBars.size(), 0);
+    progress.won = targetBars.empty();
 
     bottomBar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, {10, 5}, {W * 0.5f, size}).addToParent(boardArea);
     bottomBar->initForMenu(2, {W * 0.5f, size}, &HelloWorld::onBottomBarButton);
@@ -197,12 +201,7 @@ void HelloWorld::activateListeners() {
 }
 
 void HelloWorld::runSteps(float delay, std::vector<std::function<void()>> steps) {
-    std::vector<FiniteTimeAction*> sequence;
-    for (auto& step : steps) {
-        sequence.push_back(DelayTime::create(delay));
-        sequence.push_back(CallFunc::create(std::move(step)));
-    }
-    runAction(Sequence::create(sequence));
+    TurnPacing::runSteps(this, delay, std::move(steps));
 }
 
 Vec2 HelloWorld::collectedTilesTarget() const {

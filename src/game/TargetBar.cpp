@@ -1,10 +1,10 @@
 #include "game/TargetBar.h"
 
-#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Random.h"
 #include "game/BarPictures.h"
+#include "game/LevelProgress.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/TextSizes.h"
@@ -38,8 +38,7 @@ void TargetBar::showCount(int shown) {
 }
 
 void TargetBar::updateTargetWithObject(const std::string& missionType, int value) {
-    if (!mission || missionType != mission->missionType) return;
-    if (tilecode::kind(value) == convertenum::getMissionObjectClass(mission->missionObject)) setCollectedTotal(collectedTotal + 1);
+    if (mission && levelrules::offerCounts(*mission, missionType, value)) setCollectedTotal(collectedTotal + 1);
 }
 
 void TargetBar::setCollectedTotal(int total) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "board/TurnPacing.h"
 #include "content/convertenum.h"
-#include "engine/Action.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
 #include "widgets/WidgetBuilder.h"
@@ -79,37 +79,33 @@ void PacedDelegate::activeTilesChecksValues() {
 
 void PacedDelegate::activeTilesEndedCheckingValues(bool shapeFound) {
     record("ended " + std::to_string(shapeFound));
+    const TurnPacing pacing(layer);
     auto unlock = [this] {
         manager->tileShapeDecided();
         setTilesActive(true);
     };
     if (!shapeFound) {
-        after(0.3f, unlock);
+        pacing.afterFailure(unlock);
         return;
     }
-    after(0.3f, [this] {
-        manager->removeUsedObjects(target);
-        manager->changePoisonClassObjects();
-    });
-    after(0.6f, [this] { manager->markSameColorLines(target); });
-    after(0.9f, unlock);
+    pacing.afterShape(
+        [this] {
+            manager->removeUsedObjects(target);
+            manager->changePoisonClassObjects();
+        },
+        [this] { manager->markSameColorLines(target); }, unlock);
 }
 
 void PacedDelegate::sameColorLinesCleared() {
     record("cleared");
     manager->removeUsedObjects(target);
-    after(0.3f, [this] { manager->markSameColorLines(target); });
+    TurnPacing(layer).afterRowsCleared([this] { manager->markSameColorLines(target); });
 }
 
 void PacedDelegate::sameColorLinesFinishedClear() {
     record("finished");
     ++moveChecks;
     manager->checkMoveAvailible();
-}
-
-void PacedDelegate::after(float seconds, std::function<void()> step) {
-    using namespace engine;
-    layer->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(step))}));
 }
 
 void PacedDelegate::setTilesActive(bool active) {

@@ -80,8 +80,9 @@ protected:
     std::vector<engine::Sprite*> flights() const;
 };
 
-// Paces a turn as the game scene does, with delayed steps run as actions on the board layer: the
-// steps die with the layer, which is how the scene keeps them from reaching a destroyed manager.
+// Paces a turn as the game scene does (board/TurnPacing.h), with the steps run as actions on the
+// board layer: they die with the layer, which is how the scene keeps them from reaching a
+// destroyed manager.
 class PacedDelegate : public RecordingDelegate {
 public:
     PacedDelegate(engine::Node* layer, engine::Vec2 target) : layer(layer), target(target) {}
@@ -95,7 +96,6 @@ public:
     int moveChecks = 0;  // checkMoveAvailible calls, counted before each
 
 private:
-    void after(float seconds, std::function<void()> step);
     void setTilesActive(bool active);
 
     engine::Node* layer;

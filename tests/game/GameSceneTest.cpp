@@ -107,6 +107,12 @@ TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
     EXPECT_EQ(game->starBar->point, 12);
     EXPECT_EQ(game->targetBars[0]->getCollectedTotal(), 4);
     EXPECT_EQ(game->timeBar->count, 19);
+    // The record the bot and replays read says the same.
+    EXPECT_EQ(game->progress.score, 12);
+    EXPECT_EQ(game->progress.collected, std::vector<int>{4});
+    EXPECT_EQ(game->progress.limitLeft, 19);
+    EXPECT_EQ(game->progress.shapesMade, 1);
+    EXPECT_FALSE(game->progress.won);
     runtime.step(shapeAt + 0.95 - runtime.now());
     EXPECT_TRUE(game->tileManager->allTiles[20]->isActive);
     const auto& events = analytics.events;
@@ -160,8 +166,13 @@ TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtyS
     EXPECT_EQ(game->starBar->point - before, 24);  // 0.2 s apart
     runtime.step(0.2);
     EXPECT_EQ(game->starBar->point - before, 36);
+    EXPECT_EQ(game->progress.score - before, 36);
+    EXPECT_EQ(game->progress.limitLeft, 0);
+    EXPECT_TRUE(game->progress.won);
+    EXPECT_FALSE(game->progress.ended);
     runtime.step(0.2 + 1.55);  // the count-down ends 0.2 s after its last unit
     ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_TRUE(game->progress.ended);
     EXPECT_EQ(analytics.events.back().action, "LevelSuccess");
     EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr);
 }
@@ -187,12 +198,15 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
         level = makeLevel(c.type, 3, kTomatoMission);
         open(level.get());
         game->showEndGame();
+        EXPECT_TRUE(game->progress.ended);
         runtime.step(0.5);
         game->continueGame(c.kind);
         EXPECT_FALSE(game->continueAvailable);
+        EXPECT_FALSE(game->progress.ended);
         runtime.step(1.05);
         EXPECT_EQ(game->endGameView, nullptr);
         EXPECT_EQ(game->timeBar->count, c.grant) << c.type << " " << c.kind;
+        EXPECT_EQ(game->progress.limitLeft, c.grant) << c.type << " " << c.kind;
         EXPECT_EQ(analytics.events.back().label, std::string("2_3_") + c.type);
     }
 }
