@@ -1,7 +1,8 @@
 #pragma once
-// A minimal HTTP/1.1 POST over POSIX sockets, for the analytics worker: plain http:// only (no
-// TLS), one request per connection, no redirects. It blocks its caller for at most about twice
-// the timeout (connecting, then each send or receive), so call it off the main thread.
+// A minimal HTTP/1.1 POST for the analytics worker, on Boost.Beast: plain http:// only (no
+// TLS), one request per connection, no redirects, and only the status of the answer is read.
+// It blocks its caller for at most about three times the timeout (connecting, sending,
+// reading the answer's head), so call it off the main thread.
 #include <chrono>
 #include <optional>
 #include <string>

@@ -1,12 +1,5 @@
 #include "sdk/host/DesktopHostBridge.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -14,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "sdk/net/BlockingStream.h"
 
 namespace sdk {
 namespace {
@@ -31,23 +25,6 @@ std::string notificationsPath() {
 std::int64_t systemSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
-}
-
-// Connects without blocking and waits at most `timeout` for the answer.
-bool connectsWithin(const addrinfo& address, std::chrono::milliseconds timeout) {
-    const int fd = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
-    if (fd < 0) return false;
-    bool connected = connect(fd, address.ai_addr, address.ai_addrlen) == 0;
-    if (!connected && errno == EINPROGRESS) {
-        pollfd waiting{fd, POLLOUT, 0};
-        if (poll(&waiting, 1, static_cast<int>(timeout.count())) == 1) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-        }
-    }
-    close(fd);
-    return connected;
 }
 
 }  // namespace
@@ -80,18 +57,7 @@ std::optional<Endpoint> endpointOf(const std::string& url) {
 }
 
 bool canConnect(const Endpoint& endpoint, std::chrono::milliseconds timeout) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo(endpoint.host.c_str(), std::to_string(endpoint.port).c_str(), &hints, &addresses) != 0) {
-        return false;
-    }
-    bool connected = false;
-    for (const addrinfo* at = addresses; at && !connected; at = at->ai_next) connected = connectsWithin(*at, timeout);
-    freeaddrinfo(addresses);
-    return connected;
+    return !net::BlockingStream(timeout).connect(endpoint.host, endpoint.port);
 }
 
 DesktopHostBridge::DesktopHostBridge()
