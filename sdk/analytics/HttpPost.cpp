@@ -1,12 +1,8 @@
 #include "sdk/analytics/HttpPost.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
-#include "sdk/host/DesktopHostBridge.h"
 #include "sdk/net/BlockingStream.h"
 
 namespace sdk::analytics {
@@ -14,38 +10,10 @@ namespace {
 
 namespace http = boost::beast::http;
 
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 }  // namespace
 
 std::optional<HttpUrl> parseHttpUrl(const std::string& url, std::string& whyNot) {
-    const auto schemeEnd = url.find("://");
-    const std::string scheme = schemeEnd == std::string::npos ? "" : lowerCase(url.substr(0, schemeEnd));
-    if (scheme != "http") {
-        whyNot = scheme == "https" ? "https is not supported (plain http:// only)" : "not an http:// URL";
-        return std::nullopt;
-    }
-    const size_t start = schemeEnd + 3;
-    const size_t pathStart = std::min(url.find_first_of("/?#", start), url.size());
-    HttpUrl parsed;
-    parsed.hostHeader = url.substr(start, pathStart - start);
-    if (parsed.hostHeader.find('@') != std::string::npos) {
-        whyNot = "credentials in the URL are not supported";
-        return std::nullopt;
-    }
-    const auto endpoint = endpointOf("http://" + parsed.hostHeader);
-    if (!endpoint) {
-        whyNot = "the URL names no host and port";
-        return std::nullopt;
-    }
-    parsed.host = endpoint->host;
-    parsed.port = endpoint->port;
-    parsed.path = url.substr(pathStart, url.find('#', pathStart) - pathStart);
-    if (parsed.path.empty() || parsed.path[0] != '/') parsed.path = "/" + parsed.path;
-    return parsed;
+    return net::parsePlainUrl(url, "http", whyNot);
 }
 
 HttpResult httpPost(const HttpUrl& url, const std::string& contentType, const std::string& body,

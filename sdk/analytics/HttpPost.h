@@ -7,14 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "sdk/net/Url.h"
+
 namespace sdk::analytics {
 
-struct HttpUrl {
-    std::string host;  // for the connection
-    int port = 80;
-    std::string hostHeader;  // the authority as written, port included
-    std::string path;        // "/batch", "/?a=b"; "/" when the URL names none
-};
+using HttpUrl = net::PlainUrl;
 
 // The parts of a plain http:// URL; nothing (and the reason in `whyNot`) for any other scheme,
 // a URL without a host, or one with credentials in it.

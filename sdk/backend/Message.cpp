@@ -12,7 +12,7 @@ Request::Request(std::string type) : type_(std::move(type)) {}
 
 Request Request::logEvent(const std::string& eventKey) {
     Request request(kLogEventRequest);
-    request.set("eventKey", eventKey);
+    request.set(protocol::kEventKey, eventKey);
     return request;
 }
 
@@ -22,16 +22,16 @@ Request& Request::set(const std::string& key, nlohmann::ordered_json value) {
 }
 
 nlohmann::ordered_json Request::toJson(const std::string& requestId) const {
-    nlohmann::ordered_json wire = {{"@class", type_}};
+    nlohmann::ordered_json wire = {{protocol::kClass, type_}};
     for (const auto& [key, value] : fields_.items()) wire[key] = value;
-    wire["requestId"] = requestId;
+    wire[protocol::kRequestId] = requestId;
     return wire;
 }
 
 Message::Message(nlohmann::json body) : body_(std::move(body)) {}
 
 std::string Message::getType() const {
-    const nlohmann::json& type = get("@class");
+    const nlohmann::json& type = get(protocol::kClass);
     return type.is_string() ? type.get<std::string>() : std::string();
 }
 

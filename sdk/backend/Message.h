@@ -6,17 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Messages.h"
+
 namespace sdk::backend {
 
+// The wire's names, as protocol/ fixes them.
 // Request types.
-inline constexpr const char* kDeviceAuthenticationRequest = ".DeviceAuthenticationRequest";
-inline constexpr const char* kFacebookConnectRequest = ".FacebookConnectRequest";
-inline constexpr const char* kLogEventRequest = ".LogEventRequest";
-inline constexpr const char* kLeaderboardDataRequest = ".LeaderboardDataRequest";
-inline constexpr const char* kPushRegistrationRequest = ".PushRegistrationRequest";
+using protocol::kDeviceAuthenticationRequest;
+using protocol::kFacebookConnectRequest;
+using protocol::kLeaderboardDataRequest;
+using protocol::kLogEventRequest;
+using protocol::kPushRegistrationRequest;
 // Types of the messages the service pushes without being asked.
-inline constexpr const char* kSessionTerminatedMessage = ".SessionTerminatedMessage";
-inline constexpr const char* kScriptMessage = ".ScriptMessage";
+using protocol::kScriptMessage;
+using protocol::kSessionTerminatedMessage;
 
 // Requests whose successful answer signs a player in (its "userId" is the player's id).
 bool isAuthenticationRequest(const std::string& type);
@@ -51,7 +54,7 @@ public:
     std::string getType() const;
     const nlohmann::json& getBaseData() const { return body_; }
     // The "scriptData" member (what the service's scripts answer), or null.
-    const nlohmann::json& getScriptData() const { return get("scriptData"); }
+    const nlohmann::json& getScriptData() const { return get(protocol::kScriptData); }
     // The whole payload as compact JSON text.
     std::string getJSONString() const { return body_.dump(); }
     // A member of the payload, or null.
@@ -68,7 +71,7 @@ class Response : public Message {
 public:
     using Message::Message;
     bool getHasErrors() const { return !getErrors().is_null(); }
-    const nlohmann::json& getErrors() const { return get("error"); }
+    const nlohmann::json& getErrors() const { return get(protocol::kError); }
 };
 
 }  // namespace sdk::backend

@@ -23,7 +23,7 @@ void ScriptedConnection::install() {
 ScriptedConnection* ScriptedConnection::latest() { return latestMade(); }
 
 void ScriptedConnection::answer(const Sent& request, nlohmann::json body) {
-    if (body.is_object()) body["requestId"] = request.requestId;
+    if (body.is_object()) body[protocol::kRequestId] = request.requestId;
     postAnswer(request.requestId, std::move(body));
 }
 

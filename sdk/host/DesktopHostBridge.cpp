@@ -12,12 +12,6 @@
 namespace sdk {
 namespace {
 
-int defaultPort(const std::string& scheme) {
-    if (scheme == "wss" || scheme == "https") return 443;
-    if (scheme == "ws" || scheme == "http") return 80;
-    return 0;
-}
-
 std::string notificationsPath() {
     return engine::FileUtils::getInstance().getWritablePath() + DesktopHostBridge::kFileName;
 }
@@ -28,33 +22,6 @@ std::int64_t systemSeconds() {
 }
 
 }  // namespace
-
-std::optional<Endpoint> endpointOf(const std::string& url) {
-    const auto schemeEnd = url.find("://");
-    const std::string scheme = schemeEnd == std::string::npos ? "" : url.substr(0, schemeEnd);
-    const size_t start = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
-    const std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
-    Endpoint endpoint;
-    std::string portText;
-    if (!authority.empty() && authority[0] == '[') {  // [IPv6]:port
-        const auto close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        endpoint.host = authority.substr(1, close - 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
-    } else {
-        const auto colon = authority.rfind(':');
-        endpoint.host = authority.substr(0, colon);
-        if (colon != std::string::npos) portText = authority.substr(colon + 1);
-    }
-    if (endpoint.host.empty()) return std::nullopt;
-    if (portText.empty()) {
-        endpoint.port = defaultPort(scheme);
-    } else if (portText.find_first_not_of("0123456789") == std::string::npos && portText.size() <= 5) {
-        endpoint.port = std::stoi(portText);
-    }
-    if (endpoint.port <= 0 || endpoint.port > 65535) return std::nullopt;
-    return endpoint;
-}
 
 bool canConnect(const Endpoint& endpoint, std::chrono::milliseconds timeout) {
     return !net::BlockingStream(timeout).connect(endpoint.host, endpoint.port);

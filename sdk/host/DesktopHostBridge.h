@@ -12,17 +12,9 @@
 #include <string>
 
 #include "sdk/host/HostBridge.h"
+#include "sdk/net/Url.h"
 
 namespace sdk {
-
-struct Endpoint {
-    std::string host;
-    int port = 0;
-};
-
-// Host and port of a URL such as "ws://127.0.0.1:8787/ws" (the scheme's port when none is
-// given: 80 for ws and http, 443 for wss and https); nothing when it names no host.
-std::optional<Endpoint> endpointOf(const std::string& url);
 
 // Whether a TCP connection to the endpoint opens within the timeout, name look-up included.
 bool canConnect(const Endpoint& endpoint, std::chrono::milliseconds timeout);

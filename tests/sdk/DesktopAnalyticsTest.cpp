@@ -101,7 +101,7 @@ TEST_F(DesktopAnalyticsTest, WithoutAnEndpointOrWithAnUnsupportedOneOnlyTheLogIs
     const Case cases[] = {
         {"", ""},
         {"https://collector.test/batch?api_secret=s3cret", "https is not supported"},
-        {"collector.test/batch?api_secret=s3cret", "not an http:// URL"},
+        {"collector.test/batch?api_secret=s3cret", "does not begin with http://"},
     };
     for (const Case& c : cases) {
         engine::headless::LogRecorder log;
