@@ -26,13 +26,14 @@ function(kelo_expose target scope prefix folder)
   target_include_directories(${target} ${scope} ${KELO_INCLUDE_ROOTS}/${target})
 endfunction()
 
-# kelo_expose_files(<target> <root> <prefix> <file>...): <target> alone (PRIVATE) sees only the
-# listed files of a folder as "<prefix>/<name>", through a root of its own named <root>. For the
-# narrow headers a library may take from a folder it may not otherwise use.
-function(kelo_expose_files target root prefix)
+# kelo_expose_files(<target> <scope> <root> <prefix> <file>...): only the listed files of a
+# folder, as "<prefix>/<name>", through a root of its own named <root>. For the narrow headers a
+# library may take from a folder it may not otherwise use, and for a library that is a few
+# files of a folder.
+function(kelo_expose_files target scope root prefix)
   foreach(file ${ARGN})
     get_filename_component(name ${file} NAME)
     kelo_include_link(${root} ${prefix}/${name} ${file})
   endforeach()
-  target_include_directories(${target} PRIVATE ${KELO_INCLUDE_ROOTS}/${root})
+  target_include_directories(${target} ${scope} ${KELO_INCLUDE_ROOTS}/${root})
 endfunction()
