@@ -18,7 +18,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
-#include "sdk/review/ReviewPrompt.h"
+#include "sdk/desktop/review/DesktopReviewPrompt.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {
