@@ -2,7 +2,17 @@
 
 #include <utility>
 
+#include "protocol/Messages.h"
+
 namespace sdk::backend {
+
+const char* const kDeviceAuthenticationRequest = protocol::kDeviceAuthenticationRequest;
+const char* const kFacebookConnectRequest = protocol::kFacebookConnectRequest;
+const char* const kLogEventRequest = protocol::kLogEventRequest;
+const char* const kLeaderboardDataRequest = protocol::kLeaderboardDataRequest;
+const char* const kPushRegistrationRequest = protocol::kPushRegistrationRequest;
+const char* const kSessionTerminatedMessage = protocol::kSessionTerminatedMessage;
+const char* const kScriptMessage = protocol::kScriptMessage;
 
 bool isAuthenticationRequest(const std::string& type) {
     return type == kDeviceAuthenticationRequest || type == kFacebookConnectRequest;
@@ -34,6 +44,10 @@ std::string Message::getType() const {
     const nlohmann::json& type = get(protocol::kClass);
     return type.is_string() ? type.get<std::string>() : std::string();
 }
+
+const nlohmann::json& Message::getScriptData() const { return get(protocol::kScriptData); }
+
+const nlohmann::json& Response::getErrors() const { return get(protocol::kError); }
 
 const nlohmann::json& Message::get(const char* key) const {
     static const nlohmann::json absent;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "protocol/Errors.h"
+#include "protocol/Messages.h"
 
 namespace sdk::backend {
 

@@ -14,7 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "sdk/backend/WebSocketTransport.h"
+#include "sdk/desktop/backend/WebSocketTransport.h"
 
 namespace {
 namespace asio = boost::asio;
