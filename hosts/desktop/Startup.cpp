@@ -16,9 +16,9 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "engine/gl/GlRenderer.h"
-#include "sdk/ads/HouseVideo.h"
-#include "sdk/analytics/DesktopAnalytics.h"
-#include "sdk/review/ReviewPrompt.h"
+#include "sdk/desktop/ads/HouseVideo.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/review/DesktopReviewPrompt.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {

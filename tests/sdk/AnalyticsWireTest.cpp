@@ -6,9 +6,9 @@
 #include <regex>
 
 #include "AnalyticsTestSupport.h"
-#include "sdk/analytics/AnalyticsHit.h"
-#include "sdk/analytics/ClientId.h"
-#include "sdk/analytics/HttpPost.h"
+#include "sdk/desktop/analytics/AnalyticsHit.h"
+#include "sdk/desktop/analytics/ClientId.h"
+#include "sdk/desktop/analytics/HttpPost.h"
 
 namespace {
 using sdk::analytics::Hit;

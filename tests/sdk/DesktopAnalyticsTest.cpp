@@ -8,8 +8,8 @@
 
 #include "AnalyticsTestSupport.h"
 #include "engine/headless/Runtime.h"
-#include "sdk/analytics/ClientId.h"
-#include "sdk/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/analytics/ClientId.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
 
 namespace {
 using analyticstest::FakeEndpoint;

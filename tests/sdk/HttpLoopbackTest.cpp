@@ -11,9 +11,9 @@
 
 #include "AnalyticsTestSupport.h"
 #include "engine/headless/Runtime.h"
-#include "sdk/analytics/ClientId.h"
-#include "sdk/analytics/DesktopAnalytics.h"
-#include "sdk/analytics/HttpPost.h"
+#include "sdk/desktop/analytics/ClientId.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/analytics/HttpPost.h"
 
 namespace {
 

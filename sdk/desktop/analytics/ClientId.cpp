@@ -1,4 +1,4 @@
-#include "sdk/analytics/ClientId.h"
+#include "sdk/desktop/analytics/ClientId.h"
 
 #include <cstdio>
 #include <random>

@@ -1,4 +1,4 @@
-#include "sdk/analytics/AnalyticsFileSink.h"
+#include "sdk/desktop/analytics/AnalyticsFileSink.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "autoplay/BoardBot.h"
 #include "content/convertenum.h"
-#include "game/BoardBot.h"
 
 namespace {
 using bot::kCells;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sdk/analytics/Analytics.h"
-#include "sdk/analytics/AnalyticsDispatcher.h"
-#include "sdk/analytics/AnalyticsHit.h"
+#include "sdk/desktop/analytics/AnalyticsDispatcher.h"
+#include "sdk/desktop/analytics/AnalyticsHit.h"
 
 namespace sdk {
 

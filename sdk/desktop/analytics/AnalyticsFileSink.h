@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/analytics/AnalyticsHit.h"
+#include "sdk/desktop/analytics/AnalyticsHit.h"
 
 namespace sdk::analytics {
 

@@ -1,4 +1,4 @@
-#include "sdk/analytics/AnalyticsHit.h"
+#include "sdk/desktop/analytics/AnalyticsHit.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "sdk/analytics/HttpPost.h"
+#include "sdk/desktop/analytics/HttpPost.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "sdk/host/DesktopHostBridge.h"
+#include "sdk/desktop/host/DesktopHostBridge.h"
 
 namespace sdk::analytics {
 namespace {

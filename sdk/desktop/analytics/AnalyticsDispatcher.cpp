@@ -1,7 +1,7 @@
-#include "sdk/analytics/AnalyticsDispatcher.h"
+#include "sdk/desktop/analytics/AnalyticsDispatcher.h"
 
 #include "engine/Log.h"
-#include "sdk/analytics/ClientId.h"
+#include "sdk/desktop/analytics/ClientId.h"
 
 namespace sdk::analytics {
 namespace {

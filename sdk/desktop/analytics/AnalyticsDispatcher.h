@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "sdk/analytics/AnalyticsFileSink.h"
-#include "sdk/analytics/AnalyticsHit.h"
-#include "sdk/analytics/HttpPost.h"
+#include "sdk/desktop/analytics/AnalyticsFileSink.h"
+#include "sdk/desktop/analytics/AnalyticsHit.h"
+#include "sdk/desktop/analytics/HttpPost.h"
 
 namespace sdk::analytics {
 

@@ -1,4 +1,4 @@
-#include "sdk/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "game/BoardBot.h"
+#include "autoplay/BoardBot.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "sdk/ads/HouseVideo.h"
+#include "sdk/desktop/ads/HouseVideo.h"
 
 #include <climits>
 
@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
-#include "sdk/ads/HouseVideoOverlay.h"
+#include "sdk/desktop/ads/HouseVideoOverlay.h"
 
 namespace sdk {
 

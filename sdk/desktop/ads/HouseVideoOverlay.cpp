@@ -1,4 +1,4 @@
-#include "sdk/ads/HouseVideoOverlay.h"
+#include "sdk/desktop/ads/HouseVideoOverlay.h"
 
 #include <string>
 

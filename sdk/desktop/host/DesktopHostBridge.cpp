@@ -1,4 +1,4 @@
-#include "sdk/host/DesktopHostBridge.h"
+#include "sdk/desktop/host/DesktopHostBridge.h"
 
 #include <fcntl.h>
 #include <netdb.h>
