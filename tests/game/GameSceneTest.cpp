@@ -15,13 +15,6 @@ using namespace engine;
 
 const char* kTomatoMission = R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])";
 
-// A board with no figure anywhere: kinds 1..9 with no two edge neighbours alike.
-std::vector<int> boardWithoutFigures() {
-    std::vector<int> codes(board::kCells);
-    for (int i = 0; i < board::kCells; ++i) codes[static_cast<size_t>(i)] = 1 + (board::columnOf(i) * 2 + board::rowOf(i) * 5) % 9;
-    return codes;
-}
-
 // The bottom row's cells from column 0 on: a lying line.
 std::vector<int> bottomRow(int length) {
     std::vector<int> cells;
