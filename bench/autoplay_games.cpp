@@ -7,11 +7,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/AppConstants.h"
 #include "app/Preload.h"
 #include "autoplay/Autoplay.h"
 #include "engine/FileUtils.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/headless/Runtime.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 

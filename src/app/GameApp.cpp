@@ -2,18 +2,18 @@
 
 #include <memory>
 
-#include "app/AppConstants.h"
 #include "app/FirstScene.h"
 #include "app/Preload.h"
 #include "app/ResourceTiers.h"
 #include "app/VoGameMenuScene.h"
-#include "game/HelloWorld.h"
-#include "ui/Navigation.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "game/HelloWorld.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
+#include "ui/Navigation.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 constexpr const char* kViewName = "KeloTileGame";

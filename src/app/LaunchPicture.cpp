@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/AppConstants.h"
 #include "engine/Sprite.h"
+#include "widgets/AppConstants.h"
 
 void addLaunchPicture(engine::Node* parent) {
     engine::Sprite* picture = engine::Sprite::create("launch_screen.png");

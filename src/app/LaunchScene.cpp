@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/AppConstants.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "widgets/AppConstants.h"
 
 engine::Scene* LaunchScene::createScene() {
     auto* scene = new LaunchScene();

@@ -1,6 +1,5 @@
 #include "app/SplashScreen.h"
 
-#include "app/AppConstants.h"
 #include "app/LaunchPicture.h"
 #include "app/VoGameMenuScene.h"
 #include "backend/GSHelper.h"
@@ -16,7 +15,8 @@
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
 #include "ui/LevelMenuScene.h"
-#include "ui/TextSizes.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
 
 using namespace engine;
 

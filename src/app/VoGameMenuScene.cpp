@@ -12,9 +12,9 @@
 #include "services/FBHelper.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
-#include "ui/KeloButton.h"
 #include "ui/LevelMenuScene.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/KeloButton.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

@@ -121,4 +121,6 @@ void updatePlayerLevel(PlayerLevelInfo* entry) {
     GSHelper::getInstance()->updatePlayerLevelData({entry->createJsonObject().dump()}, onLevelStored, nullptr);
 }
 
+void updatePlayerGem(int gem) { GSHelper::getInstance()->updateGem(gem); }
+
 }  // namespace server

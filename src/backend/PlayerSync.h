@@ -31,4 +31,8 @@ void updatePlayer(const std::string& text);
 // upload.
 void updatePlayerLevel(PlayerLevelInfo* entry);
 
+// Reports the player's new gem total. Fire and forget: without a ready connection nothing is
+// sent, and the total still reaches the backend with the next whole-record upload.
+void updatePlayerGem(int gem);
+
 }  // namespace server

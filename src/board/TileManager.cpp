@@ -11,7 +11,7 @@
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 

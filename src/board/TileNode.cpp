@@ -5,8 +5,8 @@
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "services/SoundPlayer.h"
-#include "ui/ShaderUtils.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/ShaderUtils.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 // captures nothing but the tile: removing the tile (or the board) cancels it.
 #include "engine/Sprite.h"
 #include "engine/Types.h"
-#include "ui/BaseComponent.h"
+#include "widgets/BaseComponent.h"
 
 class TileNode : public BaseComponent {
 public:

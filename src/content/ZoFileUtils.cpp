@@ -5,7 +5,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "player/FileOperation.h"
+#include "storage/FileOperation.h"
 
 namespace {
 using nlohmann::json;

@@ -1,7 +1,6 @@
 // [SECTION] end of level: the limit running out, missions done, the dialog, the continue.
 #include "game/HelloWorld.h"
 
-#include "app/AppConstants.h"
 #include "backend/GSHelper.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
@@ -18,7 +17,8 @@
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
 #include "ui/WarningView.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

@@ -8,8 +8,8 @@
 #include "sdk/analytics/Analytics.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
-#include "ui/KeloButton.h"
 #include "ui/LevelMenuScene.h"
+#include "widgets/KeloButton.h"
 
 using namespace engine;
 

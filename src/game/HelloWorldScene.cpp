@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "app/AppConstants.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
@@ -12,7 +11,8 @@
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
 #include "ui/BottomBar.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include "game/TutorialTextBox.h"
 #include "services/Localization.h"
 #include "services/SoundPlayer.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 
 #include "engine/Label.h"
 #include "engine/ProgressBar.h"
-#include "ui/BaseComponent.h"
+#include "widgets/BaseComponent.h"
 
 class StarBar : public BaseComponent {
 public:

@@ -1,12 +1,12 @@
 #include "game/TargetBar.h"
 
-#include "app/AppConstants.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Random.h"
 #include "game/BarPictures.h"
-#include "ui/AppColors.h"
-#include "ui/TextSizes.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
 
 using namespace engine;
 

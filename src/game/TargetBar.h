@@ -6,7 +6,7 @@
 #include "content/GameMission.h"
 #include "engine/Label.h"
 #include "game/TargetBarDelegate.h"
-#include "ui/BaseComponent.h"
+#include "widgets/BaseComponent.h"
 
 class TargetBar : public BaseComponent {
 public:

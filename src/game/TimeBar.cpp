@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/AppConstants.h"
 #include "engine/Action.h"
 #include "game/BarPictures.h"
-#include "ui/AppColors.h"
-#include "ui/ShaderUtils.h"
-#include "ui/TextSizes.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/ShaderUtils.h"
+#include "widgets/TextSizes.h"
 
 using namespace engine;
 

@@ -9,7 +9,7 @@
 #include "engine/Label.h"
 #include "engine/ProgressBar.h"
 #include "game/TimeBarDelegate.h"
-#include "ui/BaseComponent.h"
+#include "widgets/BaseComponent.h"
 
 class TimeBar : public BaseComponent {
 public:

@@ -1,9 +1,9 @@
 #include "game/TutorialTextBox.h"
 
-#include "app/AppConstants.h"
 #include "engine/Action.h"
 #include "services/Localization.h"
-#include "ui/TextSizes.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
 
 using namespace engine;
 

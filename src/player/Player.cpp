@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "backend/GSHelper.h"
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
 #include "content/ZoFileUtils.h"
@@ -83,7 +82,7 @@ PlayerLevelInfo* Player::getLevelInfo(int levelId, int mapId) const { return gam
 
 void Player::addGem(int n) {
     profileInfo->gem += n;
-    GSHelper::getInstance()->updateGem(profileInfo->gem);
+    server::updatePlayerGem(profileInfo->gem);
     save();
     notify();
 }

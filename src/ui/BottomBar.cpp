@@ -5,8 +5,8 @@
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "services/SoundPlayer.h"
-#include "ui/ShaderUtils.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/ShaderUtils.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 // The toggle's frame first, then the row's.

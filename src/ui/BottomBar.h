@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/Types.h"
-#include "ui/BaseComponent.h"
-#include "ui/KeloButton.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/KeloButton.h"
 
 class BottomBar : public BaseComponent {
 public:

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 Chief* Chief::create() {
     auto* chief = new Chief();

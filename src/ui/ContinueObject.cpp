@@ -1,9 +1,9 @@
 #include "ui/ContinueObject.h"
 
-#include "app/AppConstants.h"
 #include "engine/Label.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

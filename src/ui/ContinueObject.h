@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/Sprite.h"
-#include "ui/KeloButton.h"
+#include "widgets/KeloButton.h"
 
 class ContinueObject : public engine::Sprite {
 public:

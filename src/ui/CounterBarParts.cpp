@@ -1,9 +1,9 @@
 #include "ui/CounterBarParts.h"
 
-#include "app/AppConstants.h"
-#include "ui/BaseComponent.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace counterbar {
 

@@ -1,10 +1,10 @@
 #include "ui/CreditsView.h"
 
-#include "app/AppConstants.h"
 #include "services/Localization.h"
-#include "ui/AppColors.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

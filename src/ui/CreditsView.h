@@ -1,6 +1,6 @@
 #pragma once
 // Who made the game and what it is built on.
-#include "ui/PopupView.h"
+#include "widgets/PopupView.h"
 
 class CreditsView : public PopupView {
 public:

@@ -1,18 +1,18 @@
 // [SECTION] pages: building the success and the failure page.
 #include "ui/EndGameView.h"
 
-#include "app/AppConstants.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
 #include "services/Localization.h"
-#include "ui/AppColors.h"
 #include "ui/ContinueObject.h"
-#include "ui/ShaderUtils.h"
 #include "ui/TargetObjects.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/ShaderUtils.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

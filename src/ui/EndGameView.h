@@ -27,10 +27,10 @@
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "sdk/ads/RewardedVideo.h"
-#include "ui/BaseComponent.h"
 #include "ui/Chief.h"
 #include "ui/EndGameViewDelegate.h"
-#include "ui/KeloButton.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/KeloButton.h"
 
 class EndGameView : public BaseComponent, public sdk::RewardedVideoListener {
 public:

@@ -4,7 +4,7 @@
 #include "engine/UserDefaults.h"
 #include "services/Localization.h"
 #include "ui/EndGameView.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

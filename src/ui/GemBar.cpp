@@ -4,7 +4,7 @@
 
 #include "player/Player.h"
 #include "ui/CounterBarParts.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 GemBar* GemBar::create() { return createComponent<GemBar>(); }
 

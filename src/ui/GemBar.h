@@ -2,7 +2,7 @@
 // The gem counter. It shows the gems the player owns and follows every change of the record.
 #include "engine/Label.h"
 #include "player/PlayerObserver.h"
-#include "ui/BaseComponent.h"
+#include "widgets/BaseComponent.h"
 
 class GemBar : public BaseComponent, public PlayerObserver {
 public:

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/AppConstants.h"
 #include "engine/Action.h"
-#include "ui/AppColors.h"
 #include "ui/LevelPicture.h"
-#include "ui/ShaderUtils.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/ShaderUtils.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

@@ -5,8 +5,8 @@
 
 #include "content/GameLevel.h"
 #include "player/PlayerLevelInfo.h"
-#include "ui/BaseComponent.h"
-#include "ui/KeloButton.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/KeloButton.h"
 
 class LevelBox : public BaseComponent {
 public:

@@ -1,17 +1,17 @@
 #include "ui/LevelDetailsView.h"
 
-#include "app/AppConstants.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "services/Localization.h"
-#include "ui/AppColors.h"
 #include "ui/LevelPicture.h"
 #include "ui/Navigation.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

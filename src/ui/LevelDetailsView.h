@@ -6,7 +6,7 @@
 
 #include "content/GameLevel.h"
 #include "player/PlayerLevelInfo.h"
-#include "ui/PopupView.h"
+#include "widgets/PopupView.h"
 
 class LevelDetailsView : public PopupView {
 public:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppConstants.h"
 #include "content/ContentStore.h"
 #include "engine/Director.h"
 #include "engine/UserDefaults.h"
@@ -20,7 +19,8 @@
 #include "ui/LifeFillView.h"
 #include "ui/Navigation.h"
 #include "ui/WarningView.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

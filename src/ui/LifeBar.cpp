@@ -8,8 +8,8 @@
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
 #include "ui/CounterBarParts.h"
-#include "ui/TimeConversion.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/TimeConversion.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 constexpr const char* kTickKey = "lifeBarTick";

@@ -13,8 +13,8 @@
 
 #include "engine/Label.h"
 #include "player/PlayerObserver.h"
-#include "ui/BaseComponent.h"
-#include "ui/KeloButton.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/KeloButton.h"
 
 class Player;
 

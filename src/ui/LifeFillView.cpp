@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "app/AppConstants.h"
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
 #include "services/Localization.h"
-#include "ui/AppColors.h"
-#include "ui/TextSizes.h"
 #include "ui/WarningView.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 LifeFillView* LifeFillView::create() { return createComponent<LifeFillView>(); }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "player/PlayerObserver.h"
-#include "ui/KeloButton.h"
-#include "ui/PopupView.h"
+#include "widgets/KeloButton.h"
+#include "widgets/PopupView.h"
 
 class LifeFillView : public PopupView, public PlayerObserver {
 public:

@@ -1,8 +1,8 @@
 #include "ui/TargetObjects.h"
 
-#include "app/AppConstants.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

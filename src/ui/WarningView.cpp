@@ -1,11 +1,11 @@
 #include "ui/WarningView.h"
 
-#include "app/AppConstants.h"
 #include "engine/Log.h"
 #include "services/Localization.h"
-#include "ui/AppColors.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 const char* textKey(WarningType type) {

@@ -2,7 +2,7 @@
 // The one-message warning with an OK button: not enough gems, or no lives left. A modal popup;
 // OK and the back key close it.
 #include "engine/Node.h"
-#include "ui/PopupView.h"
+#include "widgets/PopupView.h"
 
 // The kind of warning, an integer: 0 shows the text of "NO_SALT", 1 that of "NO_LIFE".
 enum WarningType : int { NO_SALT = 0, NO_LIFE = 1 };

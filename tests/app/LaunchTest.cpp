@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/AppConstants.h"
 #include "app/GameApp.h"
 #include "app/ResourceTiers.h"
 #include "engine/FileUtils.h"
@@ -11,6 +10,7 @@
 #include "services/Localization.h"
 #include "services/SoundPlayer.h"
 #include "support/game/SceneFixture.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 using engine::Size;

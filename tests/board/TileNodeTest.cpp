@@ -4,7 +4,7 @@
 
 #include "TileTestSupport.h"
 #include "engine/Shader.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace tiletest;
 using engine::Vec2;

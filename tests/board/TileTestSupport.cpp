@@ -8,7 +8,7 @@
 #include "engine/Action.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace tiletest {
 

@@ -6,7 +6,7 @@
 
 #include "ContentTestSupport.h"
 #include "content/ZoFileUtils.h"
-#include "player/FileOperation.h"
+#include "storage/FileOperation.h"
 
 namespace {
 using nlohmann::json;

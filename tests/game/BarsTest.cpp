@@ -9,7 +9,7 @@
 #include "game/TargetBar.h"
 #include "game/TimeBar.h"
 #include "support/game/SceneFixture.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 using namespace engine;

@@ -11,7 +11,7 @@
 
 #include "PlayerTestSupport.h"
 #include "player/Player.h"
-#include "player/rwfile.h"
+#include "storage/rwfile.h"
 
 namespace {
 using nlohmann::json;

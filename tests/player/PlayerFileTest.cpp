@@ -9,7 +9,7 @@
 #include "PlayerTestSupport.h"
 #include "engine/Settings.h"
 #include "player/Player.h"
-#include "player/rwfile.h"
+#include "storage/rwfile.h"
 
 namespace {
 using nlohmann::json;

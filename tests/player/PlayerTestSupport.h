@@ -14,7 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/headless/Runtime.h"
-#include "player/FileOperation.h"
+#include "storage/FileOperation.h"
 
 namespace playertest {
 

@@ -8,7 +8,7 @@
 
 #include "PlayerTestSupport.h"
 #include "engine/Settings.h"
-#include "player/rwfile.h"
+#include "storage/rwfile.h"
 
 namespace {
 

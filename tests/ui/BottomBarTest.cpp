@@ -11,7 +11,7 @@
 #include "services/SoundPlayer.h"
 #include "support/game/SceneFixture.h"
 #include "ui/BottomBar.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 using namespace engine;

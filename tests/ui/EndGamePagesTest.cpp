@@ -3,9 +3,9 @@
 
 #include "EndGameTestSupport.h"
 #include "engine/Shader.h"
-#include "ui/AppColors.h"
 #include "ui/Chief.h"
 #include "ui/TargetObjects.h"
+#include "widgets/AppColors.h"
 
 namespace endgametest {
 namespace {

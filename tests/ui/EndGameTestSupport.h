@@ -10,7 +10,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/AppConstants.h"
 #include "content/GameLevel.h"
 #include "engine/Label.h"
 #include "engine/SpriteFrame.h"
@@ -22,7 +21,8 @@
 #include "support/game/SceneFixture.h"
 #include "ui/ContinueObject.h"
 #include "ui/EndGameView.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace endgametest {
 

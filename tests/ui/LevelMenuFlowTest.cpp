@@ -10,10 +10,10 @@
 #include "engine/FileUtils.h"
 #include "sdk/social/SocialLogin.h"
 #include "services/SoundPlayer.h"
-#include "ui/AppColors.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/LevelDetailsView.h"
+#include "widgets/AppColors.h"
 
 namespace {
 using namespace engine;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "LevelMenuTestSupport.h"
-#include "ui/AppColors.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/WarningView.h"
+#include "widgets/AppColors.h"
 
 namespace {
 using namespace engine;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "LivesWidgetsTestSupport.h"
-#include "app/AppConstants.h"
 #include "player/Player.h"
 #include "player/PlayerClock.h"
 #include "sdk/analytics/Analytics.h"
@@ -17,7 +16,8 @@
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
 #include "ui/WarningView.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 using namespace engine;

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "LivesWidgetsTestSupport.h"
-#include "app/AppConstants.h"
 #include "engine/headless/Runtime.h"
 #include "services/Localization.h"
-#include "ui/AppColors.h"
 #include "support/game/SceneFixture.h"
 #include "ui/WarningView.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 using namespace engine;

@@ -1,11 +1,11 @@
 #include "support/game/GameFixture.h"
 
-#include "app/AppConstants.h"
 #include "app/Preload.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "player/Player.h"
 #include "services/Localization.h"
+#include "widgets/AppConstants.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "player/FileOperation.h"
+#include "storage/FileOperation.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "player/rwfile.h"
+#include "storage/rwfile.h"
 
 std::string FileOperation::fullPath(const std::string& name) {
     return engine::FileUtils::getInstance().getWritablePath() + "\\" + name;

@@ -1,11 +1,11 @@
-#include "ui/PopupView.h"
+#include "widgets/PopupView.h"
 
-#include "app/AppConstants.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "ui/AppColors.h"
-#include "ui/TextSizes.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 

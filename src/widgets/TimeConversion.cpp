@@ -1,4 +1,4 @@
-#include "ui/TimeConversion.h"
+#include "widgets/TimeConversion.h"
 
 namespace timeconversion {
 

@@ -1,4 +1,4 @@
-#include "ui/ShaderUtils.h"
+#include "widgets/ShaderUtils.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/AppConstants.h"
+#include "widgets/AppConstants.h"
 
 engine::Size SD_designSize;
 engine::Size SD_finalDesignSize;

@@ -1,4 +1,4 @@
-#include "ui/BaseComponent.h"
+#include "widgets/BaseComponent.h"
 
 #include "engine/Action.h"
 #include "engine/Director.h"

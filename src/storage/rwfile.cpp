@@ -1,4 +1,4 @@
-#include "player/rwfile.h"
+#include "storage/rwfile.h"
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -9,8 +9,8 @@
 
 #include "engine/Event.h"
 #include "engine/LayerColor.h"
-#include "ui/BaseComponent.h"
-#include "ui/KeloButton.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/KeloButton.h"
 
 class PopupView : public BaseComponent {
 public:

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "app/AppConstants.h"
 #include "engine/Shader.h"
 #include "support/game/SceneFixture.h"
-#include "ui/BaseComponent.h"
-#include "ui/KeloButton.h"
-#include "ui/PopupView.h"
-#include "ui/ShaderUtils.h"
-#include "ui/TimeConversion.h"
-#include "ui/WidgetBuilder.h"
+#include "widgets/AppConstants.h"
+#include "widgets/BaseComponent.h"
+#include "widgets/KeloButton.h"
+#include "widgets/PopupView.h"
+#include "widgets/ShaderUtils.h"
+#include "widgets/TimeConversion.h"
+#include "widgets/WidgetBuilder.h"
 
 namespace {
 using namespace engine;

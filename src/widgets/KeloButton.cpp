@@ -1,10 +1,10 @@
-#include "ui/KeloButton.h"
+#include "widgets/KeloButton.h"
 
-#include "app/AppConstants.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "services/SoundPlayer.h"
-#include "ui/TextSizes.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
 
 using namespace engine;
 
