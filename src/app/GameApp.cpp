@@ -49,16 +49,16 @@ void GameApp::configureSurface(engine::SurfaceAttributes& attributes) {
 
 bool GameApp::launch() {
     engine::Director* director = engine::Director::getInstance();
-    if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, engine::Size(540, 960)));
+    if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, kDesignSize));
     engine::View* view = director->getView();
 
-    view->setDesignResolutionSize(540, 960, engine::ResolutionPolicy::SHOW_ALL);
+    view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, engine::ResolutionPolicy::SHOW_ALL);
     const ScreenAdaptation adaptation = adaptToScreen(view->getFrameSize());
     view->setDesignResolutionSize(adaptation.finalDesignSize.width, adaptation.finalDesignSize.height,
                                   engine::ResolutionPolicy::NO_BORDER);
     engine::FileUtils::getInstance().setSearchPaths({adaptation.tier->directory, "res/"});
     director->setContentScaleFactor(adaptation.contentScale);
-    SD_designSize = engine::Size(540, 960);
+    SD_designSize = kDesignSize;
     SD_finalDesignSize = adaptation.finalDesignSize;
 
     registerScreens();

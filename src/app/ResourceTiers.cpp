@@ -1,8 +1,10 @@
 #include "app/ResourceTiers.h"
 
+#include "widgets/AppConstants.h"
+
 namespace {
-constexpr float kDesignWidth = 540;
-constexpr float kDesignHeight = 960;
+constexpr float kDesignWidth = kDesignSize.width;
+constexpr float kDesignHeight = kDesignSize.height;
 constexpr float kDesignAspect = kDesignWidth / kDesignHeight;
 }  // namespace
 

@@ -23,7 +23,7 @@ void RenderTest::SetUp() {
     savedSearchPaths_ = files.getSearchPaths();
     // The generated art keeps the fonts and shared pictures under res/.
     files.setSearchPaths({"res/"});
-    runtime_ = std::make_unique<engine::headless::Runtime>(frameSize_);
+    runtime_ = std::make_unique<engine::headless::Runtime>(kDesignSize, frameSize_);
     auto* director = engine::Director::getInstance();
     director->setRenderer(std::make_unique<engine::gl::GlRenderer>());
     director->setClearColor(kBackground);

@@ -13,6 +13,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/OffscreenContext.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 
 namespace rendertest {
 
@@ -51,7 +52,7 @@ std::shared_ptr<engine::Texture2D> makePicture(int width, int height, F colour) 
 
 class RenderTest : public ::testing::Test {
 protected:
-    explicit RenderTest(engine::Size frameSize = engine::Size(540, 960)) : frameSize_(frameSize) {}
+    explicit RenderTest(engine::Size frameSize = kDesignSize) : frameSize_(frameSize) {}
     void SetUp() override;
     void TearDown() override;
 
