@@ -58,6 +58,11 @@ void FrameLoop::redraw() {
     director().markSceneChanged();
 }
 
+void FrameLoop::contextLost() {
+    if (Renderer* renderer = director().getRenderer()) renderer->contextLost();
+    redraw();
+}
+
 void FrameLoop::enterBackground() {
     if (background_) return;
     background_ = true;

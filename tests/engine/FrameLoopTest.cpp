@@ -2,6 +2,7 @@
 // each frame is, what it says about drawing and about when the next frame is due.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,25 @@ TEST_F(FrameLoopTest, RedrawDrawsAnUnchangedScreenOnce) {
     EXPECT_TRUE(redrawn.drew);
     EXPECT_EQ(draws(), drawn + 1);
     EXPECT_FALSE(loop.frame(2.0).ran);
+}
+
+TEST_F(FrameLoopTest, ALostContextIsRebuiltByTheRendererAndTheScreenDrawnAgain) {
+    struct Counting final : Renderer {
+        void render(const RenderQueue&, const FrameInfo&) override { ++counts.frames; }
+        const RenderStats& stats() const override { return counts; }
+        void contextLost() override { ++lost; }
+        RenderStats counts;
+        int lost = 0;
+    };
+    auto owned = std::make_unique<Counting>();
+    Counting& renderer = *owned;
+    Director::getInstance()->setRenderer(std::move(owned));
+    settle(0.0);
+    loop.contextLost();
+    EXPECT_EQ(renderer.lost, 1);
+    const FrameResult after = loop.frame(5.0);
+    EXPECT_TRUE(after.drew);
+    EXPECT_EQ(renderer.counts.frames, 2u);
 }
 
 TEST_F(FrameLoopTest, TimeInTheBackgroundOrWhileStoppedIsNotPlayed) {

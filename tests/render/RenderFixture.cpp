@@ -47,7 +47,7 @@ Image RenderTest::draw() {
     return {context_->width(), context_->height(), context_->readPixels()};
 }
 
-void RenderTest::saveArtefact(const Image& image, const std::string& name) {
+void saveArtefact(const Image& image, const std::string& name) {
     const std::string dir = KELO_RENDER_ARTEFACT_DIR;
     mkdir(dir.c_str(), 0755);
     EXPECT_TRUE(engine::gl::writePng(dir + "/" + name + ".png", image.width, image.height, image.pixels)) << name;

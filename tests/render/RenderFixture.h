@@ -50,6 +50,9 @@ std::shared_ptr<engine::Texture2D> makePicture(int width, int height, F colour) 
     return texture;
 }
 
+// Keeps a picture of the frame among the build's test artefacts.
+void saveArtefact(const Image& image, const std::string& name);
+
 class RenderTest : public ::testing::Test {
 protected:
     explicit RenderTest(engine::Size frameSize = kDesignSize) : frameSize_(frameSize) {}
@@ -61,8 +64,6 @@ protected:
     const engine::RenderStats& stats() const;
     // Draws the running scene now and reads the frame back.
     Image draw();
-    // Keeps a picture of the frame among the build's test artefacts.
-    static void saveArtefact(const Image& image, const std::string& name);
 
 private:
     engine::Size frameSize_;

@@ -13,6 +13,9 @@
 //   - beforeInput(now) just before handing input to the event dispatcher.
 //   - redraw() when the surface lost its pixels or changed size (an uncovered window, a new
 //     surface): the next frame draws even though nothing in the scene changed.
+//   - contextLost() when the graphics context was lost and a new one is current (Android after
+//     the app comes back): the renderer makes its textures, glyph pages and programs again, and
+//     the next frame draws.
 //   - enterBackground() / enterForeground(now) as the program leaves and regains the
 //     foreground; no frame is due in between.
 //
@@ -61,6 +64,7 @@ public:
     FrameResult frame(double now);
     void beforeInput(double now);
     void redraw();
+    void contextLost();
     void enterBackground();
     void enterForeground(double now);
 

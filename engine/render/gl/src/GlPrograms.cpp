@@ -89,12 +89,20 @@ GLint LinkedProgram::uniformLocation(const std::string& name) {
     return location;
 }
 
-ProgramCache::ProgramCache(RenderStats& stats) : stats_(stats) {
+ProgramCache::ProgramCache(RenderStats& stats) : stats_(stats) { buildStandard(); }
+
+void ProgramCache::buildStandard() {
     // The standard source is built into the engine; should it ever fail, nothing textured draws
     // and the log says why.
+    standard_ = LinkedProgram();
     if (auto standard = build("standard", ShaderCache::standardVertexSource(), ShaderCache::standardFragmentSource())) {
         standard_ = std::move(*standard);
     }
+}
+
+void ProgramCache::forgetAll() {
+    programs_.clear();
+    buildStandard();
 }
 
 ProgramCache::~ProgramCache() {
