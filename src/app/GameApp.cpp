@@ -50,16 +50,9 @@ void GameApp::configureSurface(engine::SurfaceAttributes& attributes) {
 bool GameApp::launch() {
     engine::Director* director = engine::Director::getInstance();
     if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, kDesignSize));
-    engine::View* view = director->getView();
-
-    view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height, engine::ResolutionPolicy::SHOW_ALL);
-    const ScreenAdaptation adaptation = adaptToScreen(view->getFrameSize());
-    view->setDesignResolutionSize(adaptation.finalDesignSize.width, adaptation.finalDesignSize.height,
-                                  engine::ResolutionPolicy::NO_BORDER);
+    const ScreenAdaptation adaptation = adaptViewToScreen(*director->getView());
     engine::FileUtils::getInstance().setSearchPaths({adaptation.tier->directory, "res/"});
     director->setContentScaleFactor(adaptation.contentScale);
-    SD_designSize = kDesignSize;
-    SD_finalDesignSize = adaptation.finalDesignSize;
 
     registerScreens();
     pre::preloadFiles();

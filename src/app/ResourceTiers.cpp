@@ -37,3 +37,13 @@ ScreenAdaptation adaptToScreen(engine::Size frameSize) {
     }
     return {finalSize, tier, tier->size.width / kDesignWidth};
 }
+
+ScreenAdaptation adaptViewToScreen(engine::View& view) {
+    view.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::SHOW_ALL);
+    const ScreenAdaptation adaptation = adaptToScreen(view.getFrameSize());
+    view.setDesignResolutionSize(adaptation.finalDesignSize.width, adaptation.finalDesignSize.height,
+                                 engine::ResolutionPolicy::NO_BORDER);
+    SD_designSize = engine::Size(kDesignWidth, kDesignHeight);
+    SD_finalDesignSize = adaptation.finalDesignSize;
+    return adaptation;
+}

@@ -4,10 +4,11 @@
 // directory (a local override), and from the environment as <PREFIX><KEY>, the key upper-cased
 // with every other character than a letter or digit as '_', once the program has named its
 // prefix. Secrets live here and nowhere in source; nothing here is ever logged.
+#include <memory>
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -28,11 +29,14 @@ public:
     static constexpr const char* kFileName = "settings.json";
 
 private:
+    Settings();
+    ~Settings();
     void ensureLoaded() const;
     std::string environmentName(const std::string& key) const;
     std::string environmentPrefix_;
     mutable bool loaded_ = false;
-    mutable nlohmann::json values_ = nlohmann::json::object();
+    // Held apart so this header needs only the JSON library's declarations.
+    std::unique_ptr<nlohmann::json> values_;
 };
 
 }  // namespace engine
