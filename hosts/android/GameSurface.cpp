@@ -19,9 +19,10 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "engine/gl/GlRenderer.h"
-#include "sdk/ads/HouseVideo.h"
-#include "sdk/analytics/DesktopAnalytics.h"
-#include "sdk/review/ReviewPrompt.h"
+#include "sdk/desktop/ads/HouseVideo.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/desktop/review/DesktopReviewPrompt.h"
 
 namespace androidhost {
 namespace {
@@ -38,10 +39,11 @@ std::uint64_t clockSeed() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
-// The same stand-ins as the desktop's: the measurement-protocol sender (plain sockets), the
-// in-game house video and no review prompt work on a phone as they are. Social login keeps the
-// default of a platform without one.
+// The same implementations as the desktop's: the backend's WebSocket connection and the
+// measurement-protocol sender (both on Boost.Asio), the in-game house video and no review prompt
+// work on a phone as they are. Social login keeps the default of a platform without one.
 void installServices() {
+    sdk::backend::WebSocketConnection::install();
     sdk::Analytics::setInstance(std::make_unique<sdk::DesktopAnalytics>(sdk::DesktopAnalytics::optionsFromSettings()));
     sdk::RewardedVideo::setInstance(std::make_unique<sdk::HouseVideo>());
     sdk::ReviewPrompt::setInstance(std::make_unique<sdk::DesktopReviewPrompt>());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/GameLevelDynamic.h"
 #include "content/GameLevelObject.h"
@@ -32,7 +32,7 @@ public:
               std::vector<GameLevelDynamic*> dynamicObjectList, std::vector<GameLevelObject*> staticObjectList);
     // A null or absent "tag" gives "", a null or absent list an empty one. Throws
     // jsonfields::FieldError naming the key on anything else that is missing or mistyped; it
-    // does not judge the tile table (see GameLevelDynamic::tableFault).
+    // does not judge the game's rules (see contentrules::levelFault).
     explicit GameLevel(const nlohmann::json& value);
     ~GameLevel();
     GameLevel(const GameLevel&) = delete;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 GameLevelDynamic::GameLevelDynamic(std::string dynamicObjectType, std::string objectName, int probability)
@@ -24,17 +26,4 @@ GameLevelDynamic* GameLevelDynamic::pickForRoll(const std::vector<GameLevelDynam
         roll -= entry->probability;
     }
     return table.empty() ? nullptr : table.back();
-}
-
-std::string GameLevelDynamic::tableFault(const std::vector<GameLevelDynamic*>& table) {
-    if (table.empty()) return "the dynamic object table is empty";
-    long long sum = 0;
-    for (size_t index = 0; index < table.size(); ++index) {
-        if (table[index]->probability < 0) {
-            return "dynamicObjectList[" + std::to_string(index) + "]: the probability is negative";
-        }
-        sum += table[index]->probability;
-    }
-    if (sum < 100) return "the probabilities add up to " + std::to_string(sum) + ", less than 100";
-    return "";
 }

@@ -7,13 +7,13 @@
 //
 // Tables that do not reach the roll: content read from files or from the backend never holds
 // one, because a level with an empty table, a negative probability or probabilities adding up to
-// less than 100 is refused when it is read (see tableFault and MapCatalogue). A table built in
-// code (the level designer) may still fall short; then the LAST entry covers the rest of the
-// rolls, so a non-empty table always gives a tile. Only an empty table gives no entry (null).
+// less than 100 is refused when it is read (contentrules::levelFault). A table built in code
+// before it is judged may still fall short; then the LAST entry covers the rest of the rolls, so
+// a non-empty table always gives a tile. Only an empty table gives no entry (null).
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class GameLevelDynamic {
 public:
@@ -31,6 +31,4 @@ public:
 
     // The entry the roll (0..100) lands on, by the rule above; null only for an empty table.
     static GameLevelDynamic* pickForRoll(const std::vector<GameLevelDynamic*>& table, int roll);
-    // Why new tiles cannot always be drawn from the table, or "" when they can.
-    static std::string tableFault(const std::vector<GameLevelDynamic*>& table);
 };

@@ -1,5 +1,8 @@
 #include "content/MapCatalogue.h"
 
+#include <nlohmann/json.hpp>
+
+#include "content/ContentRules.h"
 #include "content/JsonFields.h"
 #include "engine/Log.h"
 
@@ -19,24 +22,22 @@ void logRefusal(const std::string& source, const std::string& what, const std::s
     engine::log("CONTENT: [%s] %s refused: %s", source.c_str(), what.c_str(), fault.c_str());
 }
 
-// The map without its levels, which are judged one by one by the caller.
-std::unique_ptr<GameMap> readMapShell(const json& mapJson) {
-    if (!mapJson.is_object()) throw jsonfields::FieldError("not an object");
-    json shell = mapJson;
-    shell.erase("levelList");
-    auto map = std::make_unique<GameMap>(shell);
-    const auto levels = mapJson.find("levelList");
-    if (levels != mapJson.end() && !levels->is_null() && !levels->is_array()) {
-        throw jsonfields::FieldError("\"levelList\" is not an array");
-    }
-    return map;
+// Judged first, so the record constructors below see only content the rules accept; their own
+// FieldError is the last line of defence, not the place a fault is named.
+std::unique_ptr<GameLevel> readLevel(const json& levelJson) {
+    const std::string fault = contentrules::levelFault(levelJson);
+    if (!fault.empty()) throw jsonfields::FieldError(fault);
+    return std::make_unique<GameLevel>(levelJson);
 }
 
-std::unique_ptr<GameLevel> readLevel(const json& levelJson) {
-    auto level = std::make_unique<GameLevel>(levelJson);
-    const std::string fault = GameLevelDynamic::tableFault(level->dynamicObjectList);
+// The map without its levels, which the caller judges one by one; read field by field so the
+// untrusted value is never copied.
+std::unique_ptr<GameMap> readMapShell(const json& mapJson) {
+    const std::string fault = contentrules::mapFault(mapJson);
     if (!fault.empty()) throw jsonfields::FieldError(fault);
-    return level;
+    return std::make_unique<GameMap>(jsonfields::optionalString(mapJson, "mapName", "default"),
+                                     jsonfields::requireInt(mapJson, "mapId"),
+                                     jsonfields::requireInt(mapJson, "requiredStars"));
 }
 
 std::unique_ptr<GameMap> readMap(const json& mapJson, size_t mapIndex, const std::string& source) {

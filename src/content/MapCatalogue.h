@@ -2,19 +2,16 @@
 // The game's content: the maps in file order, owned here, handed out as plain pointers that stay
 // valid for as long as the catalogue lives (moving the catalogue keeps them valid too).
 //
-// Building from JSON is where untrusted content is judged. A map or level that cannot be played
-// is refused with one log line naming the source, the map, the level and the fault, and the rest
-// of the content still loads:
-//   - a map that is not an object, or whose "mapId", "requiredStars", "mapName" or "levelList"
-//     is missing or mistyped (names and lists may be null), is refused with all its levels;
-//   - a level with a missing or mistyped key in itself or in any of its records, or whose tile
-//     table cannot always give a tile (GameLevelDynamic::tableFault), is refused alone.
+// Building from JSON is where untrusted content is judged, by contentrules (ContentRules.h), the
+// rules the editor and the server apply too. A map or level that cannot be played is refused with
+// one log line naming the source, the map, the level and the reason, and the rest of the content
+// still loads: a map the rules refuse goes with all its levels; a level the rules refuse goes alone.
 // Refusing a level shortens its map's level list; the levels around it keep their order.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/GameMap.h"
 

@@ -1,5 +1,7 @@
 #include "player/PlayerGameInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
 #include "content/ContentStore.h"

@@ -1,5 +1,7 @@
 #include "player/PlayerLevelInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 PlayerLevelInfo::PlayerLevelInfo(int mapId, int levelId, int stars, int score)

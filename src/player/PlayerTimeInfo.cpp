@@ -1,5 +1,7 @@
 #include "player/PlayerTimeInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 PlayerTimeInfo::PlayerTimeInfo(const nlohmann::json& value)

@@ -56,15 +56,4 @@ TEST(DynamicTableTest, AnEmptyTableGivesNoEntry) {
     EXPECT_EQ(GameLevelDynamic::pickForRoll({}, 100), nullptr);
 }
 
-TEST(DynamicTableTest, TableFaultNamesWhyATableCannotAlwaysGiveATile) {
-    const std::vector<std::pair<Table, std::string>> cases = {
-        {Table{}, "the dynamic object table is empty"},
-        {Table{{"APPLE", 50}, {"CORN", 49}}, "the probabilities add up to 99, less than 100"},
-        {Table{{"APPLE", 120}, {"CORN", -20}}, "dynamicObjectList[1]: the probability is negative"},
-        {Table{{"APPLE", 50}, {"CORN", 50}}, ""},
-        {Table{{"APPLE", 100}, {"CORN", 50}}, ""},
-    };
-    for (const auto& [table, fault] : cases) EXPECT_EQ(GameLevelDynamic::tableFault(table.entries()), fault);
-}
-
 }  // namespace

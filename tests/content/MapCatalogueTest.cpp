@@ -67,42 +67,26 @@ TEST_P(LevelRefusalTest, RefusesTheLevelAloneWithALogLine) {
     EXPECT_EQ(catalogue.getMaps()[1]->levelList.size(), 3u);
 }
 
+// Each kind of fault the rules name (ContentRulesTest holds them all) reaches the log the same way.
 INSTANTIATE_TEST_SUITE_P(
     Table, LevelRefusalTest,
     ::testing::Values(
-        LevelFault{"MissingKey", [](json& l) { l.erase("gameType"); }, "level 4", "\"gameType\" is missing"},
-        LevelFault{"NullNumber", [](json& l) { l["gameTypeCount"] = nullptr; }, "level 4",
-                   "\"gameTypeCount\" is missing"},
+        LevelFault{"MissingKey", [](json& l) { l.erase("gameType"); }, "level 4", "gameType is missing"},
         LevelFault{"TextForNumber", [](json& l) { l["gameTypeCount"] = "45"; }, "level 4",
-                   "\"gameTypeCount\" is not a 32-bit integer"},
-        LevelFault{"FractionForNumber", [](json& l) { l["gameTypeCount"] = 45.5; }, "level 4",
-                   "\"gameTypeCount\" is not a 32-bit integer"},
-        LevelFault{"NumberForText", [](json& l) { l["tag"] = 7; }, "level 4", "\"tag\" is not a string"},
-        LevelFault{"MissingLevelId", [](json& l) { l.erase("levelId"); }, "level #3", "\"levelId\" is missing"},
-        LevelFault{"NotAnObject", [](json& l) { l = 5; }, "level #3", "not an object"},
+                   "gameTypeCount is not a number"},
+        LevelFault{"MissingLevelId", [](json& l) { l.erase("levelId"); }, "level #3", "levelId is missing"},
+        LevelFault{"NotAnObject", [](json& l) { l = 5; }, "level #3", "the level is not an object"},
         LevelFault{"MissionKeyMissing", [](json& l) { l["missionList"][0].erase("missionCount"); }, "level 4",
-                   "missionList[0]: \"missionCount\" is missing"},
-        LevelFault{"ProbabilityOfWrongType", [](json& l) { l["dynamicObjectList"][1]["probability"] = true; },
-                   "level 4", "dynamicObjectList[1]: \"probability\" is not a 32-bit integer"},
-        LevelFault{"StaticObjectKeyMissing",
-                   [](json& l) { l["staticObjectList"] = json::array({json{{"col", 1}, {"row", 2}}}); }, "level 4",
-                   "staticObjectList[0]: \"staticObjectType\" is missing"},
-        LevelFault{"StarPointAsText", [](json& l) { l["starPointList"][1] = "200"; }, "level 4",
-                   "starPointList[1]: not a 32-bit integer"},
-        LevelFault{"ListOfWrongType", [](json& l) { l["missionList"] = json::object(); }, "level 4",
-                   "\"missionList\" is not an array"},
-        LevelFault{"EmptyTable", [](json& l) { l["dynamicObjectList"] = json::array(); }, "level 4",
-                   "the dynamic object table is empty"},
-        LevelFault{"AbsentTable", [](json& l) { l.erase("dynamicObjectList"); }, "level 4",
-                   "the dynamic object table is empty"},
-        LevelFault{"ShortTable", [](json& l) { l["dynamicObjectList"][2]["probability"] = 19; }, "level 4",
-                   "the probabilities add up to 99, less than 100"},
-        LevelFault{"NegativeProbability",
+                   "missionList[0].missionCount is missing"},
+        LevelFault{"NoMission", [](json& l) { l["missionList"] = json::array(); }, "level 4", "no mission"},
+        LevelFault{"MoreThanThreeMissions",
                    [](json& l) {
-                       l["dynamicObjectList"][0]["probability"] = 80;
-                       l["dynamicObjectList"][2]["probability"] = -20;
+                       for (int i = 0; i < 3; ++i) l["missionList"].push_back(l["missionList"][0]);
                    },
-                   "level 4", "dynamicObjectList[2]: the probability is negative"}),
+                   "level 4", "more than three missions"},
+        LevelFault{"LimitZero", [](json& l) { l["gameTypeCount"] = 0; }, "level 4", "the limit is 0"},
+        LevelFault{"ShortTable", [](json& l) { l["dynamicObjectList"][2]["probability"] = 19; }, "level 4",
+                   "the probabilities add up to 99, less than 100"}),
     [](const auto& info) { return info.param.name; });
 
 struct MapFault {
@@ -133,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MapRefusalTest,
     ::testing::Values(
         MapFault{"RequiredStarsMissing", [](json& m) { m.erase("requiredStars"); }, "map 2",
-                 "\"requiredStars\" is missing"},
-        MapFault{"NameOfWrongType", [](json& m) { m["mapName"] = 5; }, "map 2", "\"mapName\" is not a string"},
+                 "requiredStars is missing"},
+        MapFault{"NameOfWrongType", [](json& m) { m["mapName"] = 5; }, "map 2", "mapName is not a string"},
         MapFault{"LevelListOfWrongType", [](json& m) { m["levelList"] = "levels"; }, "map 2",
-                 "\"levelList\" is not an array"},
-        MapFault{"IdAsText", [](json& m) { m["mapId"] = "2"; }, "map #1", "\"mapId\" is not a 32-bit integer"},
-        MapFault{"NotAnObject", [](json& m) { m = json::array(); }, "map #1", "not an object"}),
+                 "levelList is not an array"},
+        MapFault{"IdAsText", [](json& m) { m["mapId"] = "2"; }, "map #1", "mapId is not a number"},
+        MapFault{"NotAnObject", [](json& m) { m = json::array(); }, "map #1", "the map is not an object"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MapCatalogueTest, EveryBadLevelIsReportedAndAMapMayEndEmpty) {
@@ -146,7 +130,7 @@ TEST(MapCatalogueTest, EveryBadLevelIsReportedAndAMapMayEndEmpty) {
     for (auto& level : maps[1]["levelList"]) level.erase("mapId");
     contenttest::LogCapture log;
     const MapCatalogue catalogue = MapCatalogue::fromJsonArray(maps, "mapList");
-    EXPECT_EQ(log.count({"map 2 level", "refused", "\"mapId\" is missing"}), 3u);
+    EXPECT_EQ(log.count({"map 2 level", "refused", "mapId is missing"}), 3u);
     ASSERT_EQ(catalogue.size(), 2u);
     EXPECT_TRUE(catalogue.getMaps()[1]->levelList.empty());
 }

@@ -4,7 +4,7 @@
 // JSON kind. Malformed input gives a discarded value (is_discarded()).
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
