@@ -74,5 +74,6 @@ private:
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
+std::string encodeUtf8(const std::u32string& text);
 
 }  // namespace engine
