@@ -19,7 +19,9 @@
 #include "game/HelloWorld.h"
 #include "game/TargetBar.h"
 #include "player/Player.h"
+#include "storage/FileOperation.h"
 #include "sdk/backend/Message.h"
+#include "sdk/desktop/backend/DeviceIdentity.h"
 #include "sdk/desktop/backend/WebSocketConnection.h"
 #include "sdk/desktop/backend/WebSocketTransport.h"
 
@@ -70,6 +72,8 @@ protected:
     }
 
     static const std::string& playerId() { return Player::getInstance()->profileInfo->gsId; }
+    // Whether the content cache is in the current data directory.
+    static bool contentCached() { return !FileOperation::readFromFile(ZoFileUtils::kMapCacheName, false).empty(); }
 };
 
 TEST_F(GameAgainstServerTest, TheFirstLaunchMakesThePlayerAndAFreshDataDirectoryGetsItBack) {
@@ -82,9 +86,9 @@ TEST_F(GameAgainstServerTest, TheFirstLaunchMakesThePlayerAndAFreshDataDirectory
 
     // The next launch uploads the record, which is ahead now; the content download that follows
     // on the same connection shows the upload went before it.
-    std::remove((firstDir + ZoFileUtils::kMapCacheName).c_str());
+    std::remove(FileOperation::fullPath(ZoFileUtils::kMapCacheName).c_str());
     ASSERT_TRUE(launchToEntrance(firstDir));
-    ASSERT_TRUE(pumpUntil([&] { return engine::FileUtils::getInstance().isFileExist(firstDir + ZoFileUtils::kMapCacheName); }));
+    ASSERT_TRUE(pumpUntil(contentCached));
     const int openedLevels = Player::getInstance()->gameInfo->level;
     ASSERT_GT(openedLevels, 1);
 
@@ -128,7 +132,8 @@ TEST_F(GameAgainstServerTest, AWonLevelsEntryScoreAndGemsAreStored) {
 TEST_F(GameAgainstServerTest, TheMapListComesDownAndReplacesTheCache) {
     const std::string dir = freshDir("game");
     ASSERT_TRUE(launchToEntrance(dir));
-    ASSERT_TRUE(pumpUntil([&] { return engine::FileUtils::getInstance().isFileExist(dir + ZoFileUtils::kMapCacheName); }));
+    ASSERT_FALSE(contentCached());
+    ASSERT_TRUE(pumpUntil(contentCached));
     const MapCatalogue cached = ZoFileUtils::readMapFromFile();
     const auto storedMaps = storedNumber(database(), "SELECT COUNT(*) FROM content_maps", {});
     ASSERT_TRUE(storedMaps);
@@ -149,10 +154,14 @@ TEST_F(GameAgainstServerTest, AServerRestartDuringALevelKeepsThePlayerInItAndSig
         const size_t signIns = log.count("auth user call");
         const size_t lost = log.count("the connection was lost");
         const size_t connected = log.count("connected to the server");
-        crash ? server->kill() : server->stop();
+        if (crash) {
+            server->kill();
+        } else {
+            server->stop();
+        }
         ASSERT_TRUE(pumpUntil([&] { return log.count("the connection was lost") > lost; }));
         runtime.step(3.0);  // a few failed attempts while the server is down
-        ASSERT_TRUE(server->start()) << server->failure();
+        ASSERT_TRUE(restartServer());
         ASSERT_TRUE(pumpUntil([&] { return log.count("connected to the server") > connected; }, 20));
         ASSERT_TRUE(pumpUntil([&] { return log.count("auth user call") >= signIns + 2; }))
             << "the availability handler ran on the loss and again on the return";
@@ -179,7 +188,7 @@ TEST_F(GameAgainstServerTest, ASecondSignInOfThePlayerEndsTheFirstSession) {
     // game would.
     const engine::Settings& settings = engine::Settings::getInstance();
     sdk::backend::Platform platform{settings.getString("backend_api_key"), settings.getString("backend_api_secret"),
-                                    server->url()};
+                                    serverUrl()};
     sdk::backend::WebSocketConnection second(
         platform, {settings.getString(sdk::backend::kDeviceIdSetting), sdk::backend::kDesktopDeviceOS},
         std::make_unique<sdk::backend::WebSocketTransport>(sdk::backend::WebSocketConnection::kMaxFrameBytes));
@@ -194,10 +203,9 @@ TEST_F(GameAgainstServerTest, ASecondSignInOfThePlayerEndsTheFirstSession) {
     });
     ASSERT_TRUE(pumpUntil([&] {
         second.update(1.0f / 60);
-        return !GSHelper::getInstance()->getIsAuth();
-    })) << "the game heard its session end";
+        return !GSHelper::getInstance()->getIsAuth() && log.contains("signed in elsewhere");
+    })) << "the game heard its session end, and the server closed it";
     EXPECT_EQ(secondUser, id);
-    EXPECT_TRUE(log.contains("signed in elsewhere"));
     EXPECT_NE(running<VoGameMenuScene>(), nullptr) << "the player stays where they are";
 
     // The game does not take the session back.

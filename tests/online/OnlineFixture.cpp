@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameApp.h"
 #include "app/VoGameMenuScene.h"
 #include "backend/GSHelper.h"
@@ -12,6 +14,7 @@
 #include "engine/Settings.h"
 #include "player/Player.h"
 #include "sdk/backend/Connection.h"
+#include "sdk/desktop/backend/DeviceIdentity.h"
 #include "sdk/desktop/backend/WebSocketConnection.h"
 
 namespace onlinetest {
@@ -32,15 +35,23 @@ void OnlineFixture::SetUp() {
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch);
 
-    server = std::make_unique<ServerProcess>(freshDir("server"));
-    ASSERT_TRUE(server->start()) << server->failure();
-
-    // The shipped development account, the server found where it listens, and a device of this
-    // test's own.
+    // The server on the game's shipped development account, serving the game's own content.
     engine::Settings& settings = engine::Settings::getInstance();
-    ASSERT_FALSE(settings.getString("backend_api_key").empty());
-    ASSERT_FALSE(settings.getString("backend_api_secret").empty());
-    settings.set("backend_url", server->url());
+    const std::string key = settings.getString("backend_api_key");
+    const std::string secret = settings.getString("backend_api_secret");
+    ASSERT_FALSE(key.empty());
+    ASSERT_FALSE(secret.empty());
+    const std::string serverDir = freshDir("server");
+    nlohmann::json serverSettings = keloserver::testing::baseSettings("sqlite:" + serverDir + "kelotile-server.db", serverDir);
+    serverSettings["api_key"] = key;
+    serverSettings["api_secret"] = secret;
+    serverSettings["content_file"] = std::string(KELO_ASSET_DIR) + "/mapObjects.json";
+    server = std::make_unique<keloserver::testing::ServerProcess>(serverSettings, serverDir);
+    ASSERT_TRUE(server->start());
+    server->settings()["listen"] = "127.0.0.1:" + std::to_string(server->port());
+
+    // The game finds the server where it listens, and is a device of this test's own.
+    settings.set("backend_url", serverUrl());
     settings.set(sdk::backend::kDeviceIdSetting, std::string("device-") + test->name());
     host.connected = true;
     sdk::backend::WebSocketConnection::install();
@@ -57,6 +68,10 @@ void OnlineFixture::TearDown() {
     ContentStore::reload();
     GameFixture::TearDown();
 }
+
+bool OnlineFixture::restartServer() { return server->start(); }
+
+std::string OnlineFixture::serverUrl() const { return "ws://127.0.0.1:" + std::to_string(server->port()) + "/ws"; }
 
 std::string OnlineFixture::freshDir(const std::string& name) const {
     const std::string dir = scratch + name + "/";

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "ServerProcess.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "support/ServerProcess.h"
 #include "support/game/GameFixture.h"
 
 namespace onlinetest {
@@ -21,11 +21,14 @@ namespace onlinetest {
 class OnlineFixture : public GameFixture {
 protected:
     std::string scratch;  // this test's folder: the server's data and the game's data dirs
-    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<keloserver::testing::ServerProcess> server;
 
     void SetUp() override;
     void TearDown() override;
 
+    // Starts the server again after a stop or a kill, on the port it had, so the game finds it.
+    bool restartServer();
+    std::string serverUrl() const;
     // A folder of its own under the scratch folder, made empty.
     std::string freshDir(const std::string& name) const;
     // Launches the game with its files in `dataDir`.
