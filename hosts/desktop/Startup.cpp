@@ -19,6 +19,7 @@
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
+#include "sdk/desktop/backend/WebSocketConnection.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {
@@ -67,8 +68,10 @@ engine::LanguageType language(const Options& options) {
 }
 
 // The outside services' desktop stand-ins; the game starts them when it preloads. Social login
-// keeps the default of a platform without one.
+// keeps the default of a platform without one. The backend is the game's own server, reached
+// over a WebSocket once the splash starts the session.
 void installDesktopServices() {
+    sdk::backend::WebSocketConnection::install();
     sdk::Analytics::setInstance(std::make_unique<sdk::DesktopAnalytics>(sdk::DesktopAnalytics::optionsFromSettings()));
     sdk::RewardedVideo::setInstance(std::make_unique<sdk::HouseVideo>());
     sdk::ReviewPrompt::setInstance(std::make_unique<sdk::DesktopReviewPrompt>());
@@ -87,6 +90,7 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     files.setAssetRoots(assetRoots());
     std::string data = dataDirectory(options);
     files.setWritablePath(data.back() == '/' ? data : data + "/");
+    engine::Settings::getInstance().setEnvironmentPrefix(kSettingsEnvironmentPrefix);
     engine::Settings::getInstance().load();
     engine::UserDefaults::getInstance().reset();
     engine::Device::setCurrentLanguage(language(options));

@@ -113,8 +113,8 @@ TEST(AnalyticsWireTest, OnlyPlainHttpUrlsWithAHostAreTaken) {
     };
     const Bad bad[] = {
         {"https://collector.test/batch", "https is not supported"},
-        {"ftp://collector.test/", "not an http:// URL"},
-        {"collector.test/batch", "not an http:// URL"},
+        {"ftp://collector.test/", "does not begin with http://"},
+        {"collector.test/batch", "does not begin with http://"},
         {"http://user:secret@collector.test/", "credentials"},
         {"http:///batch", "no host"},
         {"http://collector.test:99999/", "no host and port"},

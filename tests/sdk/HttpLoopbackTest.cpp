@@ -14,6 +14,7 @@
 #include "sdk/desktop/analytics/ClientId.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/analytics/HttpPost.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ private:
 constexpr const char* kNoContent = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
 
 TEST(HttpLoopbackTest, TheBatchArrivesAsOnePostOfFormEncodedLines) {
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     const std::string dir = analyticstest::scratchDirectory();
     OneRequestServer server(kNoContent);
     const std::string authority = "127.0.0.1:" + std::to_string(server.port());
@@ -99,7 +100,8 @@ TEST(HttpLoopbackTest, TheBatchArrivesAsOnePostOfFormEncodedLines) {
     const std::string& request = server.request();
     const auto headEnd = request.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos) << request;
-    const std::string head = request.substr(0, headEnd), body = request.substr(headEnd + 4);
+    // Every header line ends in CRLF, the last one included.
+    const std::string head = request.substr(0, headEnd + 2), body = request.substr(headEnd + 4);
     EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /batch HTTP/1.1");
     EXPECT_NE(head.find("\r\nHost: " + authority + "\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos) << head;

@@ -1,19 +1,17 @@
 #pragma once
-// A minimal HTTP/1.1 POST over POSIX sockets, for the analytics worker: plain http:// only (no
-// TLS), one request per connection, no redirects. It blocks its caller for at most about twice
-// the timeout (connecting, then each send or receive), so call it off the main thread.
+// A minimal HTTP/1.1 POST for the analytics worker, on Boost.Beast: plain http:// only (no
+// TLS), one request per connection, no redirects, and only the status of the answer is read.
+// It blocks its caller for at most about three times the timeout (connecting, sending,
+// reading the answer's head), so call it off the main thread.
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "sdk/desktop/net/Url.h"
+
 namespace sdk::analytics {
 
-struct HttpUrl {
-    std::string host;  // for the connection
-    int port = 80;
-    std::string hostHeader;  // the authority as written, port included
-    std::string path;        // "/batch", "/?a=b"; "/" when the URL names none
-};
+using HttpUrl = net::PlainUrl;
 
 // The parts of a plain http:// URL; nothing (and the reason in `whyNot`) for any other scheme,
 // a URL without a host, or one with credentials in it.

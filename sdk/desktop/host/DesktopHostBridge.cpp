@@ -1,12 +1,5 @@
 #include "sdk/desktop/host/DesktopHostBridge.h"
 
-#include <fcntl.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -14,15 +7,10 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "sdk/desktop/net/BlockingStream.h"
 
 namespace sdk {
 namespace {
-
-int defaultPort(const std::string& scheme) {
-    if (scheme == "wss" || scheme == "https") return 443;
-    if (scheme == "ws" || scheme == "http") return 80;
-    return 0;
-}
 
 std::string notificationsPath() {
     return engine::FileUtils::getInstance().getWritablePath() + DesktopHostBridge::kFileName;
@@ -33,65 +21,10 @@ std::int64_t systemSeconds() {
         .count();
 }
 
-// Connects without blocking and waits at most `timeout` for the answer.
-bool connectsWithin(const addrinfo& address, std::chrono::milliseconds timeout) {
-    const int fd = socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol);
-    if (fd < 0) return false;
-    bool connected = connect(fd, address.ai_addr, address.ai_addrlen) == 0;
-    if (!connected && errno == EINPROGRESS) {
-        pollfd waiting{fd, POLLOUT, 0};
-        if (poll(&waiting, 1, static_cast<int>(timeout.count())) == 1) {
-            int error = 0;
-            socklen_t length = sizeof error;
-            connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
-        }
-    }
-    close(fd);
-    return connected;
-}
-
 }  // namespace
 
-std::optional<Endpoint> endpointOf(const std::string& url) {
-    const auto schemeEnd = url.find("://");
-    const std::string scheme = schemeEnd == std::string::npos ? "" : url.substr(0, schemeEnd);
-    const size_t start = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
-    const std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
-    Endpoint endpoint;
-    std::string portText;
-    if (!authority.empty() && authority[0] == '[') {  // [IPv6]:port
-        const auto close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        endpoint.host = authority.substr(1, close - 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
-    } else {
-        const auto colon = authority.rfind(':');
-        endpoint.host = authority.substr(0, colon);
-        if (colon != std::string::npos) portText = authority.substr(colon + 1);
-    }
-    if (endpoint.host.empty()) return std::nullopt;
-    if (portText.empty()) {
-        endpoint.port = defaultPort(scheme);
-    } else if (portText.find_first_not_of("0123456789") == std::string::npos && portText.size() <= 5) {
-        endpoint.port = std::stoi(portText);
-    }
-    if (endpoint.port <= 0 || endpoint.port > 65535) return std::nullopt;
-    return endpoint;
-}
-
 bool canConnect(const Endpoint& endpoint, std::chrono::milliseconds timeout) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* addresses = nullptr;
-    if (getaddrinfo(endpoint.host.c_str(), std::to_string(endpoint.port).c_str(), &hints, &addresses) != 0) {
-        return false;
-    }
-    bool connected = false;
-    for (const addrinfo* at = addresses; at && !connected; at = at->ai_next) connected = connectsWithin(*at, timeout);
-    freeaddrinfo(addresses);
-    return connected;
+    return !net::BlockingStream(timeout).connect(endpoint.host, endpoint.port);
 }
 
 DesktopHostBridge::DesktopHostBridge()

@@ -12,20 +12,11 @@
 #include <string>
 
 #include "sdk/host/HostBridge.h"
+#include "sdk/desktop/net/Url.h"
 
 namespace sdk {
 
-struct Endpoint {
-    std::string host;
-    int port = 0;
-};
-
-// Host and port of a URL such as "ws://127.0.0.1:8787/ws" (the scheme's port when none is
-// given: 80 for ws and http, 443 for wss and https); nothing when it names no host.
-std::optional<Endpoint> endpointOf(const std::string& url);
-
-// Whether a TCP connection to the endpoint opens within the timeout. Never waits longer than
-// that for the connection itself; the name look-up is quick for addresses and local names.
+// Whether a TCP connection to the endpoint opens within the timeout, name look-up included.
 bool canConnect(const Endpoint& endpoint, std::chrono::milliseconds timeout);
 
 class DesktopHostBridge final : public HostBridge {
