@@ -12,7 +12,7 @@ using namespace engine;
 // A clipping node inside a moved and scaled parent: its children are drawn between a scissor of
 // its rectangle taken to world space and the scissor's end, and what follows is not clipped.
 TEST(ClippingNodeTest, ChildrenAreDrawnInsideItsRectangleInWorldSpace) {
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(540, 960)};
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     Node* parent = Node::create();
