@@ -49,12 +49,14 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
     tourButtons.push_back(addButton("play_button.png", getProportionalPosition(0.5f, 0.23f), {W * 0.55f, W * 0.2f}, 0,
                                     &LevelDetailsView::onPlay, Localization::getInstance()->localize("PLAY")));
     addCloseButton(0.94f);
+}
 
-    if (isTourLevel()) {
-        for (size_t i = 1; i < tourButtons.size(); ++i) tourButtons[i]->isTouchable(false, true);
-        tutorialStep = 0;
-        showTutorial(0);
-    }
+void LevelDetailsView::startTour() {
+    if (!isTourLevel() || tourRunning_) return;
+    tourRunning_ = true;
+    for (size_t i = 1; i < tourButtons.size(); ++i) tourButtons[i]->isTouchable(false, true);
+    tutorialStep = 0;
+    showTutorial(0);
 }
 
 KeloButton* LevelDetailsView::addButton(const std::string& frame, Vec2 at, Size size, int tag, ButtonCallback callback,
@@ -121,7 +123,7 @@ void LevelDetailsView::onPlay(Node* responder, KeloButton*) {
 void LevelDetailsView::showTutorial(int step) {
     if (step < tutorialStep) return;
     tutorialStep = step;
-    if (!isTourLevel() || step < 0 || static_cast<size_t>(step) >= tourButtons.size()) return;
+    if (!tourRunning_ || step < 0 || static_cast<size_t>(step) >= tourButtons.size()) return;
     if (tutorialHand) {
         tutorialHand->stopAllActions();
         tutorialHand->removeFromParent();
