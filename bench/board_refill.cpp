@@ -19,6 +19,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 #include "widgets/WidgetBuilder.h"
 
 namespace {
@@ -80,7 +81,7 @@ public:
         manager->changePoisonClassObjects();
     }
 
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     std::vector<std::unique_ptr<GameLevelDynamic>> entries;
     std::unique_ptr<TileManager> manager;
     engine::Node* layer = nullptr;

@@ -19,6 +19,7 @@
 #include "player/PlayerClock.h"
 #include "sdk/analytics/Analytics.h"
 #include "storage/FileOperation.h"
+#include "widgets/AppConstants.h"
 
 namespace autoplay {
 namespace {
@@ -59,7 +60,7 @@ int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t s
         errors << "kelotile: --autoplay wants a level as M_L, for example 2_1\n";
         return 2;
     }
-    launchHeadless({540, 960});
+    launchHeadless(kDesignSize);
     GameLevel* level = ContentStore::current().findLevel(mapId, levelId);
     if (!level) {
         errors << "kelotile: the content has no level " << levelLabel << "\n";

@@ -18,6 +18,7 @@
 #include "board/TileManager.h"
 #include "board/TileManagerDelegate.h"
 #include "content/GameLevel.h"
+#include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "game/LevelProgress.h"
@@ -115,6 +116,7 @@ public:
     GemBar* gemBar = nullptr;
     engine::Sprite* handPointer = nullptr;
     engine::Sprite* boardFrame = nullptr;
+    engine::ClippingNode* boardClip = nullptr;  // holds the tiles; slides with the board
     TutorialTextBox* tutorialTextBox = nullptr;
     std::vector<TargetBar*> targetBars;
     int finishedTargetCount = 0;

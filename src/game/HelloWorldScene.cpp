@@ -9,6 +9,7 @@
 #include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "player/Player.h"
@@ -21,6 +22,8 @@ using namespace engine;
 
 namespace {
 constexpr float kFirstRowCheckDelay = 0.2f;
+// How far past the cells the board still draws tiles: a selected food grows a little.
+constexpr float kClipMargin = 4;
 // The kitchen picture's shelf, which the mission plates stand on: 250 points below the design's
 // top, which the art pipeline puts 120 points below the picture's top.
 constexpr float kShelfBelowDesignTop = 250;
@@ -130,10 +133,18 @@ void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
     boardFrame = WidgetBuilder<Sprite>::create("ingame_window.png", true)
                      .setBounds({0, 0}, {0, cells.frameBottom()}, {W, W})
                      .addToParent(boardArea);
+    // The tiles are drawn only inside the board: new ones drop in from above it and must not
+    // show over the mission plates on the way. The clip sits at the board area's origin, so tile
+    // positions are board area positions; collected tiles fly on the board area, unclipped.
+    const float boardSide = cells.step * static_cast<float>(board::kSide);
+    boardClip = ClippingNode::create(
+        Rect(cells.left - kClipMargin, cells.bottom - kClipMargin, boardSide + 2 * kClipMargin, boardSide + 2 * kClipMargin));
+    boardArea->addChild(boardClip);
+    tileManager->flightLayer = boardArea;
     for (int i = 0; i < board::kSide; ++i) {
         for (int j = 0; j < board::kSide; ++j) {
             TileNode* tile =
-                WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, cells.centre(i, j), {size, size}).addToParent(boardArea);
+                WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, cells.centre(i, j), {size, size}).addToParent(boardClip);
             tile->initOptions(tileClassAt(board::indexOf(i, j)), board::gridPositionOf(i, j));
             tileManager->allTiles.push_back(tile);
         }

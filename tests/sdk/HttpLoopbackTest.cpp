@@ -14,6 +14,7 @@
 #include "sdk/desktop/analytics/ClientId.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/analytics/HttpPost.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ private:
 constexpr const char* kNoContent = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
 
 TEST(HttpLoopbackTest, TheBatchArrivesAsOnePostOfFormEncodedLines) {
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     const std::string dir = analyticstest::scratchDirectory();
     OneRequestServer server(kNoContent);
     const std::string authority = "127.0.0.1:" + std::to_string(server.port());

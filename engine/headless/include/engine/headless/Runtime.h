@@ -16,9 +16,9 @@ namespace engine::headless {
 
 class Runtime {
 public:
-    // Resets the director, installs a view of `frameSize` pixels with the 540 x 960 design area
-    // fitted inside, and a null renderer.
-    explicit Runtime(Size frameSize = Size(540, 960));
+    // Resets the director, installs a view of `frameSize` pixels (by default the design size
+    // itself) with the `designSize` area fitted inside, and a null renderer.
+    explicit Runtime(Size designSize, Size frameSize = Size());
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
