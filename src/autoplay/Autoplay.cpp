@@ -63,7 +63,8 @@ public:
     void drag(HelloWorld& game, const std::vector<int>& walk) {
         auto* dispatcher = Director::getInstance()->getEventDispatcher();
         auto centre = [&game](int index) {
-            return game.boardArea->convertToWorldSpace(game.tileManager->allTiles[static_cast<size_t>(index)]->getPosition());
+            const TileNode* tile = game.tileManager->allTiles[static_cast<size_t>(index)];
+            return tile->getParent()->convertToWorldSpace(tile->getPosition());
         };
         Vec2 at = centre(walk.front());
         dispatcher->dispatchTouchBegan(at);

@@ -22,12 +22,14 @@ constexpr std::size_t kSelectionSize = 4;
 bool isRotten(int tileClass) { return tileClass >= 100 && tileClass <= 199; }
 
 // A copy of the tile's picture flies from the tile along a curve that first swings 20 points to
-// the left, grows and shrinks on the way, fades and removes itself. It lives on the board layer,
-// so it dies with the board; the manager is not involved after this call.
+// the left, grows and shrinks on the way, fades and removes itself. It lives on `layer`, so it
+// dies with the board; the manager is not involved after this call.
 void launchFlight(engine::Node* layer, const TileNode& tile, const Vec2& target) {
     using namespace engine;
+    const Node* tiles = tile.getParent();
+    const Vec2 start = tiles == layer ? tile.getPosition() : layer->convertToNodeSpace(tiles->convertToWorldSpace(tile.getPosition()));
     Sprite* image = WidgetBuilder<Sprite>::create(convertenum::dynamicObjectImageNameFromClass(tile.tileClass), true)
-                        .setBounds({0.5f, 0.5f}, tile.getPosition(), tile.getContentSize())
+                        .setBounds({0.5f, 0.5f}, start, tile.getContentSize())
                         .addToParent(layer);
     // A rotten tile counts for nothing: it leaves the screen at the bottom left instead.
     const Vec2 destination = isRotten(tile.tileClass) ? Vec2(0, -image->getContentSize().height) : target;
@@ -169,7 +171,7 @@ bool TileManager::rebuildColumn(int column, const Vec2& target, std::vector<Tile
 
 void TileManager::animateSpriteToPoint(TileNode* tile, const Vec2& target) {
     const int tileClass = tile->tileClass;
-    if (engine::Node* layer = tile->getParent()) launchFlight(layer, *tile, target);
+    if (engine::Node* layer = flightLayer ? flightLayer : tile->getParent()) launchFlight(layer, *tile, target);
     notify([tileClass](TileManagerDelegate& d) { d.objectWithTileClassCollected(tileClass); });
 }
 

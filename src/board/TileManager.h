@@ -16,7 +16,8 @@
 //   drops run as actions on their own nodes and capture only those nodes. Destroying the manager
 //   is therefore safe at any moment of a turn, even inside a delegate call; pending animations
 //   simply finish (or die with the board layer).
-// - Points are in the coordinates of the layer that holds the tiles.
+// - Points are in the coordinates of the layer that holds the tiles; flight targets in those of
+//   `flightLayer` (the same layer unless one is set).
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     std::vector<TileNode*> allTiles;     // board order
     std::vector<TileNode*> activeTiles;  // the selection, in touch order, at most 4
     TileManagerDelegate* delegate = nullptr;
+    // Where collected tiles fly: a layer above the tiles' own when that one clips them to the
+    // board. Null: the tiles' own layer. Must outlive the manager's calls, as the tiles do.
+    engine::Node* flightLayer = nullptr;
 
     // An empty table is logged here; every tile drawn from it is then a plain apple.
     explicit TileManager(const std::vector<GameLevelDynamic*>& dynamicObjectList);

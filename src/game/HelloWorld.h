@@ -17,6 +17,7 @@
 #include "board/TileManager.h"
 #include "board/TileManagerDelegate.h"
 #include "content/GameLevel.h"
+#include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
 #include "game/StarBar.h"
@@ -112,6 +113,7 @@ public:
     GemBar* gemBar = nullptr;
     engine::Sprite* handPointer = nullptr;
     engine::Sprite* boardFrame = nullptr;
+    engine::ClippingNode* boardClip = nullptr;  // holds the tiles; slides with the board
     TutorialTextBox* tutorialTextBox = nullptr;
     std::vector<TargetBar*> targetBars;
     int finishedTargetCount = 0;

@@ -136,7 +136,8 @@ void HelloWorld::showEndGame() {
 
     const float slide = getContentSize().width;
     for (TargetBar* bar : targetBars) bar->runAction(MoveBy::create(kSlide, {slide, 0}));
-    for (TileNode* tile : tiles()) tile->runAction(MoveBy::create(kSlide, {slide, 0}));
+    // The tiles go with their clip, which would otherwise cut them off at the board's old edge.
+    boardClip->runAction(MoveBy::create(kSlide, {slide, 0}));
     boardFrame->runAction(MoveBy::create(kSlide, {slide, 0}));
     endGameView->runAction(MoveTo::create(kSlide, {W * 0.5f, H * 0.5f}));
     bottomBarHome_ = bottomBar->getPosition();
@@ -159,10 +160,8 @@ void HelloWorld::continueGame(int kind) {
 
     const float slide = getContentSize().width;
     for (TargetBar* bar : targetBars) bar->runAction(MoveBy::create(kSlide, {-slide, 0}));
-    for (TileNode* tile : tiles()) {
-        tile->removeBlur();
-        tile->runAction(MoveBy::create(kSlide, {-slide, 0}));
-    }
+    for (TileNode* tile : tiles()) tile->removeBlur();
+    boardClip->runAction(MoveBy::create(kSlide, {-slide, 0}));
     boardFrame->runAction(MoveBy::create(kSlide, {-slide, 0}));
 
     const int grant = continueGrant(kind, level->gameType == gameTypes::TIME);

@@ -6,6 +6,7 @@
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
+#include "engine/ClippingNode.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "player/Player.h"
@@ -19,6 +20,8 @@ using namespace engine;
 namespace {
 constexpr int kBoardSide = 6;
 constexpr float kFirstRowCheckDelay = 0.2f;
+// How far past the cells the board still draws tiles: a selected food grows a little.
+constexpr float kClipMargin = 4;
 // The kitchen picture's shelf, which the mission plates stand on: 250 points below the design's
 // top, which the art pipeline puts 120 points below the picture's top.
 constexpr float kShelfBelowDesignTop = 250;
@@ -125,11 +128,18 @@ void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
     boardFrame = WidgetBuilder<Sprite>::create("ingame_window.png", true)
                      .setBounds({0, 0}, {0, size * 1.1f}, {W, W})
                      .addToParent(boardArea);
+    // The tiles are drawn only inside the board: new ones drop in from above it and must not
+    // show over the mission plates on the way. The clip sits at the board area's origin, so tile
+    // positions are board area positions; collected tiles fly on the board area, unclipped.
+    const Vec2 firstCell(origin.x + 10, size * 1.2f + origin.y);
+    boardClip = ClippingNode::create(Rect(firstCell.x - kClipMargin, firstCell.y - kClipMargin, step * kBoardSide + 2 * kClipMargin,
+                                          step * kBoardSide + 2 * kClipMargin));
+    boardArea->addChild(boardClip);
+    tileManager->flightLayer = boardArea;
     for (int i = 0; i < kBoardSide; ++i) {
         for (int j = 0; j < kBoardSide; ++j) {
-            const Vec2 at(origin.x + 10 + step * (static_cast<float>(i) + 0.5f),
-                          size * 1.2f + origin.y + step * (static_cast<float>(j) + 0.5f));
-            TileNode* tile = WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, at, {size, size}).addToParent(boardArea);
+            const Vec2 at(firstCell.x + step * (static_cast<float>(i) + 0.5f), firstCell.y + step * (static_cast<float>(j) + 0.5f));
+            TileNode* tile = WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, at, {size, size}).addToParent(boardClip);
             tile->initOptions(tileClassAt(i * kBoardSide + j), Vec2(static_cast<float>(i), static_cast<float>(j)));
             tileManager->allTiles.push_back(tile);
         }

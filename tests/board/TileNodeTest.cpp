@@ -146,15 +146,14 @@ TEST_F(TileNodeTest, ChangeTileClassSwapsThePictureInTheMiddleOfTheFade) {
     EXPECT_FLOAT_EQ(tile->objectImage->getScaleX(), 0.8f);
 }
 
-TEST_F(TileNodeTest, SelectingPlaysTheSoundOnceAndGrowsAndGreysThePicture) {
+TEST_F(TileNodeTest, SelectingPlaysTheSoundOnceAndLiftsThePictureInItsOwnColoursOverAGlowingCell) {
     TileNode* tile = makeTile(0);
     tile->setSelected(true);
     tile->setSelected(true);
     EXPECT_TRUE(tile->selected);
     EXPECT_EQ(playedCount("tile.mp3"), 1u);
     EXPECT_EQ(tile->backgroundImage->getImageName(), "bg_selected.png");
-    ASSERT_NE(greyOf(tile), nullptr);
-    EXPECT_FLOAT_EQ(*greyOf(tile), 0.5f);
+    EXPECT_EQ(tile->objectImage->getProgramState(), nullptr) << "a selected food must not be shaded";
     runtime.step(0.1);
     EXPECT_FLOAT_EQ(tile->objectImage->getScaleX(), 1.05f);
 
@@ -168,17 +167,26 @@ TEST_F(TileNodeTest, SelectingPlaysTheSoundOnceAndGrowsAndGreysThePicture) {
     EXPECT_FLOAT_EQ(tile->objectImage->getScaleX(), 0.8f);
 }
 
-TEST_F(TileNodeTest, HideSpriteClearsTheFlagWithoutTheDeselectLook) {
-    TileNode* tile = makeTile(0);
+TEST_F(TileNodeTest, HideSpriteClearsTheFlagAndFadesTheTileWithItsPictures) {
+    TileNode* tile = makeTile(100);  // rotten: an overlay too
+    runtime.step(0.5);
     tile->setSelected(true);
     tile->setOpacity(255);
     tile->hideSprite();
     EXPECT_FALSE(tile->selected);
     EXPECT_EQ(tile->backgroundImage->getImageName(), "bg_selected.png");
-    EXPECT_NE(greyOf(tile), nullptr);
     runtime.step(0.1);
     EXPECT_EQ(tile->getOpacity(), 0);
-    EXPECT_EQ(tile->objectImage->getOpacity(), 255);
+    EXPECT_EQ(tile->objectImage->getOpacity(), 0);
+    EXPECT_EQ(tile->backgroundImage->getOpacity(), 0);
+    ASSERT_NE(tile->effectImage, nullptr);
+    EXPECT_EQ(tile->effectImage->getOpacity(), 0);
+
+    tile->changeTileClass(112);
+    runtime.step(0.25);
+    EXPECT_EQ(tile->objectImage->getOpacity(), 255) << "a change of code shows the tile again";
+    EXPECT_EQ(tile->backgroundImage->getOpacity(), 255);
+    EXPECT_EQ(tile->effectImage->getOpacity(), 160);
 }
 
 TEST_F(TileNodeTest, MoveDownFallsIntoTheLowerCellIn015Seconds) {

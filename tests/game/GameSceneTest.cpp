@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/convertenum.h"
+#include "engine/ClippingNode.h"
 #include "engine/Random.h"
 #include "player/Player.h"
 #include "support/game/GameFixture.h"
@@ -106,6 +107,36 @@ TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
                         sdk::RecordingAnalytics::Event{"GAME_EVENT", "ShapeCollected",
                                                        std::to_string(convertenum::getMissionObjectClass("STICK")), 1}),
               events.end());
+}
+
+// New tiles drop in from above the board: whatever the tiles are drawn in must clip them to the
+// board, clear of the mission plates above it. Collected tiles still fly out to the plates.
+TEST_F(GameSceneTest, TilesAreDrawnOnlyInsideTheBoardWhileCollectedOnesFlyOut) {
+    level = makeLevel("MOVE", 20, R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
+        {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"},
+        {"missionCount":9,"missionObject":"APPLE","missionType":"COLLECT_OBJECT"}])");
+    open(level.get());
+    const Rect board = game->boardFrame->getBoundingBox();
+    for (const TileNode* tile : game->tileManager->allTiles) {
+        const ClippingNode* clip = nullptr;
+        for (const Node* up = tile->getParent(); up && !clip; up = up->getParent()) clip = dynamic_cast<const ClippingNode*>(up);
+        ASSERT_NE(clip, nullptr) << "a tile is drawn unclipped";
+        const Rect drawn = clip->getNodeToParentTransform().applyToRect(clip->getClippingRect());
+        EXPECT_TRUE(board.containsPoint(drawn.origin) && board.containsPoint({drawn.getMaxX(), drawn.getMaxY()}));
+        for (const TargetBar* bar : game->targetBars) EXPECT_FALSE(drawn.intersectsRect(bar->getBoundingBox()));
+        EXPECT_TRUE(drawn.containsPoint(tile->getPosition()));
+    }
+    auto codes = boardWithoutFigures();
+    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;
+    setBoard(codes);
+    runtime.step(0.5);
+    dragOverCells({0, 1, 2, 3});
+    runtime.step(0.35);
+    size_t flying = 0;
+    for (const Node* child : game->boardArea->getChildren()) {
+        if (auto* sprite = dynamic_cast<const Sprite*>(child); sprite && sprite->getImageName() == "tomato.png") ++flying;
+    }
+    EXPECT_EQ(flying, 4u) << "the collected tomatoes fly on the board area, unclipped";
 }
 
 TEST_F(GameSceneTest, ADragLiftedAfterThreeTilesFailsAndFreesThemAtOnce) {

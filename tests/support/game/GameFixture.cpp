@@ -59,7 +59,7 @@ HelloWorld* GameFixture::open(GameLevel* shown, int openedFromDesigner) {
 
 Vec2 GameFixture::cellInWorld(int index) const {
     const TileNode* tile = game->tileManager->allTiles[static_cast<size_t>(index)];
-    return game->boardArea->convertToWorldSpace(tile->getPosition());
+    return tile->getParent()->convertToWorldSpace(tile->getPosition());
 }
 
 void GameFixture::dragOverCells(const std::vector<int>& cells) {
