@@ -15,6 +15,10 @@ public:
     void enterForeground() override;
 };
 
+// The prefix of the environment variables that override the game's settings (KELO_INTERNET=off);
+// hosts name it to the engine's settings before they load them.
+inline constexpr const char* kSettingsEnvironmentPrefix = "KELO_";
+
 // The native entry: called once by the host before any view exists. Creates the GameApp, which
 // lives until the process ends.
 void nativeEntry();
