@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -11,12 +12,12 @@ namespace {
 void mergeFile(nlohmann::json& into, const std::string& path) {
     const auto text = FileUtils::readFile(path);
     if (!text) return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = parseBoundedJson(*text, path);
     if (!parsed.is_object()) {
         log("SETTINGS: [%s] is not a JSON object, ignored", path.c_str());
         return;
     }
-    for (auto& [key, value] : parsed.items()) into[key] = value;
+    for (auto& [key, value] : parsed.items()) into[key] = std::move(value);
 }
 
 std::string environmentName(const std::string& key) {

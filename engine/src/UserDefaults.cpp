@@ -1,5 +1,6 @@
 #include "engine/UserDefaults.h"
 
+#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -21,7 +22,7 @@ void UserDefaults::ensureLoaded() {
     const std::string path = FileUtils::getInstance().getWritablePath() + kFileName;
     const auto text = FileUtils::readFile(path);
     if (!text) return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = parseBoundedJson(*text, path);
     if (parsed.is_object()) {
         values_ = std::move(parsed);
     } else {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "sdk/ads/HouseVideo.h"
 #include "sdk/analytics/DesktopAnalytics.h"
 #include "sdk/review/ReviewPrompt.h"
+#include "storage/rwfile.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {
@@ -100,6 +102,14 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     sdk::HostBridge::setInstance(std::move(bridge));
     installDesktopServices();
     return installed;
+}
+
+bool settingsUsable() {
+    const std::string fault = rwfile::scrambleKeyFault();
+    if (fault.empty()) return true;
+    std::fprintf(stderr, "kelotile: %s; set it in %s or in the environment\n", fault.c_str(),
+                 engine::Settings::kFileName);
+    return false;
 }
 
 engine::SurfaceAttributes enterGame() {
