@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "PlayerTestSupport.h"
 #include "engine/Settings.h"
 #include "storage/rwfile.h"
+#include "support/FileFaults.h"
 
 namespace {
 
@@ -97,12 +96,12 @@ TEST_F(ScrambleTest, FilesLiveUnderABackslashNameAndReadAsEmptyWhenMissing) {
 
 TEST_F(ScrambleTest, AFailedWriteIsLoggedAndKeepsThePreviousFile) {
     ASSERT_TRUE(FileOperation::writeToFile("kept.txt", "previous", false));
-    // A directory where the writer's temporary file would go makes the write fail.
-    const std::string blocker = FileOperation::fullPath("kept.txt") + ".tmp" + std::to_string(getpid());
-    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
     playertest::LogCapture log;
-    EXPECT_FALSE(FileOperation::writeToFile("kept.txt", "next", false));
-    rmdir(blocker.c_str());
+    {
+        FileFault renameFails(1, {engine::FileStep::RENAME});
+        EXPECT_FALSE(FileOperation::writeToFile("kept.txt", "next", false));
+        EXPECT_TRUE(renameFails.fired());
+    }
     EXPECT_EQ(log.count("FILEIO:"), 1u);
     EXPECT_EQ(FileOperation::readFromFile("kept.txt", false), "previous");
 }
