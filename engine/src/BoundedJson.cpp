@@ -1,5 +1,7 @@
 #include "engine/BoundedJson.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 
 namespace engine {

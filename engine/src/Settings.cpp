@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -32,13 +34,16 @@ Settings& Settings::getInstance() {
     return instance;
 }
 
+Settings::Settings() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+Settings::~Settings() = default;
+
 void Settings::load() {
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
     const auto& roots = FileUtils::getInstance().getAssetRoots();
     // Roots are listed most specific first; the shipped defaults must lose to them, so merge
     // in reverse.
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) mergeFile(values_, *it + kFileName);
-    mergeFile(values_, FileUtils::getInstance().getWritablePath() + kFileName);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) mergeFile(*values_, *it + kFileName);
+    mergeFile(*values_, FileUtils::getInstance().getWritablePath() + kFileName);
     loaded_ = true;
 }
 
@@ -48,14 +53,14 @@ void Settings::ensureLoaded() const {
 
 void Settings::set(const std::string& key, const std::string& value) {
     ensureLoaded();
-    values_[key] = value;
+    (*values_)[key] = value;
 }
 
 std::string Settings::getString(const std::string& key, const std::string& defaultValue) const {
     if (const char* env = std::getenv(environmentName(key).c_str())) return env;
     ensureLoaded();
-    const auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
+    const auto it = values_->find(key);
+    if (it == values_->end()) return defaultValue;
     if (it->is_string()) return it->get<std::string>();
     return it->dump();
 }

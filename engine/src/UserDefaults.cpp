@@ -1,5 +1,7 @@
 #include "engine/UserDefaults.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -11,9 +13,12 @@ UserDefaults& UserDefaults::getInstance() {
     return instance;
 }
 
+UserDefaults::UserDefaults() : values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+UserDefaults::~UserDefaults() = default;
+
 void UserDefaults::reset() {
     loaded_ = false;
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
 }
 
 void UserDefaults::ensureLoaded() {
@@ -24,49 +29,49 @@ void UserDefaults::ensureLoaded() {
     if (!text) return;
     auto parsed = parseBoundedJson(*text, path);
     if (parsed.is_object()) {
-        values_ = std::move(parsed);
+        *values_ = std::move(parsed);
     } else {
         log("USERDEFAULT: [%s] unreadable, using defaults", path.c_str());
     }
 }
 
 void UserDefaults::store() {
-    FileUtils::writeFileAtomically(FileUtils::getInstance().getWritablePath() + kFileName, values_.dump(2));
+    FileUtils::writeFileAtomically(FileUtils::getInstance().getWritablePath() + kFileName, values_->dump(2));
 }
 
 bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
     ensureLoaded();
-    const auto it = values_.find(key);
-    return it != values_.end() && it->is_boolean() ? it->get<bool>() : defaultValue;
+    const auto it = values_->find(key);
+    return it != values_->end() && it->is_boolean() ? it->get<bool>() : defaultValue;
 }
 
 int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureLoaded();
-    const auto it = values_.find(key);
-    return it != values_.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+    const auto it = values_->find(key);
+    return it != values_->end() && it->is_number_integer() ? it->get<int>() : defaultValue;
 }
 
 std::string UserDefaults::getStringForKey(const std::string& key, const std::string& defaultValue) {
     ensureLoaded();
-    const auto it = values_.find(key);
-    return it != values_.end() && it->is_string() ? it->get<std::string>() : defaultValue;
+    const auto it = values_->find(key);
+    return it != values_->end() && it->is_string() ? it->get<std::string>() : defaultValue;
 }
 
 void UserDefaults::setBoolForKey(const std::string& key, bool value) {
     ensureLoaded();
-    values_[key] = value;
+    (*values_)[key] = value;
     store();
 }
 
 void UserDefaults::setIntegerForKey(const std::string& key, int value) {
     ensureLoaded();
-    values_[key] = value;
+    (*values_)[key] = value;
     store();
 }
 
 void UserDefaults::setStringForKey(const std::string& key, const std::string& value) {
     ensureLoaded();
-    values_[key] = value;
+    (*values_)[key] = value;
     store();
 }
 

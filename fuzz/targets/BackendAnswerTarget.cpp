@@ -1,11 +1,13 @@
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "backend/GSHelper.h"
 #include "backend/PlayerSync.h"
 #include "content/MapCatalogue.h"
-#include "engine/BoundedJson.h"
 #include "player/Player.h"
+#include "protocol/Json.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/backend/ScriptedConnection.h"
 #include "targets/Checks.h"
@@ -78,9 +80,11 @@ void resetPlayer() {
 void runBackendAnswer(std::string_view input) {
     prepare();
     sdk::Analytics::setInstance(nullptr);
-    answer() = engine::parseBoundedJson(input, "fuzz answer");
-    // The transport hands on only what parses; everything that does is fair game.
-    if (answer().is_discarded()) return;
+    // Parsed as the transport parses a frame; it hands on only what parses, and all of that is
+    // fair game for the client.
+    protocol::ParseFault fault = protocol::ParseFault::None;
+    answer() = protocol::parseBounded(input, fault);
+    if (fault != protocol::ParseFault::None) return;
     GSHelper& client = readyClient();
     resetPlayer();
     Player& player = *Player::getInstance();

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "targets/Checks.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // Checks shared by the targets that reach the same records.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/MapCatalogue.h"
 #include "player/Player.h"

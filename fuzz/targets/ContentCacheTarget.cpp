@@ -1,5 +1,7 @@
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "content/ZoFileUtils.h"
 #include "targets/Checks.h"

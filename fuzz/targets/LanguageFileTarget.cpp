@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "engine/BoundedJson.h"
 #include "engine/Device.h"

@@ -1,6 +1,8 @@
 #include <climits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "content/ZoFileUtils.h"
 #include "player/Player.h"

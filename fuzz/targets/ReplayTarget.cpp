@@ -1,6 +1,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "autoplay/Replay.h"
 #include "engine/FileUtils.h"

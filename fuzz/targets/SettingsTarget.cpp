@@ -1,5 +1,7 @@
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "FuzzSupport.h"
 #include "engine/BoundedJson.h"
 #include "engine/Settings.h"

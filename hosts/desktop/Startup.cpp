@@ -17,10 +17,10 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "engine/gl/GlRenderer.h"
-#include "sdk/ads/HouseVideo.h"
-#include "sdk/analytics/DesktopAnalytics.h"
-#include "sdk/review/ReviewPrompt.h"
-#include "storage/rwfile.h"
+#include "sdk/desktop/ads/HouseVideo.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/review/DesktopReviewPrompt.h"
+#include "sdk/desktop/backend/WebSocketConnection.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {
@@ -69,8 +69,10 @@ engine::LanguageType language(const Options& options) {
 }
 
 // The outside services' desktop stand-ins; the game starts them when it preloads. Social login
-// keeps the default of a platform without one.
+// keeps the default of a platform without one. The backend is the game's own server, reached
+// over a WebSocket once the splash starts the session.
 void installDesktopServices() {
+    sdk::backend::WebSocketConnection::install();
     sdk::Analytics::setInstance(std::make_unique<sdk::DesktopAnalytics>(sdk::DesktopAnalytics::optionsFromSettings()));
     sdk::RewardedVideo::setInstance(std::make_unique<sdk::HouseVideo>());
     sdk::ReviewPrompt::setInstance(std::make_unique<sdk::DesktopReviewPrompt>());
@@ -105,7 +107,7 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
 }
 
 bool settingsUsable() {
-    const std::string fault = rwfile::scrambleKeyFault();
+    const std::string fault = settingsFault();
     if (fault.empty()) return true;
     std::fprintf(stderr, "kelotile: %s; set it in %s or in the environment\n", fault.c_str(),
                  engine::Settings::kFileName);

@@ -5,7 +5,7 @@
 // desktop's host bridge; then the game's native entry, and its launch once a GL context exists.
 #include "Flags.h"
 #include "engine/Director.h"
-#include "sdk/host/DesktopHostBridge.h"
+#include "sdk/desktop/host/DesktopHostBridge.h"
 
 // Returns the host bridge it installed (it lives until the process ends or another is installed).
 sdk::DesktopHostBridge& prepareEngine(const Options& options);

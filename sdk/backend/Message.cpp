@@ -2,7 +2,17 @@
 
 #include <utility>
 
+#include "protocol/Messages.h"
+
 namespace sdk::backend {
+
+const char* const kDeviceAuthenticationRequest = protocol::kDeviceAuthenticationRequest;
+const char* const kFacebookConnectRequest = protocol::kFacebookConnectRequest;
+const char* const kLogEventRequest = protocol::kLogEventRequest;
+const char* const kLeaderboardDataRequest = protocol::kLeaderboardDataRequest;
+const char* const kPushRegistrationRequest = protocol::kPushRegistrationRequest;
+const char* const kSessionTerminatedMessage = protocol::kSessionTerminatedMessage;
+const char* const kScriptMessage = protocol::kScriptMessage;
 
 bool isAuthenticationRequest(const std::string& type) {
     return type == kDeviceAuthenticationRequest || type == kFacebookConnectRequest;
@@ -12,7 +22,7 @@ Request::Request(std::string type) : type_(std::move(type)) {}
 
 Request Request::logEvent(const std::string& eventKey) {
     Request request(kLogEventRequest);
-    request.set("eventKey", eventKey);
+    request.set(protocol::kEventKey, eventKey);
     return request;
 }
 
@@ -22,18 +32,22 @@ Request& Request::set(const std::string& key, nlohmann::ordered_json value) {
 }
 
 nlohmann::ordered_json Request::toJson(const std::string& requestId) const {
-    nlohmann::ordered_json wire = {{"@class", type_}};
+    nlohmann::ordered_json wire = {{protocol::kClass, type_}};
     for (const auto& [key, value] : fields_.items()) wire[key] = value;
-    wire["requestId"] = requestId;
+    wire[protocol::kRequestId] = requestId;
     return wire;
 }
 
 Message::Message(nlohmann::json body) : body_(std::move(body)) {}
 
 std::string Message::getType() const {
-    const nlohmann::json& type = get("@class");
+    const nlohmann::json& type = get(protocol::kClass);
     return type.is_string() ? type.get<std::string>() : std::string();
 }
+
+const nlohmann::json& Message::getScriptData() const { return get(protocol::kScriptData); }
+
+const nlohmann::json& Response::getErrors() const { return get(protocol::kError); }
 
 const nlohmann::json& Message::get(const char* key) const {
     static const nlohmann::json absent;

@@ -8,15 +8,17 @@
 
 namespace sdk::backend {
 
+// The wire's names: protocol/ fixes them, Message.cpp takes them from there, so that the game,
+// which sees this header only, never needs the protocol's.
 // Request types.
-inline constexpr const char* kDeviceAuthenticationRequest = ".DeviceAuthenticationRequest";
-inline constexpr const char* kFacebookConnectRequest = ".FacebookConnectRequest";
-inline constexpr const char* kLogEventRequest = ".LogEventRequest";
-inline constexpr const char* kLeaderboardDataRequest = ".LeaderboardDataRequest";
-inline constexpr const char* kPushRegistrationRequest = ".PushRegistrationRequest";
+extern const char* const kDeviceAuthenticationRequest;
+extern const char* const kFacebookConnectRequest;
+extern const char* const kLogEventRequest;
+extern const char* const kLeaderboardDataRequest;
+extern const char* const kPushRegistrationRequest;
 // Types of the messages the service pushes without being asked.
-inline constexpr const char* kSessionTerminatedMessage = ".SessionTerminatedMessage";
-inline constexpr const char* kScriptMessage = ".ScriptMessage";
+extern const char* const kSessionTerminatedMessage;
+extern const char* const kScriptMessage;
 
 // Requests whose successful answer signs a player in (its "userId" is the player's id).
 bool isAuthenticationRequest(const std::string& type);
@@ -51,7 +53,7 @@ public:
     std::string getType() const;
     const nlohmann::json& getBaseData() const { return body_; }
     // The "scriptData" member (what the service's scripts answer), or null.
-    const nlohmann::json& getScriptData() const { return get("scriptData"); }
+    const nlohmann::json& getScriptData() const;
     // The whole payload as compact JSON text.
     std::string getJSONString() const { return body_.dump(); }
     // A member of the payload, or null.
@@ -68,7 +70,7 @@ class Response : public Message {
 public:
     using Message::Message;
     bool getHasErrors() const { return !getErrors().is_null(); }
-    const nlohmann::json& getErrors() const { return get("error"); }
+    const nlohmann::json& getErrors() const;
 };
 
 }  // namespace sdk::backend

@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/Errors.h"
+#include "protocol/Messages.h"
+
 namespace sdk::backend {
+
+nlohmann::json QueuedConnection::timeoutError() {
+    return protocol::makeError(protocol::errorkey::kTimeout, protocol::errorcode::kNoAnswer);
+}
+
+nlohmann::json QueuedConnection::errorAnswer(const std::string& requestId, const nlohmann::json& error) {
+    return {{protocol::kRequestId, requestId}, {protocol::kError, error}};
+}
 
 void QueuedConnection::setMessageListener(const std::string& messageType, MessageCallback callback) {
     listeners_[messageType] = std::move(callback);
@@ -11,7 +22,7 @@ void QueuedConnection::setMessageListener(const std::string& messageType, Messag
 
 void QueuedConnection::send(const Request& request, ResponseCallback onResponse, ResponseCallback onError,
                             int timeoutSeconds) {
-    const std::string requestId = std::to_string(nextRequestId_++);
+    const std::string requestId = requestIdPrefix_ + std::to_string(nextRequestId_++);
     const bool hasResponse = static_cast<bool>(onResponse);
     const bool hasError = static_cast<bool>(onError);
     pending_.push_back({requestId, request.getType(), std::move(onResponse), std::move(onError),
@@ -60,6 +71,14 @@ void QueuedConnection::deliver(Arrival&& arrival) {
     }
 }
 
+bool QueuedConnection::isPending(const std::string& requestId) const {
+    return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.requestId == requestId; });
+}
+
+void QueuedConnection::failPending(const nlohmann::json& error) {
+    for (const Pending& request : pending_) postAnswer(request.requestId, errorAnswer(request.requestId, error));
+}
+
 bool QueuedConnection::takePending(const std::string& requestId, Pending& taken) {
     const auto it = std::find_if(pending_.begin(), pending_.end(),
                                  [&](const Pending& p) { return p.requestId == requestId; });
@@ -92,7 +111,7 @@ void QueuedConnection::expireOverdue() {
         }
     }
     for (const Pending& request : overdue) {
-        complete(request, Response({{"requestId", request.requestId}, {"error", {{"timeout", "NO_ANSWER"}}}}));
+        complete(request, Response(errorAnswer(request.requestId, timeoutError())));
     }
 }
 

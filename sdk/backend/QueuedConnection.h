@@ -32,8 +32,12 @@ public:
 
     // Requests sent and not yet answered or timed out.
     size_t pendingCount() const { return pending_.size(); }
+    bool isPending(const std::string& requestId) const;
 
 protected:
+    // Request ids are the prefix followed by a counter from 1; the prefix starts empty. An
+    // implementation whose service remembers ids across connections makes the prefix unique.
+    void setRequestIdPrefix(std::string prefix) { requestIdPrefix_ = std::move(prefix); }
     // The request, already given its id; sending it is the implementation's business.
     virtual void transmit(const Request& request, const std::string& requestId, int timeoutSeconds,
                           bool hasResponseCallback, bool hasErrorCallback) = 0;
@@ -42,6 +46,13 @@ protected:
     // The answer to the request with this id; an answer to no pending request is dropped.
     void postAnswer(const std::string& requestId, nlohmann::json body);
     void postMessage(nlohmann::json body);
+    // Answers every pending request with this error now, as a time-out would: for a connection
+    // that will never reach the service again.
+    void failPending(const nlohmann::json& error);
+    // The error of a request that got no answer in time: {"timeout": "NO_ANSWER"}.
+    static nlohmann::json timeoutError();
+    // {"requestId": id, "error": error}, an answer made by the connection itself.
+    static nlohmann::json errorAnswer(const std::string& requestId, const nlohmann::json& error);
 
 private:
     struct Pending {
@@ -74,6 +85,7 @@ private:
     bool available_ = false;
     double clock_ = 0;
     std::uint64_t nextRequestId_ = 1;
+    std::string requestIdPrefix_;
 };
 
 }  // namespace sdk::backend

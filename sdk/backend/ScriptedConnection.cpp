@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "protocol/Messages.h"
+
 namespace sdk::backend {
 namespace {
 ScriptedConnection*& latestMade() {
@@ -23,9 +25,11 @@ void ScriptedConnection::install() {
 ScriptedConnection* ScriptedConnection::latest() { return latestMade(); }
 
 void ScriptedConnection::answer(const Sent& request, nlohmann::json body) {
-    if (body.is_object()) body["requestId"] = request.requestId;
+    if (body.is_object()) body[protocol::kRequestId] = request.requestId;
     postAnswer(request.requestId, std::move(body));
 }
+
+void ScriptedConnection::terminateSession() { postMessage({{protocol::kClass, kSessionTerminatedMessage}}); }
 
 void ScriptedConnection::fail(const Sent& request, nlohmann::json errors) {
     answer(request, {{"error", std::move(errors)}});

@@ -47,7 +47,7 @@ public:
     // An error answer: {"error": errors}.
     void fail(const Sent& request, nlohmann::json errors);
     void pushMessage(nlohmann::json message) { postMessage(std::move(message)); }
-    void terminateSession() { postMessage({{"@class", kSessionTerminatedMessage}}); }
+    void terminateSession();
 
     // The requests sent of this type, and for ".LogEventRequest" of this event key when given.
     std::vector<Sent> sentOf(const std::string& type, const std::string& eventKey = "") const;

@@ -2,8 +2,6 @@
 
 #include "engine/ServiceSlot.h"
 
-#include "engine/Log.h"
-
 namespace sdk {
 namespace {
 class AbsentReviewPrompt final : public ReviewPrompt {
@@ -18,8 +16,6 @@ using Slot = engine::ServiceSlot<ReviewPrompt, AbsentReviewPrompt>;
 ReviewPrompt& ReviewPrompt::getInstance() { return Slot::get(); }
 
 void ReviewPrompt::setInstance(std::unique_ptr<ReviewPrompt> prompt) { Slot::set(std::move(prompt)); }
-
-void DesktopReviewPrompt::init() { engine::log("REVIEW: no app store on the desktop; the review prompt never shows"); }
 
 RecordingReviewPrompt& RecordingReviewPrompt::install() { return Slot::install<RecordingReviewPrompt>(); }
 

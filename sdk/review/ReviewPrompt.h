@@ -22,17 +22,6 @@ public:
     static void setInstance(std::unique_ptr<ReviewPrompt> prompt);
 };
 
-// The desktop has no store to rate the game in: it keeps the title (to look at) and never prompts.
-class DesktopReviewPrompt final : public ReviewPrompt {
-public:
-    void init() override;
-    void setTitle(const std::string& title) override { title_ = title; }
-    const std::string& getTitle() const { return title_; }
-
-private:
-    std::string title_;
-};
-
 // Records every call, for tests.
 class RecordingReviewPrompt final : public ReviewPrompt {
 public:

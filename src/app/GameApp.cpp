@@ -12,8 +12,8 @@
 #include "game/HelloWorld.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
+#include "storage/rwfile.h"
 #include "ui/Navigation.h"
-#include "widgets/AppConstants.h"
 
 namespace {
 constexpr const char* kViewName = "KeloTileGame";
@@ -37,6 +37,8 @@ void registerScreens() {
 }
 }  // namespace
 
+std::string settingsFault() { return rwfile::scrambleKeyFault(); }
+
 void nativeEntry() {
     engine::log("main: native entry");
     // Deliberately never deleted: the application object lives as long as the process.
@@ -50,16 +52,9 @@ void GameApp::configureSurface(engine::SurfaceAttributes& attributes) {
 bool GameApp::launch() {
     engine::Director* director = engine::Director::getInstance();
     if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, engine::Size(540, 960)));
-    engine::View* view = director->getView();
-
-    view->setDesignResolutionSize(540, 960, engine::ResolutionPolicy::SHOW_ALL);
-    const ScreenAdaptation adaptation = adaptToScreen(view->getFrameSize());
-    view->setDesignResolutionSize(adaptation.finalDesignSize.width, adaptation.finalDesignSize.height,
-                                  engine::ResolutionPolicy::NO_BORDER);
+    const ScreenAdaptation adaptation = adaptViewToScreen(*director->getView());
     engine::FileUtils::getInstance().setSearchPaths({adaptation.tier->directory, "res/"});
     director->setContentScaleFactor(adaptation.contentScale);
-    SD_designSize = engine::Size(540, 960);
-    SD_finalDesignSize = adaptation.finalDesignSize;
 
     registerScreens();
     pre::preloadFiles();

@@ -1,5 +1,7 @@
 #include "app/ResourceTiers.h"
 
+#include "widgets/AppConstants.h"
+
 namespace {
 constexpr float kDesignWidth = 540;
 constexpr float kDesignHeight = 960;
@@ -34,4 +36,14 @@ ScreenAdaptation adaptToScreen(engine::Size frameSize) {
         else if (frameSize.width > md.size.width) tier = &hd;
     }
     return {finalSize, tier, tier->size.width / kDesignWidth};
+}
+
+ScreenAdaptation adaptViewToScreen(engine::View& view) {
+    view.setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::SHOW_ALL);
+    const ScreenAdaptation adaptation = adaptToScreen(view.getFrameSize());
+    view.setDesignResolutionSize(adaptation.finalDesignSize.width, adaptation.finalDesignSize.height,
+                                 engine::ResolutionPolicy::NO_BORDER);
+    SD_designSize = engine::Size(kDesignWidth, kDesignHeight);
+    SD_finalDesignSize = adaptation.finalDesignSize;
+    return adaptation;
 }

@@ -76,6 +76,11 @@ void SplashScreen::init() {
     addChild(label);
 
     runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create([this] { initOptions(); })}));
+    runAction(Sequence::create({DelayTime::create(kLeaveDeadlineSeconds), CallFunc::create([this] {
+                                    if (showing() != this) return;
+                                    engine::log("the backend has not signed the device in; go on as offline");
+                                    leaveFor(&entranceAsGuest);
+                                })}));
 }
 
 void SplashScreen::initOptions() {

@@ -6,13 +6,16 @@
 // The availability handler stays registered for the whole process, so every reconnect signs in
 // and merges again; the scene changes only while the splash is still showing, so a reconnect in
 // the middle of a level never throws the player out of it. Device sign-in that keeps failing
-// leads on to the entrance, as when offline.
+// leads on to the entrance, as when offline, and so does a sign-in that has not finished
+// kLeaveDeadlineSeconds after the splash showed (a backend that never becomes available, a
+// connection lost half-way): the sign-in then goes on in the background when the backend comes.
 #include "engine/LayerColor.h"
 #include "sdk/backend/Connection.h"
 
 class SplashScreen : public engine::LayerColor {
 public:
     static constexpr int kMaxDeviceAuthFailures = 3;
+    static constexpr float kLeaveDeadlineSeconds = 10.0f;
 
     static engine::Scene* createScene();
     static SplashScreen* create();

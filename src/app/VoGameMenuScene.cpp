@@ -14,6 +14,7 @@
 #include "services/Localization.h"
 #include "ui/LevelMenuScene.h"
 #include "widgets/KeloButton.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/WidgetBuilder.h"
 
 using namespace engine;
@@ -66,6 +67,8 @@ void VoGameMenuScene::init() {
 void VoGameMenuScene::initOptions(bool loggedIn) {
     facebookLoggedIn = loggedIn;
     const Size V = Director::getInstance()->getVisibleSize();
+    // Laid out across the portrait column, so a landscape window gets buttons of a phone's size.
+    const Rect column = screenspace::contentColumn();
     Localization* texts = Localization::getInstance();
     struct ButtonLook {
         const char* frame;
@@ -79,7 +82,8 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
     };
     for (const ButtonLook& look : buttons) {
         KeloButton* button = KeloButton::create();
-        button->setBounds(look.frame, {V.width * look.x, V.height * 0.2f}, {V.width * 0.45f, V.width * 0.15f});
+        button->setBounds(look.frame, {column.getMinX() + column.size.width * look.x, V.height * 0.2f},
+                          {column.size.width * 0.45f, column.size.width * 0.15f});
         button->setTag(look.tag);
         button->setResponderParent(this);
         button->initOptions(&VoGameMenuScene::onButton, true, look.title);

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay/BoardBot.h"
 #include "content/convertenum.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "game/BoardBot.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
 

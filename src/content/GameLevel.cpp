@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 #include "services/Localization.h"
 

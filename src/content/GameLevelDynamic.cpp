@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 GameLevelDynamic::GameLevelDynamic(std::string dynamicObjectType, std::string objectName, int probability)

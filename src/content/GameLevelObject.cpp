@@ -1,5 +1,7 @@
 #include "content/GameLevelObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 GameLevelObject::GameLevelObject(const nlohmann::json& value)

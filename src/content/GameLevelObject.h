@@ -3,7 +3,7 @@
 // level is played; staticObjectType is a bare number with no vocabulary.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class GameLevelObject {
 public:

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 GameMap::GameMap(std::string mapName, int mapId, int requiredStars)

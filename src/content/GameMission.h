@@ -3,7 +3,7 @@
 // (COLLECT_SHAPE). Names are those of content/convertenum.h.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class GameMission {
 public:

@@ -1,5 +1,7 @@
 #include "content/MapCatalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentRules.h"
 #include "content/JsonFields.h"
 #include "engine/Log.h"

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -12,7 +12,7 @@
 // Nothing is kept in memory: every read builds a new catalogue from the files.
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/MapCatalogue.h"
 

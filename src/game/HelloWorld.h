@@ -145,6 +145,8 @@ private:
     void loadTutorialBoard(int step);
     void lockAllButTomatoes();
 
+    // Where the bars that slide off the screen at the end of a level return to on a continue.
+    engine::Vec2 starBarHome_, bottomBarHome_;
     std::shared_ptr<engine::EventListenerTouchOneByOne> touchListener_;
     std::shared_ptr<engine::EventListenerKeyboard> keyListener_;
 };

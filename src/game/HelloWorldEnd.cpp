@@ -1,6 +1,8 @@
 // [SECTION] end of level: the limit running out, missions done, the dialog, the continue.
 #include "game/HelloWorld.h"
 
+#include <algorithm>
+
 #include "backend/GSHelper.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
@@ -18,6 +20,7 @@
 #include "ui/LifeFillView.h"
 #include "ui/WarningView.h"
 #include "widgets/AppConstants.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/WidgetBuilder.h"
 
 using namespace engine;
@@ -28,6 +31,20 @@ constexpr float kBlurDelay = 0.66f;
 constexpr float kDialogDelay = 1.51f;
 constexpr float kNewTimeBarDelay = 1.0f;
 constexpr int kPointsPerUnitLeft = 12;
+
+// How far `node` must move along y (up for a positive direction) to leave the screen completely,
+// in its parent's points. Twice its height (the old distance) is not enough on a screen taller
+// than the design, whose edges lie beyond the board area's.
+float distanceOffScreen(const Node* node, float direction) {
+    const Rect drawn = screenspace::drawnBox(node);
+    const Rect screen = screenspace::visibleRect();
+    const float from = direction > 0 ? drawn.getMinY() : drawn.getMaxY();
+    const float to = direction > 0 ? screen.getMaxY() : screen.getMinY();
+    if ((to - from) * direction <= 0) return 0;
+    const Node* parent = node->getParent();
+    if (!parent) return to - from;
+    return parent->convertToNodeSpace({0, to}).y - parent->convertToNodeSpace({0, from}).y;
+}
 
 // What a continue grants: (moves, seconds) by the offer taken (1 video, 2 small, else large).
 int continueGrant(int kind, bool isTime) {
@@ -83,8 +100,12 @@ void HelloWorld::showEndGame() {
     lastSnapshotSlot().won = won;
 
     const float W = boardWidth(), H = boardHeight();
+    // It slides in from just beyond the screen's left edge, which on a wide screen is further
+    // left than one board width.
+    const float dialogWidth = W * 0.95f;
+    const float startX = std::min(-W * 0.5f, screenspace::visibleRectIn(boardArea).getMinX() - dialogWidth * 0.5f);
     endGameView = WidgetBuilder<EndGameView>::create()
-                      .setBounds({0.5f, 0.5f}, {-W * 0.5f, H * 0.5f}, {W * 0.95f, W * (won ? 1.24f : 1.4f)})
+                      .setBounds({0.5f, 0.5f}, {startX, H * 0.5f}, {dialogWidth, W * (won ? 1.24f : 1.4f)})
                       .addToParent(boardArea);
     const std::string label = levelLabel(level->mapId, level->levelId);
     auto& analytics = sdk::Analytics::getInstance();
@@ -102,8 +123,9 @@ void HelloWorld::showEndGame() {
         std::vector<int> collected;
         for (TargetBar* bar : targetBars) collected.push_back(bar->getCollectedTotal());
         endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, collected, continueAvailable);
-        timeBar->runAction(MoveBy::create(kSlide, {0, timeBar->getBoundingBox().size.height * 2}));
-        starBar->runAction(MoveBy::create(kSlide, {0, starBar->getBoundingBox().size.height * 2}));
+        timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
+        starBarHome_ = starBar->getPosition();
+        starBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(starBar, 1)}));
         lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {H * 0.13f, H * 0.94f}, {H * 0.25f, H * 0.0833f})
                       .addToParent(boardArea);
         lifeBar->initOptions(&HelloWorld::onLifeBarButton);
@@ -116,8 +138,9 @@ void HelloWorld::showEndGame() {
     for (TargetBar* bar : targetBars) bar->runAction(MoveBy::create(kSlide, {slide, 0}));
     for (TileNode* tile : tiles()) tile->runAction(MoveBy::create(kSlide, {slide, 0}));
     boardFrame->runAction(MoveBy::create(kSlide, {slide, 0}));
-    endGameView->runAction(MoveBy::create(kSlide, {W, 0}));
-    bottomBar->runAction(MoveBy::create(kSlide, {0, -bottomBar->getBoundingBox().size.height * 2}));
+    endGameView->runAction(MoveTo::create(kSlide, {W * 0.5f, H * 0.5f}));
+    bottomBarHome_ = bottomBar->getPosition();
+    bottomBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(bottomBar, -1)}));
 }
 
 void HelloWorld::continueGame(int kind) {
@@ -126,8 +149,8 @@ void HelloWorld::continueGame(int kind) {
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);
     if (endGameView) endGameView->removeFromParent(true);
-    bottomBar->runAction(MoveBy::create(kSlide, {0, bottomBar->getBoundingBox().size.height * 2}));
-    starBar->runAction(MoveBy::create(kSlide, {0, -starBar->getBoundingBox().size.height * 2}));
+    bottomBar->runAction(MoveTo::create(kSlide, bottomBarHome_));
+    starBar->runAction(MoveTo::create(kSlide, starBarHome_));
     if (lifeBar) lifeBar->removeFromParent(false);
     if (gemBar) gemBar->removeFromParent(false);
     lifeBar = nullptr;
@@ -164,12 +187,7 @@ void HelloWorld::onFailurePageButton(Node* responder, KeloButton* button) {
         return;
     }
     if (Player::getInstance()->gameInfo->lives == 0) {
-        const Size design = SD_designSize;
-        const Size half = scene->getContentSize() * 0.5f;
-        WarningView* warning = WidgetBuilder<WarningView>::create()
-                                   .setBounds({0.5f, 0.5f}, {half.width, half.height}, {design.width * 0.84f, design.width * 0.58f})
-                                   .addToParentAnimated(scene);
-        warning->initOptions(WarningType::NO_LIFE);
+        WarningView::showOn(scene, WarningType::NO_LIFE);
         return;
     }
     Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, 0)));
@@ -179,7 +197,7 @@ void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
     if (!responder) return;
     const Size size = responder->getContentSize();
     LifeFillView* view = WidgetBuilder<LifeFillView>::create()
-                             .setBounds({0.5f, 0.5f}, {size.width * 0.5f, size.height * 0.5f}, {size.width * 0.8f, size.width})
+                             .setBounds({0.5f, 0.5f}, screenspace::centreIn(responder), {size.width * 0.8f, size.width})
                              .addToParentAnimated(responder);
     view->initOptions();
 }

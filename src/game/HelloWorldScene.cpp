@@ -19,6 +19,25 @@ using namespace engine;
 namespace {
 constexpr int kBoardSide = 6;
 constexpr float kFirstRowCheckDelay = 0.2f;
+// The kitchen picture's shelf, which the mission plates stand on: 250 points below the design's
+// top, which the art pipeline puts 120 points below the picture's top.
+constexpr float kShelfBelowDesignTop = 250;
+constexpr float kDesignTopInKitchen = 120;
+
+// The kitchen behind the board: its shelf stays under the plates of the design laid out from
+// `designOrigin`, at the smallest scale that still covers the screen.
+void addKitchen(Node* parent, Sprite* picture, const Rect& screen, Vec2 designOrigin) {
+    const Size own = picture->getContentSize();
+    parent->addChild(picture);
+    if (own.width <= 0 || own.height <= 0) return;
+    const float shelfFromTop = kDesignTopInKitchen + kShelfBelowDesignTop;
+    const Vec2 shelf(screen.getMidX(), designOrigin.y + SD_designSize.height - kShelfBelowDesignTop);
+    const float scale = std::max({screen.size.width / own.width, (screen.getMaxY() - shelf.y) / shelfFromTop,
+                                  (shelf.y - screen.getMinY()) / (own.height - shelfFromTop)});
+    picture->setAnchorPoint({0.5f, 1 - shelfFromTop / own.height});
+    picture->setPosition(shelf);
+    picture->setScale(scale);
+}
 }  // namespace
 
 Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner) {
@@ -35,20 +54,15 @@ Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, bool tut
     analytics.logEvent("GAME_EVENT", "Level_Begin", levelLabel(level->mapId, level->levelId), 0);
 
     const Size finalSize = SD_finalDesignSize;
+    const Size design = SD_designSize;
+    const Vec2 designOrigin((finalSize.width - design.width) / 2, (finalSize.height - design.height) / 2);
     LayerColor* background = LayerColor::create({231, 123, 12, 255}, finalSize.width, finalSize.height);
     scene->addChild(background);
-    if (Sprite* picture = Sprite::create("gameBg.png")) {
-        picture->setAnchorPoint({0.5f, 0.5f});
-        picture->setPosition(finalSize.width / 2, finalSize.height / 2);
-        const Size own = picture->getContentSize();
-        if (own.width > 0 && own.height > 0) picture->setScale(std::max(finalSize.width / own.width, finalSize.height / own.height));
-        background->addChild(picture);
-    }
+    if (Sprite* picture = Sprite::create("gameBg.png")) addKitchen(background, picture, Rect(Vec2(), finalSize), designOrigin);
 
     HelloWorld* layer = HelloWorld::create();
     if (!layer) return scene;
-    const Size design = SD_designSize;
-    layer->setPosition((finalSize.width - design.width) / 2, (finalSize.height - design.height) / 2);
+    layer->setPosition(designOrigin);
     layer->openedFromDesigner = openedFromDesigner;
     layer->boardArea = Sprite::create();
     layer->boardArea->setAnchorPoint({0, 0});

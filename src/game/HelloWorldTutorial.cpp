@@ -6,12 +6,16 @@
 #include "game/TutorialTextBox.h"
 #include "services/Localization.h"
 #include "services/SoundPlayer.h"
+#include "ui/BottomBar.h"
 #include "widgets/WidgetBuilder.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kTutorialStep = 0.35f;
+// While the speech box is up the menu bar is drawn over it: the box is wide and low, and would
+// hide the unfolded row.
+constexpr int kBarOverSpeechBox = 1;
 }
 
 void HelloWorld::placeTilesTutorial() {
@@ -29,6 +33,7 @@ void HelloWorld::placeTilesTutorial() {
                           .setBounds({0.5f, 0.5f}, {W * 0.55f, W * 0.2f}, {W * 0.8f, W * 0.4f})
                           .addToParent(boardArea);
     tutorialTextBox->initOptions();
+    bottomBar->setLocalZOrder(kBarOverSpeechBox);
     tutorialObjectDrawn(0);
     runSteps(0.2f, {[this] { collapseLines(); }});
 }
@@ -57,6 +62,7 @@ void HelloWorld::tutorialObjectDrawn(int step) {
     } else {
         tutorialTextBox->removeFromParent();
         tutorialTextBox = nullptr;
+        if (bottomBar) bottomBar->setLocalZOrder(0);
     }
 }
 

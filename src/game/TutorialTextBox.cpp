@@ -1,6 +1,7 @@
 #include "game/TutorialTextBox.h"
 
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "services/Localization.h"
 #include "widgets/AppConstants.h"
 #include "widgets/TextSizes.h"
@@ -21,6 +22,14 @@ void TutorialTextBox::initOptions() {
     textLabel->setAnchorPoint({0.5f, 0.5f});
     textLabel->setPosition(size.width * 0.7f, size.height * 0.55f);
     addChild(textLabel);
+
+    touchListener_ = EventListenerTouchOneByOne::create();
+    touchListener_->setSwallowTouches(true);
+    touchListener_->onTouchBegan = [this](Touch* touch, Event*) {
+        const Size own = getContentSize();
+        return Rect(0, 0, own.width, own.height).containsPoint(convertToNodeSpace(touch->getLocation()));
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
 }
 
 void TutorialTextBox::changeText(const std::string& text) {

@@ -1,7 +1,10 @@
 #pragma once
-// The tutorial's wooden speech box; its text folds away and back when it changes.
+// The tutorial's wooden speech box; its text folds away and back when it changes. It takes the
+// touches that land on it, so nothing drawn below it (a button, the board) answers them.
+#include <memory>
 #include <string>
 
+#include "engine/Event.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 
@@ -17,4 +20,5 @@ public:
 
 private:
     TutorialTextBox() = default;
+    std::shared_ptr<engine::EventListenerTouchOneByOne> touchListener_;
 };

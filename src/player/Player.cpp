@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
 #include "content/ZoFileUtils.h"

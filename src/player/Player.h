@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "player/PlayerGameInfo.h"
 #include "player/PlayerProfileInfo.h"

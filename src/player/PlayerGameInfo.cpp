@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
 #include "content/ContentStore.h"

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 #include "player/PlayerCounts.h"
 

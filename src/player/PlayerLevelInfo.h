@@ -1,6 +1,6 @@
 #pragma once
 // The best result of one level of one map, and whether the backend has confirmed it.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class PlayerLevelInfo {
 public:

@@ -1,5 +1,7 @@
 #include "player/PlayerMapInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 
 PlayerMapInfo::PlayerMapInfo(int mapId) : mapId(mapId) {

@@ -1,5 +1,7 @@
 #include "player/PlayerProfileInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include "content/JsonFields.h"
 #include "player/PlayerCounts.h"
 

@@ -3,7 +3,7 @@
 // name and the gems owned.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class PlayerProfileInfo {
 public:

@@ -2,7 +2,7 @@
 // The life timer: when the current timer started, and two values only stored and exchanged.
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class PlayerTimeInfo {
 public:

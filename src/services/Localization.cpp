@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/BoundedJson.h"
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
@@ -62,12 +64,14 @@ void Localization::load() {
         engine::log("LOCALIZATION: [%s] is not a JSON object, texts show their keys", fileName.c_str());
         return;
     }
-    table_ = std::move(parsed);
+    for (auto entry = parsed.begin(); entry != parsed.end(); ++entry) {
+        if (entry->is_string()) texts_.emplace(entry.key(), entry->get<std::string>());
+    }
 }
 
 std::string Localization::localize(std::string key) {
-    const auto entry = table_.find(key);
-    if (entry != table_.end() && entry->is_string()) return entry->get<std::string>();
+    const auto entry = texts_.find(key);
+    if (entry != texts_.end()) return entry->second;
     // Asked for on every frame a label is rebuilt, so one line per key is enough.
     if (reportedKeys_.insert(key).second) {
         engine::log("LOCALIZATION: no text for key \"%s\", showing the key", key.c_str());

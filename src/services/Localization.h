@@ -11,8 +11,7 @@
 //     place of the first "%s" itself.
 #include <set>
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <unordered_map>
 
 class Localization {
 public:
@@ -42,6 +41,7 @@ private:
     Localization();
     void load();
 
-    nlohmann::json table_ = nlohmann::json::object();
+    // Only the file's text values; a key with any other value is as good as missing.
+    std::unordered_map<std::string, std::string> texts_;
     std::set<std::string> reportedKeys_;
 };

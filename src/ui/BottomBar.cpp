@@ -37,6 +37,7 @@ BottomBar* BottomBar::create() { return createComponent<BottomBar>(); }
 void BottomBar::initForMenu(int mode, const engine::Size& size, ButtonCallback callback) {
     collapsed = false;
     const float s = size.height;
+    rowY_ = s * 0.5f;
     const std::vector<std::string> frames = framesFor(mode);
     addChild(makeButton(frames[0], {s * 0.5f, s * 0.5f}, s, &BottomBar::toggleCallback, this));
     for (size_t k = 1; k < frames.size(); ++k) {
@@ -61,11 +62,26 @@ void BottomBar::toggleCallback(engine::Node* responderParent, KeloButton*) {
 
 void BottomBar::toggleButtons() {
     collapsed = !collapsed;
+    using namespace engine;
     for (size_t k = 0; k < barButtons.size(); ++k) {
         KeloButton* button = barButtons[k];
         button->isTouchable(!collapsed, true);
-        const float distance = 2 * button->getContentSize().height;
-        button->runAction(engine::MoveBy::create(0.1f + 0.02f * k, {0, collapsed ? -distance : distance}));
+        // Fixed ends rather than a move by, so a press during a fold cannot shift the row.
+        const Vec2 rowPlace(button->getPositionX(), rowY_);
+        const Vec2 foldedPlace = rowPlace - Vec2(0, 2 * button->getContentSize().height);
+        const float duration = 0.1f + 0.02f * static_cast<float>(k);
+        button->stopActionByTag(kFoldActionTag);
+        Action* fold = nullptr;
+        if (collapsed) {
+            // Below the toggle is not off the screen when the bar is not at the screen's bottom
+            // (a tall screen): folded buttons are hidden, so none peeks out under the bar.
+            fold = Sequence::create({MoveTo::create(duration, foldedPlace), CallFunc::create([button] { button->setVisible(false); })});
+        } else {
+            button->setVisible(true);
+            fold = MoveTo::create(duration, rowPlace);
+        }
+        fold->setTag(kFoldActionTag);
+        button->runAction(fold);
     }
 }
 

@@ -18,6 +18,7 @@ class BottomBar : public BaseComponent {
 public:
     static constexpr int kHomeMenu = 1;
     static constexpr int kGameMenu = 2;
+    static constexpr int kFoldActionTag = 3000;
 
     static BottomBar* create();
 
@@ -25,8 +26,8 @@ public:
     // bar starts collapsed, with the sound button showing the sound setting. An unknown mode is
     // logged and gives a bar with the toggle only.
     void initForMenu(int mode, const engine::Size& size, ButtonCallback callback);
-    // Flips `collapsed`: the row moves down out of sight and is dimmed and untouchable, or moves
-    // back up and is touchable again.
+    // Flips `collapsed`: the row moves down below the toggle, dimmed and untouchable, and is then
+    // hidden; or it shows and moves back up, touchable again.
     void toggleButtons();
     // Blurs the sound button while sound is off, and sharpens it otherwise.
     void setSound();
@@ -37,5 +38,6 @@ public:
     bool collapsed = false;               // whether the row is hidden
 
 private:
+    float rowY_ = 0;  // the row's centre line, the toggle's too
     static void toggleCallback(engine::Node* responderParent, KeloButton* button);
 };

@@ -20,6 +20,7 @@
 #include "ui/Navigation.h"
 #include "ui/WarningView.h"
 #include "widgets/AppConstants.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/WidgetBuilder.h"
 
 using namespace engine;
@@ -68,24 +69,27 @@ float LevelMenuScene::initialScrollPercent(int openedLevels, int levelCount) {
 
 void LevelMenuScene::addLevelGrid() {
     const Size V = Director::getInstance()->getVisibleSize();
+    // The grid keeps to the portrait column: on a landscape window three boxes across the whole
+    // width would each be a third of it, and hardly a row would show.
+    const Rect column = screenspace::contentColumn();
     scrollView = ScrollView::create();
     scrollView->setAnchorPoint({0, 0});
-    scrollView->setPosition(5, 5);
-    scrollView->setContentSize({V.width - 10, V.height - 10});
+    scrollView->setPosition(column.getMinX() + 5, 5);
+    scrollView->setContentSize({column.size.width - 10, V.height - 10});
     scrollView->setDirection(ScrollView::Direction::VERTICAL);
     scrollView->setClippingEnabled(true);
     scrollView->setBounceEnabled(true);
     scrollView->setTouchEnabled(true);
     scrollView->setScrollBarEnabled(false);
     addChild(scrollView);
-    const float W = V.width - 10, H = V.height - 10;
+    const float W = column.size.width - 10, H = V.height - 10;
 
     maps = ContentStore::current().getMaps();
     const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
     const int n = static_cast<int>(levels.size());
     const float rows = std::ceil(static_cast<float>(n) / 3.0f);
-    const float innerHeight = std::max(V.height, V.width * 0.33f * rows + V.height * 0.18f);
-    scrollView->setInnerContainerSize({V.width - 10, innerHeight});
+    const float innerHeight = std::max(V.height, column.size.width * 0.33f * rows + V.height * 0.18f);
+    scrollView->setInnerContainerSize({W, innerHeight});
 
     Player* player = Player::getInstance();
     const int opened = player->gameInfo->level;
@@ -108,13 +112,15 @@ void LevelMenuScene::addLevelGrid() {
 
 void LevelMenuScene::addBars() {
     const Size V = Director::getInstance()->getVisibleSize();
-    LifeBar* lifeBar = WidgetBuilder<LifeBar>::create()
-                           .setBounds({0.5f, 0.5f}, {0.13f * V.height, 0.94f * V.height}, {0.25f * V.height, 0.0833f * V.height})
-                           .addToParent(this);
+    // A quarter of the screen's height wide, three times as wide as high, 0.005 of the height
+    // from the side; but on a screen taller than 16:9 two such bars would overlap, and the gems
+    // bar, drawn later, would take the touches meant for the lives bar's plus. Each then gets
+    // 0.45 of the width.
+    const Size bar(std::min(0.25f * V.height, 0.45f * V.width), std::min(0.25f * V.height, 0.45f * V.width) / 3);
+    const float side = 0.005f * V.height + bar.width * 0.5f;
+    LifeBar* lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {side, 0.94f * V.height}, bar).addToParent(this);
     lifeBar->initOptions(&LevelMenuScene::onLifeBar);
-    GemBar* gemBar = WidgetBuilder<GemBar>::create()
-                         .setBounds({0.5f, 0.5f}, {V.width - 0.13f * V.height, 0.94f * V.height}, {0.25f * V.height, 0.0833f * V.height})
-                         .addToParent(this);
+    GemBar* gemBar = WidgetBuilder<GemBar>::create().setBounds({0.5f, 0.5f}, {V.width - side, 0.94f * V.height}, bar).addToParent(this);
     gemBar->initOptions();
     bottomBar = WidgetBuilder<BottomBar>::create()
                     .setBounds({0.5f, 0.5f}, {0.35f * V.width, 0.06f * V.height}, {0.7f * V.width, 0.1f * V.height})
@@ -139,7 +145,7 @@ Dialog* LevelMenuScene::popUpCentred() {
     // The details and the credits share one size: 0.96 by 1.2 of the design width.
     const float width = SD_designSize.width;
     return WidgetBuilder<Dialog>::create()
-        .setBounds({0.5f, 0.5f}, {getContentSize().width / 2, getContentSize().height / 2}, {width * 0.96f, width * 1.2f})
+        .setBounds({0.5f, 0.5f}, screenspace::centreIn(this), {width * 0.96f, width * 1.2f})
         .addToParentAnimated(this);
 }
 
@@ -186,8 +192,7 @@ void LevelMenuScene::onLifeBar(Node* responder, KeloButton*) {
     if (!scene) return;
     const Size design = SD_designSize;
     LifeFillView* view = WidgetBuilder<LifeFillView>::create()
-                             .setBounds({0.5f, 0.5f}, {scene->getContentSize().width / 2, scene->getContentSize().height / 2},
-                                        {design.width * 0.8f, design.width})
+                             .setBounds({0.5f, 0.5f}, screenspace::centreIn(scene), {design.width * 0.8f, design.width})
                              .addToParentAnimated(scene);
     view->initOptions();
 }

@@ -4,6 +4,7 @@
 #include "services/Localization.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -23,10 +24,9 @@ const char* textKey(WarningType type) {
 WarningView* WarningView::create() { return createComponent<WarningView>(); }
 
 WarningView* WarningView::showOn(engine::Node* parent, WarningType type) {
-    const engine::Size half = parent->getContentSize() * 0.5f;
     const float width = SD_designSize.width;
     WarningView* warning = WidgetBuilder<WarningView>::create()
-                               .setBounds({0.5f, 0.5f}, {half.width, half.height}, {width * 0.84f, width * 0.58f})
+                               .setBounds({0.5f, 0.5f}, screenspace::centreIn(parent), {width * 0.84f, width * 0.58f})
                                .addToParentAnimated(parent);
     warning->initOptions(type);
     return warning;

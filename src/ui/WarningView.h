@@ -11,8 +11,8 @@ class WarningView : public PopupView {
 public:
     static WarningView* create();
 
-    // Builds a warning of the usual size (0.84 x 0.58 of the design width), centred on
-    // `parent`, pops it in and fills it. Every screen opens its warnings this way.
+    // Builds a warning of the usual size (0.84 x 0.58 of the design width), adds it to `parent`
+    // in the middle of the screen, pops it in and fills it. Every screen opens its warnings this way.
     static WarningView* showOn(engine::Node* parent, WarningType type);
 
     // The dialog's content: dimming, the "popup_warning.png" window, the message and OKEY. A

@@ -31,7 +31,13 @@ void BaseComponent::addTouchHandler(bool modal) {
     touchListener_ = engine::EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this, modal](engine::Touch* touch, engine::Event*) {
-        return modal || getBoundingBox().containsPoint(touch->getLocation());
+        if (modal) return true;
+        // The box is in the parent's space: the touch must be taken there too, or a widget in a
+        // layer that does not sit at the screen's origin (the game's board area on a tall
+        // screen) claims touches that are not on it.
+        const engine::Node* parent = getParent();
+        const engine::Vec2 at = parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+        return getBoundingBox().containsPoint(at);
     };
     touchListener_->onTouchEnded = [this](engine::Touch*, engine::Event*) { clicked(); };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);

@@ -21,8 +21,7 @@ public:
     // (width x a, width x b): both fractions of the width, so (0.12, 0.12) is a square.
     engine::Size getWidthProportionalSize(float a, float b) const;
 
-    // Claims touches inside the widget's box (in the parent's coordinates, against the touch's
-    // world location: the two are compared without conversion), or every touch when modal.
+    // Claims touches inside the widget's box, or every touch when modal.
     void addTouchHandler(bool modal);
     // Called when a claimed touch ends. Does nothing.
     virtual void clicked() {}

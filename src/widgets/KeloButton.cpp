@@ -1,5 +1,7 @@
 #include "widgets/KeloButton.h"
 
+#include <cmath>
+
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "services/SoundPlayer.h"
@@ -48,7 +50,12 @@ void KeloButton::initOptions(ButtonCallback callback, bool swallowTouches, const
     };
     listener_->onTouchMoved = [this](Touch*, Event*) { ++moveCount; };
     listener_->onTouchEnded = [this, callback](Touch* touch, Event*) { onReleased(touch->getLocation(), callback); };
-    listener_->onTouchCancelled = listener_->onTouchEnded;
+    // The system took the touch away (the window lost focus, a call came in): the finger never
+    // lifted on the button, so nothing is pressed.
+    listener_->onTouchCancelled = [this](Touch*, Event*) {
+        stopActionByTag(kPressActionTag);
+        setScale(baseScale.x, baseScale.y);
+    };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 
@@ -81,8 +88,13 @@ void KeloButton::isTouchable(bool touchableNow, bool dim) {
 }
 
 bool KeloButton::hitTest(const Vec2& worldPoint) const {
-    // The box's origin goes to world space through the parent; its size stays unconverted.
-    Rect box = getBoundingBox();
-    if (Node* parent = getParent()) box.origin = parent->convertToWorldSpace(box.origin);
-    return box.containsPoint(worldPoint);
+    // The button's resting box, not its current one: the press shrinks the picture to 0.8, and a
+    // finger that came down near an edge must still be on the button when it lifts. The box goes
+    // to world space whole, so a button in a scaled or moved parent is hit where it is drawn.
+    const Size size = getContentSize();
+    const Vec2 anchor = getAnchorPoint();
+    const float width = size.width * std::abs(baseScale.x), height = size.height * std::abs(baseScale.y);
+    const Rect resting(getPositionX() - anchor.x * width, getPositionY() - anchor.y * height, width, height);
+    const Node* parent = getParent();
+    return (parent ? parent->getNodeToWorldTransform().applyToRect(resting) : resting).containsPoint(worldPoint);
 }

@@ -4,6 +4,7 @@
 #include "engine/Director.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -35,10 +36,18 @@ void PopupView::addBackKeyHandler() {
 }
 
 void PopupView::addDimLayer(std::uint8_t alpha) {
-    const Size finalSize = SD_finalDesignSize;
-    dimLayer = LayerColor::create({12, 12, 12, alpha}, finalSize.width, finalSize.height);
-    dimLayer->setPosition(contentSize_.width * 0.5f - finalSize.width * 0.5f,
-                          contentSize_.height * 0.5f - finalSize.height * 0.5f);
+    // The screen as seen from the dialog at rest. Its scale is then 1, but not while it pops in,
+    // so the dialog's own transform cannot be asked; its parent's can.
+    Rect screen(Vec2(), SD_finalDesignSize);
+    if (const Node* parent = getParent()) {
+        const Rect inParent = screenspace::visibleRectIn(parent);
+        const Vec2 origin = getPosition() - Vec2(getAnchorPoint().x * contentSize_.width, getAnchorPoint().y * contentSize_.height);
+        screen = Rect(inParent.origin - origin, inParent.size);
+    } else {
+        screen.origin = Vec2(contentSize_.width - screen.size.width, contentSize_.height - screen.size.height) * 0.5f;
+    }
+    dimLayer = LayerColor::create({12, 12, 12, alpha}, screen.size.width, screen.size.height);
+    dimLayer->setPosition(screen.origin);
     addChild(dimLayer, -1);
     dimLayer->setOpacity(0);
     dimLayer->runAction(Sequence::create({DelayTime::create(0.5f), FadeTo::create(0.1f, 215)}));

@@ -26,8 +26,9 @@ public:
 protected:
     // Closes the dialog on key-up of the back key.
     void addBackKeyHandler();
-    // A (12, 12, 12, alpha) layer the size of the final design size, centred on the dialog; it
-    // waits 0.5 s, then fades to 215 over 0.1 s.
+    // A (12, 12, 12, alpha) layer over the whole screen behind the dialog, wherever the dialog
+    // sits (added after the dialog is placed and added); it waits 0.5 s, then fades to 215 over
+    // 0.1 s.
     void addDimLayer(std::uint8_t alpha = kDimAlpha);
     // The window picture filling the dialog.
     engine::Sprite* addWindow(const std::string& frameName);

@@ -118,6 +118,55 @@ TEST_F(SignInScenesTest, DeviceSignInThatKeepsFailingLeadsOnAsOffline) {
     EXPECT_NE(running<VoGameMenuScene>(), nullptr);
 }
 
+// The splash must never wait for ever: whatever stalls the sign-in, the entrance shows by the
+// deadline, and a backend that comes later signs the player in where they are.
+TEST_F(SignInScenesTest, AStalledSignInLeadsOnAsOfflineAndFinishesInTheBackground) {
+    const struct {
+        const char* name;
+        bool dropsAfterDeviceSignIn;  // otherwise the backend never becomes available
+    } cases[] = {
+        {"the backend never becomes available", false},
+        {"the connection drops between the device sign-in and the player data", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Player::getInstance()->profileInfo->gsId.clear();
+        showSplash();
+        runtime.step(2.1);
+        if (c.dropsAfterDeviceSignIn) {
+            signInDevice();
+            ASSERT_EQ(service->sentOf(".LogEventRequest", "getPlayerAllData").size(), 1u);
+            service->setAvailable(false);
+            runtime.frame();
+        }
+        runtime.step(SplashScreen::kLeaveDeadlineSeconds - 2.3);
+        EXPECT_NE(running<SplashScreen>(), nullptr) << "still within the deadline";
+        runtime.step(0.3);
+        ASSERT_NE(running<VoGameMenuScene>(), nullptr);
+        EXPECT_FALSE(running<VoGameMenuScene>()->facebookLoggedIn);
+
+        Director::getInstance()->pushScene(LevelMenuScene::createScene());
+        runtime.frame();
+        const size_t playerData = service->sentOf(".LogEventRequest", "getPlayerAllData").size();
+        signInDevice();
+        answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+        runtime.step(1.0);
+        EXPECT_NE(running<LevelMenuScene>(), nullptr) << "the player stays where they are";
+        EXPECT_EQ(service->sentOf(".LogEventRequest", "getPlayerAllData").size(), playerData + 1);
+        EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-1");
+        EXPECT_FALSE(service->sentOf(".LogEventRequest", "updatePlayerAllData").empty()) << "the record went up";
+
+        // A fresh connection for the next case, as after a new launch.
+        while (Director::getInstance()->getSceneStackSize() > 1) {
+            Director::getInstance()->popScene();
+            runtime.frame();
+        }
+        GSHelper::resetInstance();
+        GSHelper::getInstance();
+        service = ScriptedConnection::latest();
+    }
+}
+
 TEST_F(SignInScenesTest, AReconnectDuringALevelSignsInAgainButStaysInTheLevel) {
     showSplash();
     runtime.step(2.1);

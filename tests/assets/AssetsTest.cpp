@@ -219,12 +219,14 @@ TEST_P(TierAssets, SomeTallFramesAreStoredRotated) {
 
 TEST_P(TierAssets, FullScreenPicturesAreThePngsOfTheTier) {
     auto& files = engine::FileUtils::getInstance();
-    for (const std::string name : {"gameBg.png", "mapBg.png", "launch_screen.png"}) {
+    // The kitchen is taller than the design: phones up to 20:9 see more of it, not a zoom.
+    const std::pair<const char*, int> pictures[] = {{"gameBg.png", 1200}, {"mapBg.png", 960}, {"launch_screen.png", 960}};
+    for (const auto& [name, height] : pictures) {
         const auto bytes = files.getStringFromFile(name);
         ASSERT_TRUE(bytes) << name;
         const auto [w, h] = pngSize(*bytes);
         EXPECT_EQ(w, static_cast<int>(540 * GetParam().scale + 0.5f)) << name;
-        EXPECT_EQ(h, static_cast<int>(960 * GetParam().scale + 0.5f)) << name;
+        EXPECT_EQ(h, static_cast<int>(static_cast<float>(height) * GetParam().scale + 0.5f)) << name;
     }
 }
 

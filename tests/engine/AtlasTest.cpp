@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/FileUtils.h"
 #include "engine/PropertyList.h"
 #include "engine/Sprite.h"

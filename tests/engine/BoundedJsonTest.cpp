@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Settings.h"

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "PlayerTestSupport.h"
 #include "player/Player.h"
 #include "storage/rwfile.h"

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "PlayerTestSupport.h"
 #include "player/Player.h"
 #include "player/PlayerCounts.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "PlayerTestSupport.h"
 #include "engine/Settings.h"
 #include "player/Player.h"

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "PlayerTestSupport.h"
 #include "content/MapCatalogue.h"
 #include "player/Player.h"

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "PlayerTestSupport.h"
 #include "player/Player.h"
 #include "support/FileFaults.h"

@@ -8,7 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Settings.h"
 #include "engine/headless/Runtime.h"
-#include "sdk/host/DesktopHostBridge.h"
+#include "sdk/desktop/host/DesktopHostBridge.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/FileUtils.h"
-#include "sdk/analytics/AnalyticsDispatcher.h"
+#include "sdk/desktop/analytics/AnalyticsDispatcher.h"
 
 namespace analyticstest {
 

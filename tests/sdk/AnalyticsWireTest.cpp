@@ -6,9 +6,9 @@
 #include <regex>
 
 #include "AnalyticsTestSupport.h"
-#include "sdk/analytics/AnalyticsHit.h"
-#include "sdk/analytics/ClientId.h"
-#include "sdk/analytics/HttpPost.h"
+#include "sdk/desktop/analytics/AnalyticsHit.h"
+#include "sdk/desktop/analytics/ClientId.h"
+#include "sdk/desktop/analytics/HttpPost.h"
 
 namespace {
 using sdk::analytics::Hit;
@@ -113,8 +113,8 @@ TEST(AnalyticsWireTest, OnlyPlainHttpUrlsWithAHostAreTaken) {
     };
     const Bad bad[] = {
         {"https://collector.test/batch", "https is not supported"},
-        {"ftp://collector.test/", "not an http:// URL"},
-        {"collector.test/batch", "not an http:// URL"},
+        {"ftp://collector.test/", "does not begin with http://"},
+        {"collector.test/batch", "does not begin with http://"},
         {"http://user:secret@collector.test/", "credentials"},
         {"http:///batch", "no host"},
         {"http://collector.test:99999/", "no host and port"},

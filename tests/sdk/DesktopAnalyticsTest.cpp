@@ -8,8 +8,8 @@
 
 #include "AnalyticsTestSupport.h"
 #include "engine/headless/Runtime.h"
-#include "sdk/analytics/ClientId.h"
-#include "sdk/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/analytics/ClientId.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
 
 namespace {
 using analyticstest::FakeEndpoint;
@@ -101,7 +101,7 @@ TEST_F(DesktopAnalyticsTest, WithoutAnEndpointOrWithAnUnsupportedOneOnlyTheLogIs
     const Case cases[] = {
         {"", ""},
         {"https://collector.test/batch?api_secret=s3cret", "https is not supported"},
-        {"collector.test/batch?api_secret=s3cret", "not an http:// URL"},
+        {"collector.test/batch?api_secret=s3cret", "does not begin with http://"},
     };
     for (const Case& c : cases) {
         engine::headless::LogRecorder log;

@@ -6,8 +6,8 @@
 #include "engine/Label.h"
 #include "engine/Settings.h"
 #include "engine/headless/Runtime.h"
-#include "sdk/ads/HouseVideo.h"
-#include "sdk/ads/HouseVideoOverlay.h"
+#include "sdk/desktop/ads/HouseVideo.h"
+#include "sdk/desktop/ads/HouseVideoOverlay.h"
 #include "support/game/SceneFixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "AnalyticsTestSupport.h"
 #include "engine/headless/Runtime.h"
-#include "sdk/analytics/ClientId.h"
-#include "sdk/analytics/DesktopAnalytics.h"
-#include "sdk/analytics/HttpPost.h"
+#include "sdk/desktop/analytics/ClientId.h"
+#include "sdk/desktop/analytics/DesktopAnalytics.h"
+#include "sdk/desktop/analytics/HttpPost.h"
 
 namespace {
 
@@ -99,7 +99,8 @@ TEST(HttpLoopbackTest, TheBatchArrivesAsOnePostOfFormEncodedLines) {
     const std::string& request = server.request();
     const auto headEnd = request.find("\r\n\r\n");
     ASSERT_NE(headEnd, std::string::npos) << request;
-    const std::string head = request.substr(0, headEnd), body = request.substr(headEnd + 4);
+    // Every header line ends in CRLF, the last one included.
+    const std::string head = request.substr(0, headEnd + 2), body = request.substr(headEnd + 4);
     EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /batch HTTP/1.1");
     EXPECT_NE(head.find("\r\nHost: " + authority + "\r\n"), std::string::npos) << head;
     EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos) << head;

@@ -148,7 +148,7 @@ def _end_star(c, rotation):
 
 
 def _screens():
-    return [Picture("gameBg.png", "", 540, 960, scenes.paint_game_background),
+    return [Picture("gameBg.png", "", *scenes.GAME_BACKGROUND, scenes.paint_game_background),
             Picture("mapBg.png", "", 540, 960, scenes.paint_map_background),
             Picture("launch_screen.png", "", 540, 960, scenes.paint_launch)]
 

@@ -1,7 +1,10 @@
 """The full-screen pictures: the game's kitchen, the map's tablecloth and the launch screen.
 
-They are 540 x 960 points; the scenes cover-scale them, so a taller or wider screen crops an edge
-and nothing important sits near one.
+The tablecloth and the launch screen are 540 x 960 points; the scenes cover-scale them, so a
+taller or wider screen crops an edge and nothing important sits near one. The kitchen is taller,
+540 x 1200: the game lays its board out on the 540 x 960 design centred on the screen and keeps
+the picture's shelf under the mission plates, so a phone up to 20:9 sees more wall above and more
+counter below instead of a zoomed kitchen.
 """
 import math
 import random
@@ -12,26 +15,31 @@ from .canvas import Canvas
 from . import foods, style, textures
 
 SCREEN = (540, 960)
+GAME_BACKGROUND = (540, 1200)
+# Where the 540 x 960 design's top edge lies in the kitchen picture; the game relies on it.
+GAME_DESIGN_TOP = 120
 
 
 def paint_game_background(c: Canvas):
     """A tiled kitchen wall with a shelf for the mission plates, above a wooden counter that holds
     the board."""
-    # The mission plates stand on the shelf (their lower edge is 258 points from the top) and their
-    # count signs hang in front of it; the board's frame covers the counter from 328 down.
-    shelf_y, counter_y = 250, 318
+    # The mission plates stand on the shelf (their lower edge is 258 points below the design's top)
+    # and their count signs hang in front of it; the board's frame covers the counter from 328 down.
+    top = GAME_DESIGN_TOP
+    shelf_y, counter_y = top + 250, top + 318
+    bottom = GAME_BACKGROUND[1]
     c.fill(c.mask().point(lambda v: 255), c.vgradient([(255, 236, 200), (250, 214, 160)], 0, counter_y))
     c.img.alpha_composite(textures.wall_tiles(c, (255, 240, 214), (232, 200, 160), 54, 36, 0, counter_y))
-    counter = c.rect_mask(0, counter_y, 540, 960)
+    counter = c.rect_mask(0, counter_y, 540, bottom)
     c.shadow(counter, dy=-3, blur=5, alpha=120)
-    c.fill(counter, textures.wood(c, (200, 138, 80), seed=3, planks=9, y0=counter_y, y1=960))
+    c.fill(counter, textures.wood(c, (200, 138, 80), seed=3, planks=11, y0=counter_y, y1=bottom))
     board = c.rect_mask(-10, shelf_y, 550, shelf_y + 16)
     c.shadow(board, dy=7, blur=6, alpha=150)
     c.fill(board, c.vgradient([(176, 108, 54), (120, 70, 32)], shelf_y, shelf_y + 16))
     c.fill(c.rect_mask(-10, shelf_y, 550, shelf_y + 3), (255, 214, 160), 170)
     for x in (40, 500):  # shelf brackets
         c.fill(c.poly_mask([(x - 8, shelf_y + 16), (x + 8, shelf_y + 16), (x, shelf_y + 40)]), (110, 64, 30))
-    vignette = c.rgradient([(0, (0, 0, 0, 0)), (0.75, (0, 0, 0, 0)), (1, (60, 24, 0, 120))], 270, 480, 640)
+    vignette = c.rgradient([(0, (0, 0, 0, 0)), (0.75, (0, 0, 0, 0)), (1, (60, 24, 0, 120))], 270, top + 480, 720)
     c.img.alpha_composite(vignette)
 
 

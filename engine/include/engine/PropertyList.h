@@ -6,7 +6,7 @@
 // Anything else, or nesting deeper than 64, gives a discarded value (is_discarded()).
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

@@ -3,9 +3,10 @@
 // "settings.json" in the asset roots (the shipped defaults), from "settings.json" in the writable
 // directory (a local override), and from the environment as KELO_<KEY> with the key upper-cased.
 // Secrets live here and nowhere in source; nothing here is ever logged.
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -24,9 +25,12 @@ public:
     static constexpr const char* kFileName = "settings.json";
 
 private:
+    Settings();
+    ~Settings();
     void ensureLoaded() const;
     mutable bool loaded_ = false;
-    mutable nlohmann::json values_ = nlohmann::json::object();
+    // Held apart so this header needs only the JSON library's declarations.
+    std::unique_ptr<nlohmann::json> values_;
 };
 
 }  // namespace engine

@@ -1,10 +1,10 @@
 #pragma once
 // Small persistent key/value settings (bool, int, string), stored as one JSON file in the writable
 // directory and rewritten atomically on every change.
-#include <map>
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -27,11 +27,14 @@ public:
     static constexpr const char* kFileName = "UserDefault.json";
 
 private:
+    UserDefaults();
+    ~UserDefaults();
     void ensureLoaded();
     void store();
 
     bool loaded_ = false;
-    nlohmann::json values_ = nlohmann::json::object();
+    // Held apart so this header needs only the JSON library's declarations.
+    std::unique_ptr<nlohmann::json> values_;
 };
 
 }  // namespace engine

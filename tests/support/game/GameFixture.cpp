@@ -1,5 +1,7 @@
 #include "support/game/GameFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/Preload.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"

@@ -1,0 +1,103 @@
+#pragma once
+// The backend's wire format: JSON text frames over a WebSocket. Shared by the game's backend
+// connection (sdk/backend) and the server (server/), and by nothing else. README.md in this
+// folder documents every message with an example.
+//
+// Three kinds of frame travel:
+//   - requests, client to server: "@class", "requestId" and the request's fields;
+//   - answers, server to client: the answer's "@class", the request's "requestId" echoed, and
+//     either the answer's fields or a non-null "error" object;
+//   - pushed messages, server to client: only "@class" (and their own fields), no "requestId".
+// Before any request, the handshake of Handshake.h must have succeeded.
+
+namespace protocol {
+
+// The WebSocket end point's path, and where the game looks for the server unless told.
+inline constexpr const char* kEndpointPath = "/ws";
+inline constexpr const char* kDefaultListen = "127.0.0.1:8787";
+
+// Members every frame may carry.
+inline constexpr const char* kClass = "@class";
+inline constexpr const char* kRequestId = "requestId";
+inline constexpr const char* kEventKey = "eventKey";
+inline constexpr const char* kError = "error";
+inline constexpr const char* kScriptData = "scriptData";
+
+// Request classes.
+inline constexpr const char* kDeviceAuthenticationRequest = ".DeviceAuthenticationRequest";
+inline constexpr const char* kFacebookConnectRequest = ".FacebookConnectRequest";
+inline constexpr const char* kLogEventRequest = ".LogEventRequest";
+inline constexpr const char* kLeaderboardDataRequest = ".LeaderboardDataRequest";
+inline constexpr const char* kPushRegistrationRequest = ".PushRegistrationRequest";
+
+// Answer classes. Both sign-in requests are answered by an authentication response.
+inline constexpr const char* kAuthenticationResponse = ".AuthenticationResponse";
+inline constexpr const char* kLogEventResponse = ".LogEventResponse";
+inline constexpr const char* kLeaderboardDataResponse = ".LeaderboardDataResponse";
+inline constexpr const char* kPushRegistrationResponse = ".PushRegistrationResponse";
+// The answer to a frame that names no request the server knows (not JSON, no known "@class").
+inline constexpr const char* kErrorResponse = ".ErrorResponse";
+
+// Pushed messages.
+inline constexpr const char* kSessionTerminatedMessage = ".SessionTerminatedMessage";
+inline constexpr const char* kScriptMessage = ".ScriptMessage";
+
+// Event keys of ".LogEventRequest".
+namespace event {
+inline constexpr const char* kGetPlayerAllData = "getPlayerAllData";
+inline constexpr const char* kUpdatePlayerAllData = "updatePlayerAllData";
+inline constexpr const char* kUpdatePlayerLevelData = "updatePlayerLevelData";
+inline constexpr const char* kPostLevelScore = "postLevelScore";
+inline constexpr const char* kUpdatePlayerGem = "updatePlayerGem";
+inline constexpr const char* kCheckGameMapVersion = "checkGameMapVersion";
+inline constexpr const char* kUpdateGameLevel = "updateGameLevel";
+inline constexpr const char* kUpdateGameMap = "updateGameMap";
+}  // namespace event
+
+// Field names of requests and answers.
+namespace field {
+// sign-in
+inline constexpr const char* kDeviceId = "deviceId";
+inline constexpr const char* kDeviceOS = "deviceOS";
+inline constexpr const char* kAccessToken = "accessToken";
+inline constexpr const char* kUserId = "userId";
+inline constexpr const char* kDisplayName = "displayName";
+inline constexpr const char* kNewPlayer = "newPlayer";
+// player data
+inline constexpr const char* kAuthType = "authType";
+inline constexpr const char* kProfileInfo = "profileInfo";
+inline constexpr const char* kTimeInfo = "timeInfo";
+inline constexpr const char* kGameInfo = "gameInfo";
+inline constexpr const char* kLevelDataList = "levelDataList";
+inline constexpr const char* kLevelId = "levelId";
+inline constexpr const char* kMapId = "mapId";
+// scores and gems
+inline constexpr const char* kMap = "map";
+inline constexpr const char* kLevel = "level";
+inline constexpr const char* kScore = "score";
+inline constexpr const char* kAmount = "amount";
+// content
+inline constexpr const char* kClientVersion = "clientVersion";
+inline constexpr const char* kVersion = "version";
+inline constexpr const char* kMapList = "mapList";
+inline constexpr const char* kLevelData = "levelData";
+inline constexpr const char* kMapData = "mapData";
+// leaderboards
+inline constexpr const char* kEntryCount = "entryCount";
+inline constexpr const char* kSocial = "social";
+inline constexpr const char* kLeaderboardShortCode = "leaderboardShortCode";
+inline constexpr const char* kData = "data";
+inline constexpr const char* kRank = "rank";
+inline constexpr const char* kUserName = "userName";
+// push registration
+inline constexpr const char* kPushId = "pushId";
+inline constexpr const char* kRegistrationId = "registrationId";
+// script messages
+inline constexpr const char* kExtCode = "extCode";
+}  // namespace field
+
+// The leaderboard of one level: "levelScoreLeaderboard.level.<level>.map.<map>" (decimal).
+inline constexpr const char* kLeaderboardPrefix = "levelScoreLeaderboard.level.";
+inline constexpr const char* kLeaderboardMapPart = ".map.";
+
+}  // namespace protocol

@@ -1,0 +1,195 @@
+#include "protocol/Requests.h"
+
+#include <limits>
+
+#include "protocol/Errors.h"
+#include "protocol/Limits.h"
+#include "protocol/Messages.h"
+
+namespace protocol {
+namespace {
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+// Bounded by the frame: these strings hold JSON whose size only the frame limit caps.
+constexpr std::int64_t kFrameBound = std::numeric_limits<std::int64_t>::max();
+
+FieldRule text(const char* name, std::int64_t minBytes, std::int64_t maxBytes, bool required = true) {
+    return {name, FieldType::String, required, minBytes, maxBytes};
+}
+FieldRule integer(const char* name, std::int64_t min, std::int64_t max) {
+    return {name, FieldType::Integer, true, min, max};
+}
+
+std::vector<RequestRule> buildRules() {
+    const FieldRule authType = text(field::kAuthType, 0, 32, false);
+    return {
+        {kDeviceAuthenticationRequest, "", kAuthenticationResponse, false, false,
+         {text(field::kDeviceId, 1, 128), text(field::kDeviceOS, 0, 32)}},
+        {kFacebookConnectRequest, "", kAuthenticationResponse, false, false, {text(field::kAccessToken, 1, 4096)}},
+        {kLogEventRequest, event::kGetPlayerAllData, kLogEventResponse, true, false, {authType}},
+        {kLogEventRequest, event::kUpdatePlayerAllData, kLogEventResponse, true, false,
+         {authType, text(field::kProfileInfo, 2, kFrameBound), text(field::kTimeInfo, 2, kFrameBound),
+          text(field::kGameInfo, 2, kFrameBound)}},
+        {kLogEventRequest, event::kUpdatePlayerLevelData, kLogEventResponse, true, false,
+         {{field::kLevelDataList, FieldType::StringList, true, 1, 100, 4096}}},
+        {kLogEventRequest, event::kPostLevelScore, kLogEventResponse, true, false,
+         {integer(field::kMap, 0, kInt32Max), integer(field::kLevel, 0, kInt32Max),
+          integer(field::kScore, 0, kInt32Max)}},
+        {kLogEventRequest, event::kUpdatePlayerGem, kLogEventResponse, true, false,
+         {integer(field::kAmount, 0, kInt32Max)}},
+        {kLogEventRequest, event::kCheckGameMapVersion, kLogEventResponse, true, false,
+         {integer(field::kClientVersion, 0, std::numeric_limits<std::int64_t>::max())}},
+        {kLogEventRequest, event::kUpdateGameLevel, kLogEventResponse, true, true,
+         {text(field::kLevelData, 2, kFrameBound)}},
+        {kLogEventRequest, event::kUpdateGameMap, kLogEventResponse, true, true,
+         {text(field::kMapData, 2, kFrameBound)}},
+        {kLeaderboardDataRequest, "", kLeaderboardDataResponse, true, false,
+         {integer(field::kEntryCount, 1, 100), {field::kSocial, FieldType::Boolean, true, 0, 0},
+          text(field::kLeaderboardShortCode, 1, 128)}},
+        {kPushRegistrationRequest, "", kPushRegistrationResponse, true, false,
+         {text(field::kDeviceOS, 0, 32), text(field::kPushId, 1, 4096)}},
+    };
+}
+
+bool inRange(const nlohmann::json& value, std::int64_t min, std::int64_t max) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        return max >= 0 && v <= static_cast<std::uint64_t>(max) && (min <= 0 || v >= static_cast<std::uint64_t>(min));
+    }
+    const auto v = value.get<std::int64_t>();
+    return v >= min && v <= max;
+}
+
+// "" when the count is in [min, max]; REQUIRED below, tooMany above.
+const char* countFault(std::size_t count, std::int64_t min, std::int64_t max, const char* tooMany) {
+    const auto n = static_cast<std::int64_t>(count);
+    if (n < min) return errorcode::kRequired;
+    return n > max ? tooMany : "";
+}
+
+// "" when the field is as its rule asks, otherwise the error code.
+const char* fieldFault(const FieldRule& rule, const nlohmann::json& value) {
+    switch (rule.type) {
+    case FieldType::String:
+        if (!value.is_string()) return errorcode::kWrongType;
+        return countFault(value.get_ref<const std::string&>().size(), rule.min, rule.max, errorcode::kTooLong);
+    case FieldType::Integer:
+        if (!value.is_number_integer()) return errorcode::kWrongType;
+        return inRange(value, rule.min, rule.max) ? "" : errorcode::kOutOfRange;
+    case FieldType::Boolean:
+        return value.is_boolean() ? "" : errorcode::kWrongType;
+    case FieldType::StringList:
+        if (!value.is_array()) return errorcode::kWrongType;
+        for (const auto& element : value) {
+            if (!element.is_string()) return errorcode::kWrongType;
+            if (element.get_ref<const std::string&>().size() > rule.maxElementBytes) return errorcode::kTooLong;
+        }
+        return countFault(value.size(), rule.min, rule.max, errorcode::kOutOfRange);
+    }
+    return errorcode::kWrongType;
+}
+
+nlohmann::json fieldsFault(const RequestRule& rule, const nlohmann::json& frame) {
+    for (const FieldRule& field : rule.fields) {
+        const auto it = frame.find(field.name);
+        if (it == frame.end() || it->is_null()) {
+            if (field.required) return makeError(field.name, errorcode::kRequired);
+            continue;
+        }
+        const char* fault = fieldFault(field, *it);
+        if (*fault) return makeError(field.name, fault);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<RequestRule>& requestRules() {
+    static const std::vector<RequestRule> rules = buildRules();
+    return rules;
+}
+
+bool isRequestClass(const std::string& requestClass) {
+    for (const RequestRule& rule : requestRules())
+        if (requestClass == rule.requestClass) return true;
+    return false;
+}
+
+std::string answerClassOf(const std::string& requestClass) {
+    for (const RequestRule& rule : requestRules())
+        if (requestClass == rule.requestClass) return rule.answerClass;
+    return kErrorResponse;
+}
+
+CheckedRequest checkRequest(const nlohmann::json& frame) {
+    CheckedRequest checked;
+    const auto type = frame.find(kClass);
+    if (type == frame.end() || !type->is_string() || !isRequestClass(type->get_ref<const std::string&>())) {
+        checked.error = makeError(kClass, errorcode::kUnknown);
+        return checked;
+    }
+    const std::string& requestClass = type->get_ref<const std::string&>();
+    std::string eventKey;
+    if (requestClass == kLogEventRequest) {
+        const auto key = frame.find(kEventKey);
+        if (key == frame.end() || key->is_null()) {
+            checked.error = makeError(kEventKey, errorcode::kRequired);
+            return checked;
+        }
+        if (!key->is_string()) {
+            checked.error = makeError(kEventKey, errorcode::kWrongType);
+            return checked;
+        }
+        eventKey = key->get<std::string>();
+    }
+    for (const RequestRule& rule : requestRules()) {
+        if (requestClass != rule.requestClass || eventKey != rule.eventKey) continue;
+        checked.error = fieldsFault(rule, frame);
+        if (checked.error.is_null()) checked.rule = &rule;
+        return checked;
+    }
+    checked.error = makeError(kEventKey, errorcode::kUnknown);
+    return checked;
+}
+
+std::string requestIdOf(const nlohmann::json& frame) {
+    if (!frame.is_object()) return "";
+    const auto it = frame.find(kRequestId);
+    if (it == frame.end() || !it->is_string()) return "";
+    const std::string& id = it->get_ref<const std::string&>();
+    return id.empty() || id.size() > kMaxRequestIdLength ? std::string() : id;
+}
+
+std::string leaderboardShortCode(int map, int level) {
+    return std::string(kLeaderboardPrefix) + std::to_string(level) + kLeaderboardMapPart + std::to_string(map);
+}
+
+namespace {
+// A decimal number without sign or leading zeros that fits an int; advances pos past it.
+bool readNumber(const std::string& text, std::size_t& pos, int& number) {
+    const std::size_t start = pos;
+    std::int64_t value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos] - '0');
+        if (value > kInt32Max) return false;
+        ++pos;
+    }
+    const std::size_t digits = pos - start;
+    if (digits == 0 || (digits > 1 && text[start] == '0')) return false;
+    number = static_cast<int>(value);
+    return true;
+}
+}  // namespace
+
+bool parseLeaderboardShortCode(const std::string& code, int& map, int& level) {
+    const std::string prefix = kLeaderboardPrefix;
+    const std::string mapPart = kLeaderboardMapPart;
+    if (code.compare(0, prefix.size(), prefix) != 0) return false;
+    std::size_t pos = prefix.size();
+    if (!readNumber(code, pos, level)) return false;
+    if (code.compare(pos, mapPart.size(), mapPart) != 0) return false;
+    pos += mapPart.size();
+    return readNumber(code, pos, map) && pos == code.size();
+}
+
+}  // namespace protocol

@@ -1,0 +1,63 @@
+#pragma once
+// Every request the server answers, with its fields: names, types and bounds. The server judges
+// each request by this table before a handler sees it; the game's client sends its requests in
+// exactly this shape. Fields not in the table are ignored.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace protocol {
+
+enum class FieldType {
+    String,      // length in [min, max] bytes
+    Integer,     // a JSON integer (not 3.0, not "3") in [min, max]
+    Boolean,
+    StringList,  // an array of [min, max] strings, each at most maxElementBytes long
+};
+
+struct FieldRule {
+    const char* name;
+    FieldType type;
+    bool required;
+    std::int64_t min;
+    std::int64_t max;
+    std::size_t maxElementBytes = 0;
+};
+
+struct RequestRule {
+    const char* requestClass;
+    const char* eventKey;  // "" for classes without one
+    const char* answerClass;
+    bool needsSignIn;      // refused with {"authentication": "NOT_SIGNED_IN"} before a sign-in
+    bool isUpload;         // may use the larger upload frame size
+    std::vector<FieldRule> fields;
+};
+
+// The whole table, in the order README.md lists it.
+const std::vector<RequestRule>& requestRules();
+
+// Whether some request has this "@class".
+bool isRequestClass(const std::string& requestClass);
+// The class of the answer to a request of this class (".ErrorResponse" for unknown classes).
+std::string answerClassOf(const std::string& requestClass);
+
+// A request judged against the table: the rule it follows, or the error object to answer with
+// ({"@class": "UNKNOWN"}, {"eventKey": "UNKNOWN"}, {"amount": "WRONG_TYPE"}, ...).
+struct CheckedRequest {
+    const RequestRule* rule = nullptr;
+    nlohmann::json error;  // null when rule is set
+};
+CheckedRequest checkRequest(const nlohmann::json& frame);
+
+// The "requestId" of a frame when it is a well-formed one (a string of 1 to
+// kMaxRequestIdLength bytes), otherwise "".
+std::string requestIdOf(const nlohmann::json& frame);
+
+// The leaderboard of a level, and back: false when the code names no level's leaderboard.
+std::string leaderboardShortCode(int map, int level);
+bool parseLeaderboardShortCode(const std::string& code, int& map, int& level);
+
+}  // namespace protocol

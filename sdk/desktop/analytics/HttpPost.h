@@ -1,0 +1,31 @@
+#pragma once
+// A minimal HTTP/1.1 POST for the analytics worker, on Boost.Beast: plain http:// only (no
+// TLS), one request per connection, no redirects, and only the status of the answer is read.
+// It blocks its caller for at most about three times the timeout (connecting, sending,
+// reading the answer's head), so call it off the main thread.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "sdk/desktop/net/Url.h"
+
+namespace sdk::analytics {
+
+using HttpUrl = net::PlainUrl;
+
+// The parts of a plain http:// URL; nothing (and the reason in `whyNot`) for any other scheme,
+// a URL without a host, or one with credentials in it.
+std::optional<HttpUrl> parseHttpUrl(const std::string& url, std::string& whyNot);
+
+struct HttpResult {
+    int status = 0;     // the response's status code; 0 when no response was read
+    std::string error;  // what went wrong before a status was read
+    bool ok() const { return status >= 200 && status < 300; }
+    // The server understood the request and will not take it (a client error).
+    bool refused() const { return status >= 400 && status < 500; }
+};
+
+HttpResult httpPost(const HttpUrl& url, const std::string& contentType, const std::string& body,
+                    std::chrono::milliseconds timeout);
+
+}  // namespace sdk::analytics

@@ -1,0 +1,39 @@
+#pragma once
+// The transport of the desktop's backend connection: a WebSocket (ws:// URLs) on Boost.Beast,
+// run by a worker thread of its own. The calls below hand their work to that thread and return
+// at once; what happens comes back through takeEvents(). Destroying the transport closes the
+// connection and joins the thread.
+//
+// Time limits: connecting and the WebSocket upgrade together get kConnectTimeout; an open
+// connection that hears nothing from the server for kIdleTimeout is closed (a ping goes out
+// half-way, and the server's pong counts). A frame from the server longer than the limit given
+// at construction closes the connection.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+#include "sdk/desktop/backend/Transport.h"
+
+namespace sdk::backend {
+
+class WebSocketTransport final : public Transport {
+public:
+    static constexpr std::chrono::seconds kConnectTimeout{10};
+    static constexpr std::chrono::seconds kIdleTimeout{30};
+
+    explicit WebSocketTransport(std::size_t maxFrameBytes);
+    ~WebSocketTransport() override;
+    WebSocketTransport(const WebSocketTransport&) = delete;
+    WebSocketTransport& operator=(const WebSocketTransport&) = delete;
+
+    void open(const std::string& url) override;
+    void send(std::string text) override;
+    void close() override;
+    std::vector<Event> takeEvents() override;
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+}  // namespace sdk::backend

@@ -1,0 +1,133 @@
+// The game screen, its end-of-level pages and their dialogs on every window shape.
+#include <gtest/gtest.h>
+
+#include "game/HelloWorld.h"
+#include "game/TutorialTextBox.h"
+#include "screens/ScreenMatrix.h"
+#include "ui/BottomBar.h"
+#include "ui/EndGameView.h"
+#include "ui/GemBar.h"
+#include "ui/LifeBar.h"
+#include "ui/LifeFillView.h"
+#include "ui/WarningView.h"
+#include "widgets/ScreenSpace.h"
+
+namespace {
+using namespace engine;
+using screentest::ScreenMatrixTest;
+
+class GameScreens : public ScreenMatrixTest {
+protected:
+    HelloWorld* failedLevel(int mapId = 2, int levelId = 3) {
+        playLevel("TIME", 30, mapId, levelId);
+        failLevel();
+        return game;
+    }
+    void unfoldBar() {
+        game->bottomBar->toggleButtons();
+        runtime.step(0.3);
+    }
+    static Vec2 middleOf(const Node* node) {
+        const Rect box = screenspace::worldBox(node);
+        return {box.getMidX(), box.getMidY()};
+    }
+};
+
+TEST_P(GameScreens, TheBoardTakesAShapeAndTheMenuBarAnswersWithItsFoldedRowOutOfSight) {
+    playLevel("MOVE", 20);
+    // No figure and no row of one kind anywhere, but a line of tomatoes up column 2.
+    std::vector<int> codes(36);
+    for (int i = 0; i < 36; ++i) codes[static_cast<size_t>(i)] = 1 + ((i / 6) * 2 + (i % 6) * 5) % 9;
+    for (int row = 0; row < 4; ++row) codes[static_cast<size_t>(12 + row)] = 24;
+    setBoard(codes);
+    runtime.step(0.5);
+    dragOverCells({12, 13, 14, 15});
+    runtime.step(1.0);
+    EXPECT_EQ(game->timeBar->count, 19) << "the drag was not a move";
+
+    playLevel("MOVE", 20);
+    runtime.step(0.3);
+    ASSERT_TRUE(game->bottomBar->collapsed);
+    for (const KeloButton* button : game->bottomBar->barButtons) EXPECT_TRUE(outOfSight(button));
+    expectEveryButtonAnswers("game screen", 1, [this] { return playLevel("MOVE", 20); });
+    expectEveryButtonAnswers("game screen, bar open", 3, [this] {
+        playLevel("MOVE", 20);
+        unfoldBar();
+        return game;
+    });
+}
+
+TEST_P(GameScreens, TheFailurePageIsCentredWithTheBarsGoneAndEveryButtonAnswers) {
+    failedLevel();
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_TRUE(centredOnScreen(game->endGameView));
+    EXPECT_TRUE(wholeOnScreen(game->endGameView));
+    EXPECT_TRUE(outOfSight(game->timeBar)) << "time bar";
+    EXPECT_TRUE(outOfSight(game->starBar)) << "star bar";
+    EXPECT_TRUE(outOfSight(game->bottomBar)) << "menu bar";
+    for (const KeloButton* button : game->bottomBar->barButtons) EXPECT_TRUE(outOfSight(button)) << "menu bar row";
+    for (const TileNode* tile : game->tileManager->allTiles) EXPECT_TRUE(outOfSight(tile)) << "tile";
+    EXPECT_TRUE(outOfSight(game->boardFrame)) << "board";
+    EXPECT_TRUE(wholeOnScreen(game->lifeBar));
+    EXPECT_TRUE(wholeOnScreen(game->gemBar));
+    // TRY_AGAIN, three offers and close; the lives bar's plus (a life was spent on the level).
+    expectEveryButtonAnswers("failure page", 5 + 1, [this] { return failedLevel(); });
+}
+
+TEST_P(GameScreens, TheDialogsOverTheFailurePageAreCentredDimEverythingAndAnswer) {
+    const auto refill = [this]() -> Node* {
+        failedLevel();
+        const Vec2 plus = middleOf(game->lifeBar->plusButton);
+        runtime.tap(plus);
+        return dialogOn<LifeFillView>(game->boardArea);
+    };
+    const auto noLives = [this]() -> Node* {
+        failedLevel();
+        Player::getInstance()->gameInfo->lives = 0;
+        runtime.tap(middleOf(game->endGameView->buttons[EndGameView::TRY_AGAIN_BUTTON]));
+        return dialogOn<WarningView>(game);
+    };
+    expectDialogsRight({{"lives refill", refill, 2}, {"no lives", noLives, 1}});
+}
+
+TEST_P(GameScreens, TheFirstFailTourAndTheSuccessPageAnswer) {
+    expectEveryButtonAnswers("first-fail tour", 1, [this] {
+        UserDefaults::getInstance().setBoolForKey(EndGameView::kFirstFailKey, true);
+        return failedLevel(2, 6)->endGameView;
+    });
+
+    const auto won = [this]() -> Node* {
+        playLevel("MOVE", 20);
+        winLevel();
+        return game->endGameView;
+    };
+    won();
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_TRUE(centredOnScreen(game->endGameView));
+    EXPECT_TRUE(wholeOnScreen(game->endGameView));
+    EXPECT_TRUE(outOfSight(game->bottomBar)) << "menu bar";
+    expectEveryButtonAnswers("success page", 2, won);
+}
+
+TEST_P(GameScreens, TheTutorialsSpeechBoxLeavesTheMenuBarUncoveredAndTakesTouchesItself) {
+    const auto tutorial = [this]() -> Node* {
+        level = makeLevel("MOVE", 20, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);
+        Player::getInstance()->gameInfo->lives = 5;
+        open(level.get());
+        runtime.step(1.2);
+        unfoldBar();
+        return game->bottomBar;
+    };
+    tutorial();
+    ASSERT_NE(game->tutorialTextBox, nullptr);
+    for (const KeloButton* button : game->bottomBar->barButtons) EXPECT_TRUE(drawnAbove(button, game->tutorialTextBox));
+    const size_t clicks = playedCount("button_click");
+    runtime.tap(middleOf(game->tutorialTextBox));
+    runtime.step(0.3);
+    EXPECT_EQ(playedCount("button_click"), clicks) << "a tap on the speech box pressed a button";
+    expectEveryButtonAnswers("tutorial menu bar", 3, tutorial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GameScreens, ::testing::ValuesIn(kScreenShapes), screentest::shapeName);
+
+}  // namespace

@@ -1,0 +1,109 @@
+// The first screens, the home screen and its dialogs on every window shape.
+#include <gtest/gtest.h>
+
+#include "app/LaunchPicture.h"
+#include "app/LaunchScene.h"
+#include "app/SplashScreen.h"
+#include "app/VoGameMenuScene.h"
+#include "screens/ScreenMatrix.h"
+#include "ui/BottomBar.h"
+#include "ui/CreditsView.h"
+#include "ui/GemBar.h"
+#include "ui/LevelDetailsView.h"
+#include "ui/LifeBar.h"
+#include "ui/LifeFillView.h"
+#include "ui/WarningView.h"
+#include "widgets/ScreenSpace.h"
+
+namespace {
+using namespace engine;
+using screentest::ScreenMatrixTest;
+
+class MenuScreens : public ScreenMatrixTest {
+protected:
+    // Every level has three missions, so the details show every kind of button.
+    void SetUp() override {
+        ScreenMatrixTest::SetUp();
+        useContent(20, {3});
+    }
+
+    // Shows `scene` and returns it.
+    Node* show(Scene* scene) {
+        Director::getInstance()->replaceScene(scene);
+        runtime.frame();
+        return scene;
+    }
+
+    // The home screen with its menu bar unfolded.
+    LevelMenuScene* homeScreenWithBarOpen(int lives = 5) {
+        showHomeScreen(5, lives);
+        menu->bottomBar->toggleButtons();
+        runtime.step(0.3);
+        return menu;
+    }
+};
+
+TEST_P(MenuScreens, TheLaunchPictureCoversTheScreenAndShowsItsWholeTitle) {
+    const std::vector<std::pair<const char*, std::function<Scene*()>>> screens = {
+        {"launch", [] { return LaunchScene::createScene(); }},
+        {"splash", [] { return SplashScreen::createScene(); }},
+        {"entrance", [] { return VoGameMenuScene::createScene(false); }},
+    };
+    for (const auto& [name, make] : screens) {
+        show(make());
+        const std::vector<Sprite*> pictures = spritesShowing(Director::getInstance()->getRunningScene(), "launch_screen.png");
+        ASSERT_FALSE(pictures.empty()) << name;
+        // The sharp picture is drawn last, over whatever fills the rest of the screen.
+        const Sprite* picture = pictures.back();
+        const Rect title = picture->getNodeToWorldTransform().applyToRect(launchPictureTitleBox(picture->getContentSize()));
+        EXPECT_TRUE(contains(screen(), title)) << name << ": the title is cut";
+        bool covered = false;
+        for (const Sprite* sprite : pictures) covered = covered || contains(screenspace::worldBox(sprite), screen());
+        EXPECT_TRUE(covered) << name << ": the screen is not covered";
+    }
+}
+
+TEST_P(MenuScreens, TheEntranceButtonsAnswer) {
+    expectEveryButtonAnswers("entrance", 2, [this] { return show(VoGameMenuScene::createScene(false)); });
+}
+
+TEST_P(MenuScreens, TheHomeScreenButtonsAnswerAndTheFoldedBarStaysOutOfSight) {
+    showHomeScreen();
+    ASSERT_TRUE(menu->bottomBar->collapsed);
+    EXPECT_FALSE(screenspace::worldBox(firstChildOf<LifeBar>(menu)).intersectsRect(screenspace::worldBox(firstChildOf<GemBar>(menu))))
+        << "the lives and gems bars overlap";
+    for (const KeloButton* button : menu->bottomBar->barButtons) EXPECT_TRUE(outOfSight(button));
+    // Four lives of five: the lives bar's plus works. Five opened levels and the toggle.
+    expectEveryButtonAnswers("home screen", 1 + 5 + 1, [this] { return showHomeScreen(5, 4); });
+    expectEveryButtonAnswers("home screen, bar open", 1 + 5 + 1 + 3, [this] { return homeScreenWithBarOpen(4); });
+}
+
+TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
+    // Level 2 of map 1 has no tour: every button is touchable at once.
+    const auto details = [this]() -> Node* {
+        showHomeScreen();
+        menu->levelObjectClicked(1);
+        return dialogOn<LevelDetailsView>(menu);
+    };
+    const auto credits = [this]() -> Node* {
+        homeScreenWithBarOpen()->bottomBarItemClicked(1);
+        return dialogOn<CreditsView>(menu);
+    };
+    const auto refill = [this]() -> Node* {
+        showHomeScreen(5, 2);
+        const Rect plus = screenspace::worldBox(firstChildOf<LifeBar>(menu)->plusButton);
+        runtime.tap({plus.getMidX(), plus.getMidY()});
+        return dialogOn<LifeFillView>(Director::getInstance()->getRunningScene());
+    };
+    const auto noLives = [this]() -> Node* {
+        showHomeScreen(5, 0);
+        menu->levelObjectClicked(1);
+        return dialogOn<WarningView>(menu);
+    };
+    expectDialogsRight({{"level details", details, 3 + 1 + 1 + 1}, {"credits", credits, 1}, {"lives refill", refill, 2},
+                        {"no lives", noLives, 1}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MenuScreens, ::testing::ValuesIn(kScreenShapes), screentest::shapeName);
+
+}  // namespace
