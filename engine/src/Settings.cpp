@@ -1,6 +1,7 @@
 #include "engine/Settings.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -70,7 +71,9 @@ int Settings::getInt(const std::string& key, int defaultValue) const {
     if (text.empty()) return defaultValue;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    return (end && *end == '\0') ? static_cast<int>(value) : defaultValue;
+    // A number that does not fit an int is as unusable as one that is not a number.
+    const bool fits = value >= INT_MIN && value <= INT_MAX;
+    return (end && *end == '\0' && fits) ? static_cast<int>(value) : defaultValue;
 }
 
 }  // namespace engine
