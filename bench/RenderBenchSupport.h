@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "engine/FileUtils.h"
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
@@ -39,6 +40,7 @@ inline std::string prepareEngine() {
     auto& files = engine::FileUtils::getInstance();
     files.setAssetRoots({KELO_GENERATED_ASSET_DIR "/", KELO_ASSET_DIR "/"});
     files.setWritablePath(scratch.make());
+    engine::Settings::getInstance().setEnvironmentPrefix(kSettingsEnvironmentPrefix);
     engine::Settings::getInstance().load();
     engine::UserDefaults::getInstance().reset();
     return files.getWritablePath();

@@ -32,7 +32,7 @@ void BM_AutoplayGames(benchmark::State& state) {
     auto& files = engine::FileUtils::getInstance();
     files.setAssetRoots({KELO_GENERATED_ASSET_DIR, KELO_ASSET_DIR});
     files.setWritablePath(mkdtemp(dir));
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     // No drawing: the bot needs the rules, not the pictures.
     engine::Director::getInstance()->setRenderer(nullptr);
     SD_designSize = SD_finalDesignSize = engine::Size(540, 960);

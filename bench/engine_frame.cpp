@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
@@ -83,7 +84,7 @@ void countAllocations(benchmark::State& state, std::uint64_t before) {
 }
 
 void BM_FrameOf1000AnimatedSprites(benchmark::State& state) {
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     auto texture = engine::Texture2D::createInMemory("picture", 32, 32);
     engine::Director::getInstance()->runWithScene(busyScene(texture));
     runtime.step(1.0);
@@ -98,7 +99,7 @@ void BM_FrameOf1000AnimatedSprites(benchmark::State& state) {
 // each frame so the whole frame is built and handed to the renderer.
 void BM_FrameWithNothingScheduled(benchmark::State& state) {
     const bool redraw = state.range(0) != 0;
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     auto texture = engine::Texture2D::createInMemory("picture", 32, 32);
     auto* director = engine::Director::getInstance();
     director->runWithScene(stillScene(texture));

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int kGroups = 10;
 void BM_BuildFrameOfMovingSprites(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const bool rotated = state.range(1) != 0;
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     auto* director = engine::Director::getInstance();
     auto texture = engine::Texture2D::createInMemory("picture", 32, 32);
     auto* scene = engine::Scene::create();

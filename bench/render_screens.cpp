@@ -31,7 +31,10 @@ void BM_ScreenDrawCalls(benchmark::State& state, const char* sceneName) {
     engine::Application::getInstance()->launch();
     director->replaceScene(createSceneNamed(sceneName));
     // Let the screen settle (pop-ins, the first row check) before it is measured.
-    for (int i = 0; i < 120; ++i) director->mainLoop(1.0f / 60);
+    for (int i = 0; i < 120; ++i) {
+        director->mainLoop(1.0f / 60);
+        context->finish();
+    }
     director->drawScene();
     const engine::RenderStats before = director->getRenderer()->stats();
     for (auto _ : state) {

@@ -2,7 +2,12 @@
 // - ColdStartProcess: the desktop program run as a new process taking a screenshot of its first
 //   frame (--after 0), timed from spawn to exit; it needs the kelotile target built.
 // - FirstFrameInProcess: the same start-up inside this process (offscreen context, the game's
-//   launch, one frame), split into its steps, with VmRSS read after the frame.
+//   launch, one frame), split into its steps, with VmRSS read after the frame; then the level
+//   screen, settled frame by frame as a window would swap.
+//
+// Baseline: before the game, the same context and renderer draw one small picture. That costs
+// what any program drawing with this GL costs (on Mesa's software GL mostly its compiler's code
+// and relocations, some 90 MB), so rss_MB_game, the difference, is what the game itself holds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,9 +20,13 @@
 #include <string>
 
 #include "RenderBenchSupport.h"
+#include "app/FirstScene.h"
 #include "app/GameApp.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/OffscreenContext.h"
 
@@ -77,8 +86,53 @@ void BM_ColdStartProcess(benchmark::State& state) {
         total / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
+// One 16 x 16 picture drawn by the standard program: the driver's share of any first frame.
+// Measured in a child forked before this process touches GL, so the game's own start-up below
+// finds the driver as cold as a new process would; 0 when the child fails.
+double driverFloorMB() {
+    int out[2];
+    if (pipe(out) != 0) return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        double floor = 0;
+        if (auto context = engine::gl::OffscreenContext::create(kFrameW, kFrameH)) {
+            auto* director = engine::Director::getInstance();
+            director->setView(std::make_unique<engine::View>("baseline", engine::Size(kFrameW, kFrameH)));
+            director->setRenderer(std::make_unique<engine::gl::GlRenderer>());
+            auto* scene = engine::Scene::create();
+            auto* sprite = engine::Sprite::create();
+            sprite->setTexture(engine::Texture2D::createInMemory("baseline", 16, 16));
+            scene->addChild(sprite);
+            director->runWithScene(scene);
+            director->mainLoop(0);
+            context->readPixels();
+            floor = renderbench::residentKb() / 1024.0;
+        }
+        const ssize_t written = write(out[1], &floor, sizeof floor);
+        _exit(written == sizeof floor ? 0 : 1);
+    }
+    close(out[1]);
+    double floor = 0;
+    if (child < 0 || read(out[0], &floor, sizeof floor) != sizeof floor) floor = 0;
+    close(out[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return floor;
+}
+
+// Opens a screen and lets it settle for two seconds, each frame finished as a swap would.
+void settle(const char* screen, engine::gl::OffscreenContext& context) {
+    auto* director = engine::Director::getInstance();
+    director->replaceScene(createSceneNamed(screen));
+    for (int i = 0; i < 120; ++i) {
+        director->mainLoop(1.0f / 60);
+        context.finish();
+    }
+}
+
 void BM_FirstFrameInProcess(benchmark::State& state) {
     for (auto _ : state) {
+        const double floorMB = driverFloorMB();
         const auto start = Clock::now();
         renderbench::prepareEngine();
         std::string whyNot;
@@ -97,12 +151,18 @@ void BM_FirstFrameInProcess(benchmark::State& state) {
         director->mainLoop(0);
         context->readPixels();  // waits until the frame is really drawn
         const double totalMs = millisecondsSince(start);
+        const double firstFrameMs = totalMs - contextMs - launchMs;
         state.SetIterationTime(totalMs / 1e3);
+        const double residentMB = renderbench::residentKb() / 1024.0;
         state.counters["context_ms"] = contextMs;
         state.counters["launch_ms"] = launchMs;
-        state.counters["first_frame_ms"] = totalMs - contextMs - launchMs;
+        state.counters["first_frame_ms"] = firstFrameMs;
         state.counters["total_ms"] = totalMs;
-        state.counters["rss_MB_after_first_frame"] = renderbench::residentKb() / 1024.0;
+        state.counters["rss_MB_after_first_frame"] = residentMB;
+        state.counters["rss_MB_driver_floor"] = floorMB;
+        state.counters["rss_MB_game"] = residentMB - floorMB;
+        settle("game:2_1", *context);
+        state.counters["rss_MB_level_screen"] = renderbench::residentKb() / 1024.0;
         director->reset();
         director->setRenderer(nullptr);
     }

@@ -40,7 +40,8 @@ inline constexpr std::size_t kMaxRequestIdLength = 64;
 
 // WebSocket close codes the server uses.
 namespace close {
-inline constexpr std::uint16_t kNormal = 1000;            // session terminated, idle, shutting down
+inline constexpr std::uint16_t kNormal = 1000;            // session terminated, idle
+inline constexpr std::uint16_t kGoingAway = 1001;         // the server is stopping
 inline constexpr std::uint16_t kPolicyViolation = 1008;   // handshake failed, missing or timed out
 inline constexpr std::uint16_t kMessageTooBig = 1009;     // frame over the upload limit
 inline constexpr std::uint16_t kInternalError = 1011;

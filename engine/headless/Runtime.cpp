@@ -7,11 +7,11 @@
 
 namespace engine::headless {
 
-Runtime::Runtime(Size frameSize) {
+Runtime::Runtime(Size designSize, Size frameSize) {
     Director* director = Director::getInstance();
     director->reset();
-    auto view = std::make_unique<View>("headless", frameSize);
-    view->setDesignResolutionSize(540, 960, ResolutionPolicy::SHOW_ALL);
+    auto view = std::make_unique<View>("headless", frameSize == Size() ? designSize : frameSize);
+    view->setDesignResolutionSize(designSize.width, designSize.height, ResolutionPolicy::SHOW_ALL);
     director->setView(std::move(view));
     auto renderer = std::make_unique<NullRenderer>();
     renderer_ = renderer.get();
@@ -74,8 +74,8 @@ RecordingAudio& RecordingAudio::install() {
     return ref;
 }
 
-unsigned int RecordingAudio::playEffect(const std::string& file, bool, float, float, float) {
-    played.push_back({file, ++nextId_, volume});
+unsigned int RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    played.push_back({file, ++nextId_, volume, loop, pitch, pan, gain});
     return nextId_;
 }
 

@@ -70,7 +70,7 @@ void Director::setView(std::unique_ptr<View> view) {
     sceneChanged_ = true;
 }
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(540, 960); }
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }
 Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : getWinSize(); }
 Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
 

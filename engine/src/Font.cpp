@@ -13,8 +13,20 @@
 namespace engine {
 
 namespace {
-constexpr int kPageSize = 1024;
+
+// A page holds coverage only (A8) and is sized to its font: about twelve em a side, a power of
+// two, which fits some two hundred glyphs of text (a language's letters, digits and signs), so
+// one page usually serves a size for good and a small label costs a small page.
+constexpr int kSmallestPage = 128;
+constexpr int kLargestPage = 1024;
+
+int pageSideFor(float pixelSize) {
+    int side = kSmallestPage;
+    while (side < kLargestPage && static_cast<float>(side) < pixelSize * 12) side *= 2;
+    return side;
 }
+
+}  // namespace
 
 class FontFace {
 public:
@@ -64,7 +76,30 @@ std::u32string decodeUtf8(const std::string& text) {
     return out;
 }
 
-FontAtlas::FontAtlas(std::shared_ptr<FontFace> face, float pixelSize) : face_(std::move(face)), pixelSize_(pixelSize) {
+std::string encodeUtf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+FontAtlas::FontAtlas(std::shared_ptr<FontFace> face, float pixelSize)
+    : face_(std::move(face)), pixelSize_(pixelSize), pageSide_(pageSideFor(pixelSize)) {
     if (hasOutlines()) {
         scale_ = stbtt_ScaleForMappingEmToPixels(face_->info(), pixelSize);
         int ascent = 0, descent = 0, gap = 0;
@@ -120,32 +155,26 @@ const GlyphInfo& FontAtlas::getGlyph(char32_t codepoint) {
 }
 
 void FontAtlas::newPage() {
-    pages_.push_back(Texture2D::createInMemory("glyphs", kPageSize, kPageSize));
+    pages_.push_back(Texture2D::createInMemory("glyphs", pageSide_, pageSide_, PixelFormat::A8));
     penX_ = penY_ = 1;
     rowHeight_ = 0;
 }
 
 void FontAtlas::rasterise(char32_t codepoint, GlyphInfo& glyph) {
     const int w = static_cast<int>(glyph.width), h = static_cast<int>(glyph.height);
-    if (w + 2 > kPageSize || h + 2 > kPageSize) return;
+    if (w + 2 > pageSide_ || h + 2 > pageSide_) return;
     if (pages_.empty()) newPage();
-    if (penX_ + w + 1 > kPageSize) {
+    if (penX_ + w + 1 > pageSide_) {
         penX_ = 1;
         penY_ += rowHeight_ + 1;
         rowHeight_ = 0;
     }
-    if (penY_ + h + 1 > kPageSize) newPage();
-    std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h));
-    stbtt_MakeCodepointBitmap(face_->info(), bitmap.data(), w, h, w, scale_, scale_, static_cast<int>(codepoint));
+    if (penY_ + h + 1 > pageSide_) newPage();
     Texture2D& page = *pages_.back();
-    auto& pixels = page.pixels();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const size_t at = (static_cast<size_t>(penY_ + y) * kPageSize + static_cast<size_t>(penX_ + x)) * 4;
-            pixels[at] = pixels[at + 1] = pixels[at + 2] = 255;
-            pixels[at + 3] = bitmap[static_cast<size_t>(y) * w + x];
-        }
-    }
+    // Straight into the page: its rows are the bitmap's stride.
+    unsigned char* at = page.pixels().data() + static_cast<size_t>(penY_) * static_cast<size_t>(pageSide_) +
+                        static_cast<size_t>(penX_);
+    stbtt_MakeCodepointBitmap(face_->info(), at, w, h, pageSide_, scale_, scale_, static_cast<int>(codepoint));
     page.markPixelsChanged();
     glyph.atlasRect = Rect(static_cast<float>(penX_), static_cast<float>(penY_), static_cast<float>(w), static_cast<float>(h));
     glyph.page = static_cast<int>(pages_.size()) - 1;

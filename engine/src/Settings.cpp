@@ -22,13 +22,13 @@ void mergeFile(nlohmann::json& into, const std::string& path) {
     }
     for (auto& [key, value] : parsed.items()) into[key] = std::move(value);
 }
+}  // namespace
 
-std::string environmentName(const std::string& key) {
-    std::string name = "KELO_";
+std::string Settings::environmentName(const std::string& key) const {
+    std::string name = environmentPrefix_;
     for (char c : key) name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : '_';
     return name;
 }
-}  // namespace
 
 Settings& Settings::getInstance() {
     static Settings instance;
@@ -58,7 +58,9 @@ void Settings::set(const std::string& key, const std::string& value) {
 }
 
 std::string Settings::getString(const std::string& key, const std::string& defaultValue) const {
-    if (const char* env = std::getenv(environmentName(key).c_str())) return env;
+    if (!environmentPrefix_.empty()) {
+        if (const char* env = std::getenv(environmentName(key).c_str())) return env;
+    }
     ensureLoaded();
     const auto it = values_->find(key);
     if (it == values_->end()) return defaultValue;

@@ -10,10 +10,12 @@
 
 namespace engine {
 
-std::shared_ptr<Texture2D> Texture2D::createInMemory(std::string name, int width, int height) {
+std::shared_ptr<Texture2D> Texture2D::createInMemory(std::string name, int width, int height, PixelFormat format) {
     auto texture = std::make_shared<Texture2D>(std::move(name), width, height);
     texture->inMemory_ = true;
-    texture->pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    texture->format_ = format;
+    texture->pixels_.assign(
+        static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel(format)), 0);
     return texture;
 }
 

@@ -20,11 +20,14 @@ void printSceneNames(const std::string& unknown) {
     for (const auto& name : sceneNames()) std::fprintf(stderr, "  %s\n", name.c_str());
 }
 
-// The virtual clock advances as a host's would, frame by frame, the last frame shorter.
-void play(double seconds) {
+// The virtual clock advances as a host's would, frame by frame, the last frame shorter; each
+// drawn frame is finished, as a window's swap would.
+void play(double seconds, const engine::gl::OffscreenContext& context) {
     auto* director = engine::Director::getInstance();
-    for (double left = seconds; left > 1e-9; left -= kFrame)
+    for (double left = seconds; left > 1e-9; left -= kFrame) {
         director->mainLoop(static_cast<float>(std::min(kFrame, left)));
+        context.finish();
+    }
 }
 
 // While the context is still current: the renderer frees its GL objects.
@@ -55,7 +58,7 @@ int runScreenshot(const Options& options) {
     }
     if (scene) director->replaceScene(scene);
     director->mainLoop(0);  // applies the scene change even when no time is to pass
-    play(options.after);
+    play(options.after, *context);
     director->drawScene();
     const bool written = engine::gl::writePng(options.screenshot, options.width, options.height, context->readPixels());
     endGame();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "SdlClock.h"
 #include "engine/Director.h"
 #include "engine/Event.h"
 #include "engine/Scene.h"
@@ -9,11 +10,9 @@
 
 namespace {
 
-engine::EventDispatcher& dispatcher() { return *engine::Director::getInstance()->getEventDispatcher(); }
-
-void pressAndRelease(engine::KeyCode key) {
-    dispatcher().dispatchKeyPressed(key);
-    dispatcher().dispatchKeyReleased(key);
+void pressAndRelease(engine::EventDispatcher& dispatcher, engine::KeyCode key) {
+    dispatcher.dispatchKeyPressed(key);
+    dispatcher.dispatchKeyReleased(key);
 }
 
 bool hasFocusedTextField(const engine::Node* node) {
@@ -31,6 +30,11 @@ bool textFieldHasFocus() {
 
 }  // namespace
 
+engine::EventDispatcher& SdlInput::dispatcherForInput() {
+    loop_.beforeInput(sdlSeconds());
+    return *engine::Director::getInstance()->getEventDispatcher();
+}
+
 engine::Vec2 SdlInput::toDesign(int windowX, int windowY) const {
     // Window points differ from drawable pixels on high-density screens.
     int pointsW = 1, pointsH = 1, pixelsW = 1, pixelsH = 1;
@@ -44,7 +48,7 @@ engine::Vec2 SdlInput::toDesign(int windowX, int windowY) const {
 void SdlInput::cancelTouch() {
     if (!touching_) return;
     touching_ = false;
-    dispatcher().dispatchTouchCancelled(last_);
+    dispatcherForInput().dispatchTouchCancelled(last_);
 }
 
 // Backspace is the back key, except while a text field has the focus: there it deletes, and
@@ -54,24 +58,24 @@ void SdlInput::handleKey(const SDL_KeyboardEvent& key) {
     switch (key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
-            if (!key.repeat) pressAndRelease(engine::KeyCode::KEY_BACK);
+            if (!key.repeat) pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_BACK);
             break;
         case SDLK_BACKSPACE:
             if (textFieldHasFocus()) {
-                pressAndRelease(engine::KeyCode::KEY_BACKSPACE);
+                pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_BACKSPACE);
             } else if (!key.repeat) {
-                pressAndRelease(engine::KeyCode::KEY_BACK);
+                pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_BACK);
             }
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             // A new line ends editing, as a phone keyboard's done key does.
-            if (textFieldHasFocus()) dispatcher().dispatchText("\n");
-            pressAndRelease(engine::KeyCode::KEY_ENTER);
+            if (textFieldHasFocus()) dispatcherForInput().dispatchText("\n");
+            pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_ENTER);
             break;
-        case SDLK_DELETE: pressAndRelease(engine::KeyCode::KEY_DELETE); break;
-        case SDLK_LEFT: pressAndRelease(engine::KeyCode::KEY_LEFT_ARROW); break;
-        case SDLK_RIGHT: pressAndRelease(engine::KeyCode::KEY_RIGHT_ARROW); break;
+        case SDLK_DELETE: pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_DELETE); break;
+        case SDLK_LEFT: pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_LEFT_ARROW); break;
+        case SDLK_RIGHT: pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_RIGHT_ARROW); break;
         default: break;
     }
 }
@@ -82,21 +86,21 @@ bool SdlInput::handle(const SDL_Event& event) {
             if (event.button.button != SDL_BUTTON_LEFT || touching_) return false;
             touching_ = true;
             last_ = toDesign(event.button.x, event.button.y);
-            dispatcher().dispatchTouchBegan(last_);
+            dispatcherForInput().dispatchTouchBegan(last_);
             return true;
         case SDL_MOUSEMOTION:
             if (!touching_) return false;
             last_ = toDesign(event.motion.x, event.motion.y);
-            dispatcher().dispatchTouchMoved(last_);
+            dispatcherForInput().dispatchTouchMoved(last_);
             return true;
         case SDL_MOUSEBUTTONUP:
             if (event.button.button != SDL_BUTTON_LEFT || !touching_) return false;
             touching_ = false;
             last_ = toDesign(event.button.x, event.button.y);
-            dispatcher().dispatchTouchEnded(last_);
+            dispatcherForInput().dispatchTouchEnded(last_);
             return true;
         case SDL_KEYDOWN: handleKey(event.key); return true;
-        case SDL_TEXTINPUT: dispatcher().dispatchText(event.text.text); return true;
+        case SDL_TEXTINPUT: dispatcherForInput().dispatchText(event.text.text); return true;
         default: return false;
     }
 }

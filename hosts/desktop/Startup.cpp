@@ -91,6 +91,7 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     files.setAssetRoots(assetRoots());
     std::string data = dataDirectory(options);
     files.setWritablePath(data.back() == '/' ? data : data + "/");
+    engine::Settings::getInstance().setEnvironmentPrefix(kSettingsEnvironmentPrefix);
     engine::Settings::getInstance().load();
     engine::UserDefaults::getInstance().reset();
     engine::Device::setCurrentLanguage(language(options));

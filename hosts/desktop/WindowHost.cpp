@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "FrameLoop.h"
 #include "SdlAudio.h"
 #include "Startup.h"
+#include "WindowLoop.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -83,7 +83,7 @@ int runWindow(const Options& options, sdk::DesktopHostBridge& bridge) {
     int pixelsW = 0, pixelsH = 0;
     SDL_GL_GetDrawableSize(window, &pixelsW, &pixelsH);
     launchGame(engine::Size(static_cast<float>(pixelsW), static_cast<float>(pixelsH)), surface);
-    FrameLoop(window).run();
+    WindowLoop(window).run();
     bridge.setMessageBox(nullptr);
     shutDown(window, context);
     return 0;

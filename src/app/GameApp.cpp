@@ -14,6 +14,7 @@
 #include "services/Localization.h"
 #include "storage/rwfile.h"
 #include "ui/Navigation.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 constexpr const char* kViewName = "KeloTileGame";
@@ -51,7 +52,7 @@ void GameApp::configureSurface(engine::SurfaceAttributes& attributes) {
 
 bool GameApp::launch() {
     engine::Director* director = engine::Director::getInstance();
-    if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, engine::Size(540, 960)));
+    if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName, kDesignSize));
     const ScreenAdaptation adaptation = adaptViewToScreen(*director->getView());
     engine::FileUtils::getInstance().setSearchPaths({adaptation.tier->directory, "res/"});
     director->setContentScaleFactor(adaptation.contentScale);

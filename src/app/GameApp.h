@@ -17,6 +17,10 @@ public:
     void enterForeground() override;
 };
 
+// The prefix of the environment variables that override the game's settings (KELO_INTERNET=off);
+// hosts name it to the engine's settings before they load them.
+inline constexpr const char* kSettingsEnvironmentPrefix = "KELO_";
+
 // Why the settings cannot run the game, or "" when they can. Hosts check it once the settings are
 // loaded and refuse to start on a fault: a scrambling key of the wrong length would leave the
 // player's file unreadable, so no built-in key stands in for it.

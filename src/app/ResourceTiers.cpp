@@ -3,8 +3,8 @@
 #include "widgets/AppConstants.h"
 
 namespace {
-constexpr float kDesignWidth = 540;
-constexpr float kDesignHeight = 960;
+constexpr float kDesignWidth = kDesignSize.width;
+constexpr float kDesignHeight = kDesignSize.height;
 constexpr float kDesignAspect = kDesignWidth / kDesignHeight;
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "sdk/backend/ScriptedConnection.h"
 #include "sdk/host/HostBridge.h"
+#include "widgets/AppConstants.h"
 
 namespace backendtest {
 
@@ -69,7 +70,7 @@ inline void clearWritableDir() {
 // a new scripted connection (`service`), the default player record and no files.
 class BackendTest : public ::testing::Test {
 protected:
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     TestHostBridge& host = TestHostBridge::install();
     GSHelper* gs = nullptr;
     sdk::backend::ScriptedConnection* service = nullptr;

@@ -11,7 +11,7 @@ using namespace engine;
 
 class ActionTimingTest : public ::testing::Test {
 protected:
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(480, 800)};
     Scene* scene = nullptr;
     Node* node = nullptr;
 

@@ -15,7 +15,7 @@ using namespace engine;
 
 class AtlasTest : public ::testing::Test {
 protected:
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(480, 800)};
     SpriteFrameCache& cache = SpriteFrameCache::getInstance();
     void SetUp() override { ASSERT_EQ(cache.addSpriteFramesWithFile(std::string(KELO_TEST_DATA_DIR) + "/engine/atlas.plist"), 2u); }
 };

@@ -11,7 +11,7 @@ using namespace engine;
 
 class EventTest : public ::testing::Test {
 protected:
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(480, 800)};
     Scene* scene = Scene::create();
     std::vector<std::string> calls;
 

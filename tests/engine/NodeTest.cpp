@@ -22,7 +22,7 @@ int Tracked::alive = 0;
 
 class NodeTest : public ::testing::Test {
 protected:
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(480, 800)};
     Scene* scene = Scene::create();
     void SetUp() override {
         Tracked::alive = 0;

@@ -10,7 +10,7 @@ using namespace engine;
 
 class SchedulerTest : public ::testing::Test {
 protected:
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(480, 800)};
     Scene* scene = Scene::create();
     void SetUp() override { Director::getInstance()->runWithScene(scene); }
 };
@@ -95,7 +95,7 @@ namespace {
 using namespace engine;
 
 TEST(PassiveUpdateTest, RunsInEveryFrameButNeverAsksForOne) {
-    headless::Runtime runtime;
+    headless::Runtime runtime{Size(480, 800)};
     Director* director = Director::getInstance();
     director->runWithScene(Scene::create());
     runtime.frame();

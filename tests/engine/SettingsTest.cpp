@@ -1,8 +1,28 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "engine/Settings.h"
 
 namespace {
+using engine::Settings;
+
+// The environment overrides a setting only under the prefix the program names; an engine that
+// named none of its own reads no environment at all.
+TEST(SettingsTest, TheEnvironmentOverridesOnlyUnderTheProgramsPrefix) {
+    Settings& settings = Settings::getInstance();
+    settings.load();
+    settings.set("endpoint.url-2", "from the file");
+    setenv("ENGINETEST_ENDPOINT_URL_2", "from the environment", 1);
+
+    EXPECT_EQ(settings.getString("endpoint.url-2"), "from the file");
+    settings.setEnvironmentPrefix("ENGINETEST_");
+    EXPECT_EQ(settings.getString("endpoint.url-2"), "from the environment");
+    EXPECT_EQ(settings.getString("missing", "default"), "default");
+
+    unsetenv("ENGINETEST_ENDPOINT_URL_2");
+    settings.setEnvironmentPrefix("");
+    settings.load();  // forgets the value set here
+}
 
 TEST(SettingsTest, ANumberSettingThatIsNotAnIntGivesTheDefault) {
     engine::Settings& settings = engine::Settings::getInstance();

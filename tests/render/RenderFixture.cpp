@@ -23,7 +23,7 @@ void RenderTest::SetUp() {
     savedSearchPaths_ = files.getSearchPaths();
     // The generated art keeps the fonts and shared pictures under res/.
     files.setSearchPaths({"res/"});
-    runtime_ = std::make_unique<engine::headless::Runtime>(frameSize_);
+    runtime_ = std::make_unique<engine::headless::Runtime>(kDesignSize, frameSize_);
     auto* director = engine::Director::getInstance();
     director->setRenderer(std::make_unique<engine::gl::GlRenderer>());
     director->setClearColor(kBackground);
@@ -47,7 +47,7 @@ Image RenderTest::draw() {
     return {context_->width(), context_->height(), context_->readPixels()};
 }
 
-void RenderTest::saveArtefact(const Image& image, const std::string& name) {
+void saveArtefact(const Image& image, const std::string& name) {
     const std::string dir = KELO_RENDER_ARTEFACT_DIR;
     mkdir(dir.c_str(), 0755);
     EXPECT_TRUE(engine::gl::writePng(dir + "/" + name + ".png", image.width, image.height, image.pixels)) << name;

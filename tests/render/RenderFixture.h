@@ -13,6 +13,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/OffscreenContext.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 
 namespace rendertest {
 
@@ -49,9 +50,12 @@ std::shared_ptr<engine::Texture2D> makePicture(int width, int height, F colour) 
     return texture;
 }
 
+// Keeps a picture of the frame among the build's test artefacts.
+void saveArtefact(const Image& image, const std::string& name);
+
 class RenderTest : public ::testing::Test {
 protected:
-    explicit RenderTest(engine::Size frameSize = engine::Size(540, 960)) : frameSize_(frameSize) {}
+    explicit RenderTest(engine::Size frameSize = kDesignSize) : frameSize_(frameSize) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -60,8 +64,6 @@ protected:
     const engine::RenderStats& stats() const;
     // Draws the running scene now and reads the frame back.
     Image draw();
-    // Keeps a picture of the frame among the build's test artefacts.
-    static void saveArtefact(const Image& image, const std::string& name);
 
 private:
     engine::Size frameSize_;

@@ -10,6 +10,7 @@
 #include "engine/headless/Runtime.h"
 #include "sdk/desktop/analytics/ClientId.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
+#include "widgets/AppConstants.h"
 
 namespace {
 using analyticstest::FakeEndpoint;
@@ -22,7 +23,7 @@ constexpr const char* kTracker = "UA-12345678-9";
 
 class DesktopAnalyticsTest : public ::testing::Test {
 protected:
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     std::string dir = analyticstest::scratchDirectory();
     FakeEndpoint endpoint;
     std::unique_ptr<sdk::DesktopAnalytics> analytics;

@@ -34,10 +34,10 @@ struct SurfaceAttributes {
 };
 
 // The drawing surface as the director sees it: pixels of the frame and how design points map
-// onto them.
+// onto them. Until the game sets a design resolution, one design point is one pixel.
 class View {
 public:
-    View(std::string name, Size frameSize) : name_(std::move(name)), frameSize_(frameSize) {}
+    View(std::string name, Size frameSize) : name_(std::move(name)), frameSize_(frameSize), designSize_(frameSize) {}
     const std::string& getName() const { return name_; }
     Size getFrameSize() const { return frameSize_; }
     void setFrameSize(Size size);
@@ -61,7 +61,7 @@ private:
     void updateScale();
     std::string name_;
     Size frameSize_;
-    Size designSize_{540, 960};
+    Size designSize_;
     ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;
     float scaleX_ = 1, scaleY_ = 1;
 };
@@ -85,6 +85,7 @@ public:
     // [SECTION] View
     View* getView() const { return view_.get(); }
     void setView(std::unique_ptr<View> view);
+    // The design size (zero while there is no view).
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;

@@ -30,6 +30,8 @@ public:
     FontAtlas(std::shared_ptr<FontFace> face, float pixelSize);
     ~FontAtlas();
     float getPixelSize() const { return pixelSize_; }
+    // The side of this size's square glyph pages, in pixels.
+    int getPageSide() const { return pageSide_; }
     float getAscent() const { return ascent_; }
     float getDescent() const { return descent_; }  // negative
     float getLineHeight() const { return lineHeight_; }
@@ -48,6 +50,7 @@ private:
 
     std::shared_ptr<FontFace> face_;
     float pixelSize_;
+    int pageSide_;
     float scale_ = 0;
     float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
     std::unordered_map<char32_t, GlyphInfo> glyphs_;
@@ -71,5 +74,6 @@ private:
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
+std::string encodeUtf8(const std::u32string& text);
 
 }  // namespace engine

@@ -106,6 +106,10 @@ public:
     virtual ~Renderer() = default;
     virtual void render(const RenderQueue& queue, const FrameInfo& frame) = 0;
     virtual const RenderStats& stats() const = 0;
+    // The graphics context it drew with is gone and a new one is current (a phone app back from
+    // the background): everything it had made there is forgotten, never freed, and made again
+    // as frames need it. Hosts call it, then FrameLoop::redraw().
+    virtual void contextLost() {}
 };
 
 // Draws nothing; counts what a real renderer would have drawn (draw calls as batches).

@@ -1,10 +1,12 @@
 #pragma once
 // Start-up settings of the program (keys, endpoints, ids). Values come, later ones winning, from
 // "settings.json" in the asset roots (the shipped defaults), from "settings.json" in the writable
-// directory (a local override), and from the environment as KELO_<KEY> with the key upper-cased.
-// Secrets live here and nowhere in source; nothing here is ever logged.
+// directory (a local override), and from the environment as <PREFIX><KEY>, the key upper-cased
+// with every other character than a letter or digit as '_', once the program has named its
+// prefix. Secrets live here and nowhere in source; nothing here is ever logged.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,6 +22,8 @@ public:
 
     // Reads the sources again (hosts call it once the asset roots and writable path are known).
     void load();
+    // The program's prefix of environment variables ("" reads no environment: the default).
+    void setEnvironmentPrefix(std::string prefix) { environmentPrefix_ = std::move(prefix); }
     // For tests and tools: set one value for this process.
     void set(const std::string& key, const std::string& value);
 
@@ -29,6 +33,8 @@ private:
     Settings();
     ~Settings();
     void ensureLoaded() const;
+    std::string environmentName(const std::string& key) const;
+    std::string environmentPrefix_;
     mutable bool loaded_ = false;
     // Held apart so this header needs only the JSON library's declarations.
     std::unique_ptr<nlohmann::json> values_;

@@ -1,7 +1,9 @@
 #pragma once
 // Textures as the node tree knows them: a size in pixels and either an image file (decoded by
 // the renderer when it first draws it) or pixels made in memory (glyph atlases). Only image
-// headers are read here, so headless runs know every size without decoding pictures.
+// headers are read here, so headless runs know every size without decoding pictures, and no
+// decoded copy of a picture is kept: a renderer that must upload it again (a new GL context)
+// reads its file again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,11 +14,17 @@
 
 namespace engine {
 
+// How in-memory pixels are stored. A8 holds coverage only and is drawn as white with that
+// alpha, so it samples exactly as RGBA (255, 255, 255, a) would, at a quarter of the memory.
+enum class PixelFormat { RGBA8888, A8 };
+
 class Texture2D {
 public:
     Texture2D(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {}
-    // A texture whose RGBA pixels are owned here (rows bottom-up is NOT implied: row 0 is the top).
-    static std::shared_ptr<Texture2D> createInMemory(std::string name, int width, int height);
+    // A texture whose pixels are owned here, zeroed; row 0 is the top row.
+    static std::shared_ptr<Texture2D> createInMemory(std::string name, int width, int height,
+                                                     PixelFormat format = PixelFormat::RGBA8888);
+    static int bytesPerPixel(PixelFormat format) { return format == PixelFormat::A8 ? 1 : 4; }
 
     const std::string& getPath() const { return path_; }
     int getPixelsWide() const { return width_; }
@@ -24,6 +32,7 @@ public:
     Size getContentSizeInPixels() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
 
     bool isInMemory() const { return inMemory_; }
+    PixelFormat getPixelFormat() const { return format_; }
     std::vector<std::uint8_t>& pixels() { return pixels_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
     // Bumped whenever in-memory pixels change; renderers re-upload when it differs.
@@ -38,6 +47,7 @@ private:
     std::string path_;
     int width_, height_;
     bool inMemory_ = false;
+    PixelFormat format_ = PixelFormat::RGBA8888;
     std::vector<std::uint8_t> pixels_;
     std::uint64_t generation_ = 1;
 };

@@ -8,10 +8,11 @@
 #include "engine/Scene.h"
 #include "engine/SpriteFrame.h"
 #include "engine/headless/Runtime.h"
+#include "widgets/AppConstants.h"
 
 class SceneFixture : public ::testing::Test {
 protected:
-    engine::headless::Runtime runtime;
+    engine::headless::Runtime runtime{kDesignSize};
     engine::headless::RecordingAudio& audio = engine::headless::RecordingAudio::install();
     engine::Scene* scene = nullptr;
 

@@ -6,7 +6,8 @@ namespace engine::gl {
 namespace {
 
 // The shader text is GLSL ES 1.00 without a version line. Positions stay highp in the vertex
-// stage: mediump there is half precision on many phone GPUs, too coarse for a 960-point screen.
+// stage: mediump there is half precision on many phone GPUs, too coarse for positions on a screen
+// some thousand points tall.
 constexpr const char* kVertexHeader = "#version 100\nprecision highp float;\n";
 constexpr const char* kFragmentHeader = "#version 100\nprecision mediump float;\n";
 
@@ -88,12 +89,20 @@ GLint LinkedProgram::uniformLocation(const std::string& name) {
     return location;
 }
 
-ProgramCache::ProgramCache(RenderStats& stats) : stats_(stats) {
+ProgramCache::ProgramCache(RenderStats& stats) : stats_(stats) { buildStandard(); }
+
+void ProgramCache::buildStandard() {
     // The standard source is built into the engine; should it ever fail, nothing textured draws
     // and the log says why.
+    standard_ = LinkedProgram();
     if (auto standard = build("standard", ShaderCache::standardVertexSource(), ShaderCache::standardFragmentSource())) {
         standard_ = std::move(*standard);
     }
+}
+
+void ProgramCache::forgetAll() {
+    programs_.clear();
+    buildStandard();
 }
 
 ProgramCache::~ProgramCache() {

@@ -40,8 +40,12 @@ public:
 
     // The program to draw a state with (null: the standard program).
     LinkedProgram& get(const ProgramState* state);
+    // After the context was lost: every program is dropped unfreed and compiles again when next
+    // drawn; a program that failed to build is not tried again.
+    void forgetAll();
 
 private:
+    void buildStandard();
     std::optional<LinkedProgram> build(const std::string& name, const std::string& vertex, const std::string& fragment);
 
     RenderStats& stats_;

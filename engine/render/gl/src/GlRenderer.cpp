@@ -66,6 +66,7 @@ struct GlRenderer::State {
     void popScissor();
     void applyScissor();
     void ensureIndices(std::uint32_t quads);
+    void makeBuffers();
     LinkedProgram& useProgram(const ProgramState* state);
 
     RenderStats stats;
@@ -80,6 +81,12 @@ struct GlRenderer::State {
     GLuint boundProgram = 0, boundTexture = 0;
     BlendFunc blend;
 };
+
+void GlRenderer::State::makeBuffers() {
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    indexedQuads = 0;
+}
 
 void GlRenderer::State::ensureIndices(std::uint32_t quads) {
     quads = std::min(quads, kQuadsPerSlice);
@@ -208,9 +215,14 @@ void GlRenderer::State::applyScissor() {
     glScissor(rect.x, rect.y, rect.width, rect.height);
 }
 
-GlRenderer::GlRenderer() : state_(std::make_unique<State>()) {
-    glGenBuffers(1, &state_->vertexBuffer);
-    glGenBuffers(1, &state_->indexBuffer);
+GlRenderer::GlRenderer() : state_(std::make_unique<State>()) { state_->makeBuffers(); }
+
+void GlRenderer::contextLost() {
+    // The old names died with their context; deleting them now could free objects of the new
+    // one that happen to carry the same names.
+    state_->textures.forgetAll();
+    state_->programs.forgetAll();
+    state_->makeBuffers();
 }
 
 GlRenderer::~GlRenderer() {

@@ -2,7 +2,9 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -27,6 +29,27 @@ void uploadRgba(int width, int height, const void* pixels) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+// Coverage goes up as luminance-alpha with full luminance, which samples as white with that
+// alpha, as every program expects of a glyph. It is widened a band of rows at a time, so no
+// second copy of the whole page is ever made.
+void uploadCoverage(int width, int height, const std::uint8_t* coverage) {
+    constexpr size_t kBandBytes = 64 * 1024;
+    const auto w = static_cast<size_t>(width);
+    const int rowsPerBand = static_cast<int>(std::max<size_t>(1, kBandBytes / (w * 2)));
+    std::vector<std::uint8_t> band(static_cast<size_t>(rowsPerBand) * w * 2);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+    for (int y = 0; y < height; y += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, height - y);
+        const std::uint8_t* from = coverage + static_cast<size_t>(y) * w;
+        for (size_t i = 0; i < static_cast<size_t>(rows) * w; ++i) {
+            band[2 * i] = 255;
+            band[2 * i + 1] = from[i];
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, band.data());
+    }
+}
+
 // What a picture that cannot be drawn becomes: one transparent pixel, so it shows nothing
 // instead of a white block.
 void uploadNothing() {
@@ -42,10 +65,17 @@ bool fitsLimits(int width, int height) {
 
 }  // namespace
 
-TextureStore::TextureStore(RenderStats& stats) : stats_(stats) {
+TextureStore::TextureStore(RenderStats& stats) : stats_(stats) { makeWhite(); }
+
+void TextureStore::makeWhite() {
     white_ = newTexture();
     const std::uint8_t white[4] = {255, 255, 255, 255};
     uploadRgba(1, 1, white);
+}
+
+void TextureStore::forgetAll() {
+    textures_.clear();
+    makeWhite();
 }
 
 TextureStore::~TextureStore() {
@@ -98,13 +128,18 @@ void TextureStore::uploadPixels(const Texture2D& texture) {
     texture.uploadedGeneration = texture.getGeneration();
     const int width = texture.getPixelsWide(), height = texture.getPixelsHigh();
     const auto& pixels = texture.pixels();
-    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4 || !fitsLimits(width, height)) {
+    const auto bytes = static_cast<size_t>(Texture2D::bytesPerPixel(texture.getPixelFormat()));
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * bytes || !fitsLimits(width, height)) {
         log("TEXTURE: [%s] in-memory pixels do not match %d x %d", texture.getPath().c_str(), width, height);
         uploadNothing();
         return;
     }
     // The whole page again, not a sub-image: the pixel vector does not say which rows changed.
-    uploadRgba(width, height, pixels.data());
+    if (texture.getPixelFormat() == PixelFormat::A8) {
+        uploadCoverage(width, height, pixels.data());
+    } else {
+        uploadRgba(width, height, pixels.data());
+    }
 }
 
 }  // namespace engine::gl

@@ -21,8 +21,12 @@ public:
     // The GL texture to draw `texture` with, uploaded if needed; null gives plain white, so the
     // vertex colour shows as it is.
     GLuint prepare(const Texture2D* texture);
+    // After the context was lost: every texture name is dropped unfreed and uploads again when
+    // next drawn.
+    void forgetAll();
 
 private:
+    void makeWhite();
     GLuint handleFor(const Texture2D& texture);
     void uploadFile(const Texture2D& texture);
     void uploadPixels(const Texture2D& texture);

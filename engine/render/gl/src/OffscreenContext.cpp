@@ -123,15 +123,27 @@ bool OffscreenContext::init(std::string& whyNot) {
     return true;
 }
 
-OffscreenContext::~OffscreenContext() {
+OffscreenContext::~OffscreenContext() { release(); }
+
+void OffscreenContext::release() {
     if (egl_->context == EGL_NO_CONTEXT) return;
     if (eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl_->context)) {
         if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
         if (colorTexture_) glDeleteTextures(1, &colorTexture_);
     }
+    framebuffer_ = colorTexture_ = 0;
     eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(egl_->display, egl_->context);
+    egl_->context = EGL_NO_CONTEXT;
     // The display is not terminated: other contexts of this process may still use it.
+}
+
+bool OffscreenContext::recreate(std::string* whyNot) {
+    release();
+    std::string reason;
+    if (init(reason)) return true;
+    if (whyNot) *whyNot = reason;
+    return false;
 }
 
 bool OffscreenContext::makeCurrent() {
@@ -139,6 +151,8 @@ bool OffscreenContext::makeCurrent() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return true;
 }
+
+void OffscreenContext::finish() const { glFinish(); }
 
 std::vector<std::uint8_t> OffscreenContext::readPixels() const {
     const size_t row = static_cast<size_t>(width_) * 4;

@@ -16,9 +16,9 @@ namespace engine::headless {
 
 class Runtime {
 public:
-    // Resets the director, installs a view of `frameSize` pixels with the 540 x 960 design area
-    // fitted inside, and a null renderer.
-    explicit Runtime(Size frameSize = Size(540, 960));
+    // Resets the director, installs a view of `frameSize` pixels (by default the design size
+    // itself) with the `designSize` area fitted inside, and a null renderer.
+    explicit Runtime(Size designSize, Size frameSize = Size());
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -47,13 +47,18 @@ private:
     NullRenderer* renderer_ = nullptr;
 };
 
-// Records every effect played; installs itself as the process-wide audio engine.
+// Records every call to the audio engine; installs itself as the process-wide audio engine.
+// Effect ids are 1, 2, 3, ... in the order the effects were started.
 class RecordingAudio final : public AudioEngine {
 public:
     struct Played {
         std::string file;
-        unsigned int id;
-        float volumeAtStart;
+        unsigned int id = 0;
+        float volumeWhenStarted = 0;  // the effects volume at the moment it started
+        bool loop = false;
+        float pitch = 0;
+        float pan = 0;
+        float gain = 0;
     };
 
     // Installs a new recorder and returns it (owned by the audio engine slot).

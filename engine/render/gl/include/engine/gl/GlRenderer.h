@@ -10,6 +10,8 @@
 //
 // Construct, use and destroy it with its GL context current. GL objects belong to one
 // renderer: a texture drawn by two renderers in turn is simply uploaded again by the second.
+// After contextLost() pictures are read again from their files, glyph pages uploaded again from
+// their pixels in memory, and programs compiled again, each the first time it is drawn.
 #include <memory>
 
 #include "engine/Renderer.h"
@@ -26,6 +28,7 @@ public:
     // Draws into whatever framebuffer is bound (the window's, or an offscreen one).
     void render(const RenderQueue& queue, const FrameInfo& frame) override;
     const RenderStats& stats() const override;
+    void contextLost() override;
 
 private:
     struct State;

@@ -19,8 +19,16 @@ public:
 
     // Makes the context current on this thread with its framebuffer bound (create() already did).
     bool makeCurrent();
+    // Destroys the context, and every GL object in it, and makes a new one of the same size
+    // current: what a phone does to an app that went to the background. False (with `whyNot`)
+    // when no new context could be made; the object is then unusable.
+    bool recreate(std::string* whyNot = nullptr);
     int width() const { return width_; }
     int height() const { return height_; }
+    // Waits until what was drawn is done, as a window's buffer swap does. WARNING: frames that
+    // are never finished (nor read back) pile up their commands in a software GL, some megabytes
+    // a frame; run frames one after another only with this between them.
+    void finish() const;
     // Waits for drawing to finish and returns the framebuffer as RGBA, top row first.
     std::vector<std::uint8_t> readPixels() const;
 
@@ -28,6 +36,7 @@ private:
     struct Egl;
     OffscreenContext(int width, int height);
     bool init(std::string& whyNot);
+    void release();
 
     int width_, height_;
     std::unique_ptr<Egl> egl_;

@@ -1,0 +1,132 @@
+#include "server/app/Server.h"
+
+#include <filesystem>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "server/net/Crypto.h"
+#include "server/service/Content.h"
+#include "server/service/Log.h"
+#include "server/storage/Schema.h"
+
+namespace keloserver {
+namespace {
+
+constexpr std::size_t kIdBytes = 12;
+// How often old remembered answers are forgotten.
+constexpr std::int64_t kHousekeepingMs = 60 * 1000;
+
+std::string newId() { return crypto::randomHexId(kIdBytes); }
+
+boost::asio::ip::tcp::endpoint endpointOf(const ServerSettings& settings) {
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(settings.listenHost, error);
+    if (error) throw SettingsError("listen: " + settings.listenHost + " is not an IP address");
+    return {address, settings.listenPort};
+}
+
+}  // namespace
+
+Server::Server(ServerSettings settings)
+    : settings_(std::move(settings)),
+      verifier_(settings_.socialAccounts),
+      signals_(io_, SIGINT, SIGTERM),
+      stopTimer_(io_) {
+    prepareDatabase();
+    storage_ = std::make_unique<StoragePool>(settings_.database, static_cast<std::size_t>(settings_.databaseConnections),
+                                             newId, logLine);
+    const std::int64_t memoryMs = static_cast<std::int64_t>(settings_.answerMemorySeconds * 1000);
+    storage_->first().setHousekeeping([memoryMs](Store& store) { store.forgetAnswersBefore(nowMs() - memoryMs); },
+                                      kHousekeepingMs);
+    service_ = std::make_unique<Service>(settings_, *storage_, registry_, verifier_);
+    if (isPostgresUrl(settings_.database))
+        news_ = std::make_unique<SessionNews>(
+            settings_.database,
+            [this](const std::string& playerId, std::int64_t generation) { registry_.observe(playerId, generation); },
+            [this] { recheckSessions(); }, logLine);
+    listener_ = std::make_shared<Listener>(io_, endpointOf(settings_), *service_, sessions_);
+}
+
+Server::~Server() {
+    news_.reset();
+    if (storage_) storage_->stop();
+}
+
+void Server::prepareDatabase() {
+    if (settings_.database.rfind("sqlite:", 0) == 0) {
+        const std::filesystem::path file = settings_.database.substr(7);
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    }
+    const std::unique_ptr<Database> db = openDatabase(settings_.database);
+    upgradeSchema(*db);
+    if (settings_.contentFile.empty()) return;
+    Store store(*db, newId);
+    db->begin();
+    try {
+        const int seeded = seedContentIfEmpty(store, settings_.contentFile);
+        db->commit();
+        if (seeded) logLine("content: " + std::to_string(seeded) + " maps stored from the content file");
+    } catch (...) {
+        db->rollback();
+        throw;
+    }
+}
+
+// Sign-ins elsewhere may have gone unheard while the news connection was down: the database
+// knows each signed-in player's newest generation.
+void Server::recheckSessions() {
+    for (const auto& [playerId, generation] : registry_.signedIn()) {
+        const std::string player = playerId;
+        storage_->submit(
+            "player:" + player,
+            [player](Store& store) {
+                StorageOutcome outcome;
+                outcome.answer = {{"generation", store.sessionGeneration(player)}};
+                return outcome;
+            },
+            [this, player](std::optional<StorageOutcome> outcome) {
+                if (outcome) registry_.observe(player, outcome->answer["generation"].get<std::int64_t>());
+            });
+    }
+}
+
+std::string Server::listeningOn() const {
+    const auto endpoint = listener_->boundEndpoint();
+    const std::string host = endpoint.address().is_v6() ? "[" + endpoint.address().to_string() + "]"
+                                                         : endpoint.address().to_string();
+    return host + ":" + std::to_string(endpoint.port());
+}
+
+void Server::stop() {
+    logLine("stopping: closing every connection");
+    listener_->stop();
+    sessions_.shutDownAll();
+    waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+}
+
+// Closing handshakes get a moment; a client that never answers is not waited for.
+void Server::waitForClosedSessions(std::chrono::steady_clock::time_point deadline) {
+    if (sessions_.size() == 0 || std::chrono::steady_clock::now() >= deadline) {
+        io_.stop();
+        return;
+    }
+    stopTimer_.expires_after(std::chrono::milliseconds(20));
+    stopTimer_.async_wait([this, deadline](boost::system::error_code) { waitForClosedSessions(deadline); });
+}
+
+void Server::run() {
+    listener_->run();
+    signals_.async_wait([this](boost::system::error_code error, int) {
+        if (!error) stop();
+    });
+    std::vector<std::thread> threads;
+    for (int i = 1; i < settings_.threads; ++i) threads.emplace_back([this] { io_.run(); });
+    io_.run();
+    for (std::thread& thread : threads) thread.join();
+    // Whatever storage still holds is applied and committed before the process ends.
+    news_.reset();
+    storage_->stop();
+    logLine("stopped");
+}
+
+}  // namespace keloserver

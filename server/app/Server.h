@@ -1,0 +1,52 @@
+#pragma once
+// The whole server process: the database brought up to date, the storage workers, the news of
+// sign-ins on other instances, the listener and the network threads.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "server/config/Settings.h"
+#include "server/net/Listener.h"
+#include "server/service/Service.h"
+#include "server/storage/SessionNews.h"
+
+namespace keloserver {
+
+class Server {
+public:
+    // Opens and upgrades the database, fills empty content from the content file, and binds;
+    // throws std::exception with a message a person can act on.
+    explicit Server(ServerSettings settings);
+    ~Server();
+
+    // "HOST:PORT" as bound.
+    std::string listeningOn() const;
+    // Serves until SIGINT or SIGTERM, then closes every connection (1001) and returns once the
+    // storage has answered what it was given.
+    void run();
+
+private:
+    void prepareDatabase();
+    void recheckSessions();
+    void stop();
+    void waitForClosedSessions(std::chrono::steady_clock::time_point deadline);
+
+    ServerSettings settings_;
+    SessionRegistry registry_;
+    FixedSocialVerifier verifier_;
+    ConnectionSet sessions_;
+    boost::asio::io_context io_;
+    std::unique_ptr<StoragePool> storage_;
+    std::unique_ptr<Service> service_;
+    std::unique_ptr<SessionNews> news_;
+    std::shared_ptr<Listener> listener_;
+    boost::asio::signal_set signals_;
+    boost::asio::steady_timer stopTimer_;
+};
+
+}  // namespace keloserver

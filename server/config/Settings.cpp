@@ -1,0 +1,296 @@
+#include "server/config/Settings.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/Json.h"
+#include "protocol/Limits.h"
+#include "protocol/Messages.h"
+
+namespace keloserver {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kEnvironmentPrefix = "KELO_SERVER_";
+constexpr const char* kConfigFileName = "kelotile-server.json";
+
+// Settings an environment variable may override, as their path in the file. "authors" is
+// comma-separated there; numbers are read as JSON numbers.
+const std::vector<std::vector<std::string>>& overridablePaths() {
+    static const std::vector<std::vector<std::string>> paths = {
+        {"listen"}, {"database"}, {"data_dir"}, {"api_key"}, {"api_secret"}, {"authors"},
+        {"threads"}, {"database_connections"}, {"answer_memory_seconds"}, {"content_file"},
+        {"limits", "message_bytes"}, {"limits", "upload_bytes"}, {"limits", "requests_per_second"},
+        {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
+        {"limits", "max_connections"},
+    };
+    return paths;
+}
+
+std::string joined(const std::vector<std::string>& path, const char* separator) {
+    std::string out;
+    for (const std::string& part : path) out += (out.empty() ? "" : separator) + part;
+    return out;
+}
+
+std::string environmentName(const std::vector<std::string>& path) {
+    std::string name = kEnvironmentPrefix + joined(path, "_");
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+json& at(json& settings, const std::vector<std::string>& path) {
+    json* node = &settings;
+    for (const std::string& part : path) {
+        if (!node->is_object()) *node = json::object();
+        node = &(*node)[part];
+    }
+    return *node;
+}
+
+const json* find(const json& settings, const std::vector<std::string>& path) {
+    const json* node = &settings;
+    for (const std::string& part : path) {
+        if (!node->is_object()) return nullptr;
+        const auto it = node->find(part);
+        if (it == node->end()) return nullptr;
+        node = &*it;
+    }
+    return node->is_null() ? nullptr : node;
+}
+
+json environmentValue(const std::vector<std::string>& path, const std::string& text) {
+    if (path == std::vector<std::string>{"authors"}) {
+        json list = json::array();
+        std::stringstream stream(text);
+        std::string item;
+        while (std::getline(stream, item, ','))
+            if (!item.empty()) list.push_back(item);
+        return list;
+    }
+    const bool numeric = path.front() == "limits" || path.front() == "threads" ||
+                         path.front() == "database_connections" || path.front() == "answer_memory_seconds";
+    if (!numeric) return text;
+    protocol::ParseFault fault;
+    json number = protocol::parseBounded(text, fault);
+    if (fault != protocol::ParseFault::None || !number.is_number())
+        throw SettingsError(environmentName(path) + " must be a number");
+    return number;
+}
+
+json readSettingsFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SettingsError("cannot read the settings file " + file.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    protocol::ParseFault fault;
+    json settings = protocol::parseBounded(text.str(), fault);
+    if (fault != protocol::ParseFault::None || !settings.is_object())
+        throw SettingsError("the settings file " + file.string() + " is not a JSON object");
+    return settings;
+}
+
+std::string defaultDataDir(const Environment& environment) {
+    const char* xdg = environment("XDG_DATA_HOME");
+    if (xdg && *xdg) return (fs::path(xdg) / "kelotile-server").string();
+    const char* home = environment("HOME");
+    if (home && *home) return (fs::path(home) / ".local" / "share" / "kelotile-server").string();
+    return "kelotile-server-data";
+}
+
+// A path from the settings file is read relative to the file's folder.
+std::string relativeTo(const fs::path& base, const std::string& path) {
+    if (path.empty() || fs::path(path).is_absolute() || base.empty()) return path;
+    return (base / path).lexically_normal().string();
+}
+
+std::string text(const json& settings, const std::vector<std::string>& path, const std::string& fallback) {
+    const json* value = find(settings, path);
+    if (!value) return fallback;
+    if (!value->is_string()) throw SettingsError(joined(path, ".") + " must be a string");
+    return value->get<std::string>();
+}
+
+double number(const json& settings, const std::vector<std::string>& path, double fallback, double min, double max) {
+    const json* value = find(settings, path);
+    if (!value) return fallback;
+    if (!value->is_number() || value->get<double>() < min || value->get<double>() > max) {
+        std::ostringstream message;
+        message << joined(path, ".") << " must be a number from " << min << " to " << max;
+        throw SettingsError(message.str());
+    }
+    return value->get<double>();
+}
+
+std::int64_t whole(const json& settings, const std::vector<std::string>& path, std::int64_t fallback,
+                   std::int64_t min, std::int64_t max) {
+    const double value = number(settings, path, static_cast<double>(fallback), static_cast<double>(min),
+                                static_cast<double>(max));
+    if (value != static_cast<double>(static_cast<std::int64_t>(value)))
+        throw SettingsError(joined(path, ".") + " must be a whole number");
+    return static_cast<std::int64_t>(value);
+}
+
+Limits readLimits(const json& settings) {
+    Limits limits;
+    limits.messageBytes = static_cast<std::size_t>(whole(settings, {"limits", "message_bytes"},
+                                                         protocol::kDefaultMaxMessageBytes, 1024, 1LL << 30));
+    limits.uploadBytes = static_cast<std::size_t>(whole(settings, {"limits", "upload_bytes"},
+                                                        protocol::kDefaultMaxUploadBytes, 1024, 1LL << 30));
+    if (limits.uploadBytes < limits.messageBytes) limits.uploadBytes = limits.messageBytes;
+    limits.requestsPerSecond =
+        number(settings, {"limits", "requests_per_second"}, protocol::kDefaultRequestsPerSecond, 0.001, 1e9);
+    limits.requestBurst = number(settings, {"limits", "request_burst"}, protocol::kDefaultRequestBurst, 1, 1e9);
+    limits.handshakeSeconds =
+        number(settings, {"limits", "handshake_seconds"}, protocol::kDefaultHandshakeSeconds, 0.01, 3600);
+    limits.idleSeconds = number(settings, {"limits", "idle_seconds"}, protocol::kDefaultIdleSeconds, 0.05, 86400);
+    limits.maxConnections =
+        static_cast<int>(whole(settings, {"limits", "max_connections"}, protocol::kDefaultMaxConnections, 1, 1000000));
+    return limits;
+}
+
+std::set<std::string> readAuthors(const json& settings) {
+    std::set<std::string> authors;
+    const json* list = find(settings, {"authors"});
+    if (!list) return authors;
+    if (!list->is_array()) throw SettingsError("authors must be an array of device and account ids");
+    for (const json& id : *list) {
+        if (!id.is_string() || id.get_ref<const std::string&>().empty())
+            throw SettingsError("authors must hold only non-empty strings");
+        authors.insert(id.get<std::string>());
+    }
+    return authors;
+}
+
+std::map<std::string, KnownAccount> readSocialAccounts(const json& settings) {
+    std::map<std::string, KnownAccount> accounts;
+    const json* table = find(settings, {"social_accounts"});
+    if (!table) return accounts;
+    if (!table->is_object()) throw SettingsError("social_accounts must be an object of token: {id, name}");
+    for (const auto& [token, account] : table->items()) {
+        if (!account.is_object() || !account.contains("id") || !account["id"].is_string() ||
+            account["id"].get_ref<const std::string&>().empty())
+            throw SettingsError("every entry of social_accounts needs a non-empty string \"id\"");
+        accounts[token] = {account["id"].get<std::string>(), account.value("name", std::string())};
+    }
+    return accounts;
+}
+
+}  // namespace
+
+void parseListen(const std::string& listen, std::string& host, std::uint16_t& port) {
+    const std::size_t colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == listen.size())
+        throw SettingsError("listen must be HOST:PORT, for example 127.0.0.1:8787");
+    host = listen.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::string portText = listen.substr(colon + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(portText.c_str(), &end, 10);
+    if (errno || *end || value < 0 || value > 65535) throw SettingsError("the port of listen must be 0 to 65535");
+    port = static_cast<std::uint16_t>(value);
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLine line;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& flag = arguments[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= arguments.size()) throw SettingsError(flag + " needs a value");
+            return arguments[++i];
+        };
+        if (flag == "--help" || flag == "-h") line.help = true;
+        else if (flag == "--version") line.version = true;
+        else if (flag == "--config") line.configFile = value();
+        else if (flag == "--data-dir") line.dataDir = value();
+        else if (flag == "--listen") line.listen = value();
+        else if (flag == "--database") line.database = value();
+        else throw SettingsError("unknown argument " + flag + " (see --help)");
+    }
+    return line;
+}
+
+ServerSettings loadSettings(const CommandLine& line, const Environment& environment) {
+    const auto fromEnvironment = [&](const char* name) {
+        const char* value = environment(name);
+        return value ? std::string(value) : std::string();
+    };
+
+    // The data dir decides where the default settings file is, so it is settled first from
+    // the flag and the environment; the file may still name one.
+    std::string dataDir = !line.dataDir.empty() ? line.dataDir : fromEnvironment("KELO_SERVER_DATA_DIR");
+    std::string configFile = !line.configFile.empty() ? line.configFile : fromEnvironment("KELO_SERVER_CONFIG");
+    if (configFile.empty()) {
+        const fs::path candidate = fs::path(dataDir.empty() ? defaultDataDir(environment) : dataDir) / kConfigFileName;
+        std::error_code ignored;
+        if (fs::exists(candidate, ignored)) configFile = candidate.string();
+    }
+
+    json settings = json::object();
+    fs::path configDir;
+    if (!configFile.empty()) {
+        settings = readSettingsFile(configFile);
+        configDir = fs::absolute(fs::path(configFile)).parent_path();
+        for (const char* key : {"data_dir", "content_file"})
+            if (settings.contains(key) && settings[key].is_string())
+                settings[key] = relativeTo(configDir, settings[key].get<std::string>());
+        if (settings.contains("database") && settings["database"].is_string()) {
+            const std::string url = settings["database"].get<std::string>();
+            if (url.rfind("sqlite:", 0) == 0) settings["database"] = "sqlite:" + relativeTo(configDir, url.substr(7));
+        }
+    }
+    for (const auto& path : overridablePaths()) {
+        const char* value = environment(environmentName(path).c_str());
+        if (value) at(settings, path) = environmentValue(path, value);
+    }
+    if (!line.dataDir.empty()) settings["data_dir"] = line.dataDir;
+    if (!line.listen.empty()) settings["listen"] = line.listen;
+    if (!line.database.empty()) settings["database"] = line.database;
+
+    ServerSettings out;
+    out.dataDir = text(settings, {"data_dir"}, defaultDataDir(environment));
+    parseListen(text(settings, {"listen"}, protocol::kDefaultListen), out.listenHost, out.listenPort);
+    out.database = text(settings, {"database"}, "sqlite:" + (fs::path(out.dataDir) / "kelotile-server.db").string());
+    if (out.database.rfind("sqlite:", 0) != 0 && out.database.rfind("postgresql://", 0) != 0 &&
+        out.database.rfind("postgres://", 0) != 0)
+        throw SettingsError("database must be sqlite:PATH or postgresql://...");
+    out.apiKey = text(settings, {"api_key"}, "");
+    out.apiSecret = text(settings, {"api_secret"}, "");
+    if (out.apiKey.empty() || out.apiSecret.empty())
+        throw SettingsError("api_key and api_secret are not set: give them in the settings file (--config) or as "
+                            "KELO_SERVER_API_KEY and KELO_SERVER_API_SECRET");
+    out.authors = readAuthors(settings);
+    out.limits = readLimits(settings);
+    out.threads = static_cast<int>(whole(settings, {"threads"}, 1, 1, 256));
+    out.databaseConnections = static_cast<int>(whole(settings, {"database_connections"}, 4, 1, 256));
+    if (out.database.rfind("sqlite:", 0) == 0) out.databaseConnections = 1;
+    out.answerMemorySeconds = number(settings, {"answer_memory_seconds"}, 3600, 1, 365.0 * 86400);
+    out.socialAccounts = readSocialAccounts(settings);
+    out.contentFile = text(settings, {"content_file"}, "");
+    return out;
+}
+
+std::string usage() {
+    return "usage: kelotile-server [--config FILE] [--data-dir DIR] [--listen HOST:PORT] [--database URL]\n"
+           "                       [--help] [--version]\n"
+           "\n"
+           "The game's backend: a WebSocket end point at ws://HOST:PORT" +
+           std::string(protocol::kEndpointPath) +
+           ".\n"
+           "  --config FILE      settings file (JSON); default DATA_DIR/kelotile-server.json when it exists\n"
+           "  --data-dir DIR     where the default SQLite database lives; default the XDG data folder\n"
+           "  --listen HOST:PORT default 127.0.0.1:8787; port 0 picks a free port\n"
+           "  --database URL     sqlite:PATH (default DATA_DIR/kelotile-server.db) or postgresql://...\n"
+           "Every setting may also come from KELO_SERVER_<NAME> in the environment (see server/README.md).\n"
+           "When ready it prints \"listening on HOST:PORT\" on standard output.\n";
+}
+
+}  // namespace keloserver

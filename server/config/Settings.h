@@ -1,0 +1,80 @@
+#pragma once
+// The server's settings. Each comes from the settings file, is overridden by KELO_SERVER_<NAME>
+// in the environment (nested names joined by "_": limits.idle_seconds is
+// KELO_SERVER_LIMITS_IDLE_SECONDS), and by a command-line flag where there is one.
+//
+// The API key and secret come only from here: the server has no built-in account. Neither is
+// ever logged.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace keloserver {
+
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Limits {
+    std::size_t messageBytes;
+    std::size_t uploadBytes;
+    double requestsPerSecond;
+    double requestBurst;
+    double handshakeSeconds;
+    double idleSeconds;
+    int maxConnections;
+};
+
+// A social account a token stands for, as the fixed verifier knows it.
+struct KnownAccount {
+    std::string id;
+    std::string name;
+};
+
+struct ServerSettings {
+    std::string listenHost;
+    std::uint16_t listenPort = 0;
+    std::string database;  // "sqlite:PATH" or "postgresql://..."
+    std::string dataDir;
+    std::string apiKey;
+    std::string apiSecret;
+    std::set<std::string> authors;  // device ids and social account ids that may upload content
+    Limits limits;
+    int threads = 1;                // network threads
+    int databaseConnections = 1;    // storage workers (SQLite: always 1)
+    double answerMemorySeconds = 3600;
+    // For tests and local development: access tokens the social sign-in accepts, and the account
+    // each stands for. Empty: every social sign-in is refused.
+    std::map<std::string, KnownAccount> socialAccounts;
+    // The game's content file ({"objects": [...]}), loaded when the server's content is empty.
+    std::string contentFile;
+};
+
+struct CommandLine {
+    std::string configFile;
+    std::string dataDir;
+    std::string listen;
+    std::string database;
+    bool help = false;
+    bool version = false;
+};
+
+// Throws SettingsError naming the flag that is wrong.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+using Environment = std::function<const char*(const char* name)>;
+
+// The settings of this start; throws SettingsError with a message a person can act on.
+ServerSettings loadSettings(const CommandLine& commandLine, const Environment& environment);
+
+// "HOST:PORT" or "[V6]:PORT"; throws SettingsError.
+void parseListen(const std::string& text, std::string& host, std::uint16_t& port);
+
+std::string usage();
+
+}  // namespace keloserver

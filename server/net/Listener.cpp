@@ -1,0 +1,47 @@
+#include "server/net/Listener.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "server/service/Log.h"
+
+namespace keloserver {
+
+Listener::Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, Service& service,
+                   ConnectionSet& sessions)
+    : io_(io), acceptor_(io), retry_(io), service_(service), sessions_(sessions) {
+    acceptor_.open(endpoint.protocol());
+    acceptor_.set_option(boost::asio::socket_base::reuse_address(true));
+    acceptor_.bind(endpoint);
+    acceptor_.listen(boost::asio::socket_base::max_listen_connections);
+}
+
+void Listener::run() { acceptNext(); }
+
+void Listener::stop() {
+    boost::asio::post(acceptor_.get_executor(), [self = shared_from_this()] {
+        boost::system::error_code ignored;
+        self->acceptor_.close(ignored);
+    });
+}
+
+void Listener::acceptNext() {
+    acceptor_.async_accept(boost::asio::make_strand(io_), [self = shared_from_this()](
+                                                              boost::system::error_code error,
+                                                              boost::asio::ip::tcp::socket socket) {
+        if (error == boost::asio::error::operation_aborted || !self->acceptor_.is_open()) return;
+        if (!error) {
+            std::make_shared<WebSocketSession>(std::move(socket), self->service_, self->sessions_)->start();
+            self->acceptNext();
+            return;
+        }
+        // Out of descriptors, for one: try again shortly rather than spin.
+        logLine("accept failed: " + error.message());
+        self->retry_.expires_after(std::chrono::milliseconds(100));
+        self->retry_.async_wait([self](boost::system::error_code) {
+            if (self->acceptor_.is_open()) self->acceptNext();
+        });
+    });
+}
+
+}  // namespace keloserver

@@ -1,0 +1,286 @@
+#include "server/net/WebSocketSession.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+#include "protocol/Limits.h"
+#include "protocol/Messages.h"
+#include "server/service/Log.h"
+
+namespace keloserver {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using namespace std::chrono_literals;
+
+// Frames queued for a client that does not read them before this connection reads no more.
+constexpr std::size_t kMaxQueuedFrames = 64;
+
+std::chrono::steady_clock::duration seconds(double value) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+std::string describe(const boost::asio::ip::tcp::socket& socket) {
+    boost::system::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    if (error) return "an unknown peer";
+    return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+std::string reasonOf(const beast::error_code& error) {
+    if (error == websocket::error::closed) return "closed by the client";
+    if (error == websocket::error::message_too_big) return "frame over the size limit";
+    if (error == beast::error::timeout) return "timed out";
+    return error.message();
+}
+
+}  // namespace
+
+WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, Service& service, ConnectionSet& sessions)
+    : ws_(std::move(socket)),
+      service_(service),
+      sessions_(sessions),
+      connection_(service, *this, service.nextConnectionNumber()),
+      peer_(describe(beast::get_lowest_layer(ws_).socket())),
+      handshakeTimer_(ws_.get_executor()),
+      idleTimer_(ws_.get_executor()) {}
+
+WebSocketSession::~WebSocketSession() { sessions_.remove(this); }
+
+void WebSocketSession::start() {
+    sessions_.add(shared_from_this());
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readUpgrade(); });
+}
+
+void WebSocketSession::onStrand(std::function<void()> work) {
+    boost::asio::post(ws_.get_executor(), [self = shared_from_this(), work = std::move(work)] { work(); });
+}
+
+void WebSocketSession::shutDown() {
+    onStrand([this] {
+        if (!opened_) {
+            finish("server stopping");
+            return;
+        }
+        closeAfterSending(protocol::close::kGoingAway, "server stopping");
+    });
+}
+
+void WebSocketSession::terminate() {
+    onStrand([this] { connection_.terminated(); });
+}
+
+// --- the HTTP upgrade ----------------------------------------------------------------------
+
+void WebSocketSession::readUpgrade() {
+    beast::get_lowest_layer(ws_).expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    http::async_read(ws_.next_layer(), buffer_, upgrade_,
+                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->onUpgradeRead(error); });
+}
+
+void WebSocketSession::onUpgradeRead(beast::error_code error) {
+    if (error) {
+        finish("no WebSocket upgrade: " + reasonOf(error));
+        return;
+    }
+    const std::string target(upgrade_.target());
+    const std::string path = target.substr(0, target.find('?'));
+    if (path != protocol::kEndpointPath) {
+        refuseHttp(http::status::not_found, "The game's backend is at /ws.\n");
+        return;
+    }
+    if (!websocket::is_upgrade(upgrade_)) {
+        refuseHttp(http::status::upgrade_required, "/ws speaks WebSocket only.\n");
+        return;
+    }
+    // From here the WebSocket stream keeps its own time: the handshake time-out covers the
+    // opening and the closing handshakes; idleness is this session's own check.
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeout;
+    timeout.handshake_timeout = seconds(service_.settings().limits.handshakeSeconds);
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
+    ws_.set_option(timeout);
+    ws_.read_message_max(service_.settings().limits.uploadBytes);
+    ws_.text(true);
+    ws_.control_callback([this](websocket::frame_type, beast::string_view) { lastHeard_ = Clock::now(); });
+    ws_.async_accept(upgrade_, [self = shared_from_this()](beast::error_code error) { self->onAccepted(error); });
+}
+
+void WebSocketSession::refuseHttp(http::status status, const char* body) {
+    refusal_ = std::make_shared<http::response<http::string_body>>(status, upgrade_.version());
+    refusal_->set(http::field::content_type, "text/plain");
+    refusal_->keep_alive(false);
+    refusal_->body() = body;
+    refusal_->prepare_payload();
+    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this()](beast::error_code, std::size_t) {
+        self->finish("not a WebSocket upgrade on " + std::string(protocol::kEndpointPath));
+    });
+}
+
+void WebSocketSession::onAccepted(beast::error_code error) {
+    if (error) {
+        finish("WebSocket upgrade failed: " + reasonOf(error));
+        return;
+    }
+    opened_ = true;
+    counted_ = true;
+    lastHeard_ = Clock::now();
+    const int open = ++service_.openConnections;
+    logLine("connection " + std::to_string(connection_.number()) + ": opened from " + peer_);
+    if (open > service_.settings().limits.maxConnections) {
+        logLine("connection " + std::to_string(connection_.number()) + ": refused, the server is full");
+        closeAfterSending(protocol::close::kTryAgainLater, "server full");
+        return;
+    }
+    connection_.opened();
+    armHandshakeTimer();
+    armIdleTimer();
+    readIfWanted();
+}
+
+// --- frames in -----------------------------------------------------------------------------
+
+void WebSocketSession::readIfWanted() {
+    if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead() ||
+        outbox_.size() >= kMaxQueuedFrames)
+        return;
+    reading_ = true;
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+}
+
+void WebSocketSession::onRead(beast::error_code error) {
+    reading_ = false;
+    if (error) {
+        // A frame over the upload size has already been answered by Beast with a close (1009).
+        finish(reasonOf(error));
+        return;
+    }
+    lastHeard_ = Clock::now();
+    const std::string text = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    connection_.received(text);
+    readIfWanted();
+}
+
+// --- frames out ----------------------------------------------------------------------------
+
+void WebSocketSession::sendFrame(std::string text) {
+    if (finished_ || closeStarted_) return;
+    outbox_.push_back(std::move(text));
+    if (!writing_) writeNext();
+}
+
+void WebSocketSession::writeNext() {
+    if (outbox_.empty()) {
+        writing_ = false;
+        if (closeRequested_) startClose();
+        else readIfWanted();
+        return;
+    }
+    writing_ = true;
+    ws_.async_write(boost::asio::buffer(outbox_.front()),
+                    [self = shared_from_this()](beast::error_code error, std::size_t) {
+                        if (error) {
+                            self->finish("sending failed: " + reasonOf(error));
+                            return;
+                        }
+                        self->outbox_.pop_front();
+                        self->writeNext();
+                    });
+}
+
+void WebSocketSession::closeAfterSending(std::uint16_t code, const std::string& reason) {
+    if (closeRequested_ || finished_) return;
+    closeRequested_ = true;
+    closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+    if (!writing_) startClose();
+}
+
+void WebSocketSession::startClose() {
+    if (closeStarted_ || finished_) return;
+    closeStarted_ = true;
+    handshakeTimer_.cancel();
+    idleTimer_.cancel();
+    const std::string why = closeReason_.reason.c_str();
+    ws_.async_close(closeReason_, [self = shared_from_this(), why](beast::error_code) { self->finish(why); });
+}
+
+// --- time-outs -----------------------------------------------------------------------------
+
+void WebSocketSession::armHandshakeTimer() {
+    handshakeTimer_.expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    handshakeTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error && !self->connection_.handshakeDone()) self->connection_.handshakeExpired();
+    });
+}
+
+void WebSocketSession::armIdleTimer() {
+    idleTimer_.expires_after(seconds(service_.settings().limits.idleSeconds / 4));
+    idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error) self->onIdleCheck();
+    });
+}
+
+void WebSocketSession::onIdleCheck() {
+    if (finished_ || closeRequested_) return;
+    const double quiet = std::chrono::duration<double>(Clock::now() - lastHeard_).count();
+    const double idle = service_.settings().limits.idleSeconds;
+    if (quiet >= idle) {
+        logLine("connection " + std::to_string(connection_.number()) + ": idle");
+        closeAfterSending(protocol::close::kNormal, "idle");
+        return;
+    }
+    // Half the time gone: a live client answers a ping with a pong, which counts as heard.
+    if (quiet >= idle / 2 && !pinging_) {
+        pinging_ = true;
+        ws_.async_ping({}, [self = shared_from_this()](beast::error_code) { self->pinging_ = false; });
+    }
+    armIdleTimer();
+}
+
+// --- the end -------------------------------------------------------------------------------
+
+void WebSocketSession::finish(const std::string& why) {
+    if (finished_) return;
+    finished_ = true;
+    handshakeTimer_.cancel();
+    idleTimer_.cancel();
+    if (counted_) --service_.openConnections;
+    if (opened_) connection_.closed(why);
+    else logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+// --- the open sessions ---------------------------------------------------------------------
+
+void ConnectionSet::add(const std::shared_ptr<WebSocketSession>& session) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_[session.get()] = session;
+}
+
+void ConnectionSet::remove(const WebSocketSession* session) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_.erase(session);
+}
+
+void ConnectionSet::shutDownAll() {
+    std::vector<std::shared_ptr<WebSocketSession>> open;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& [address, session] : sessions_)
+            if (auto alive = session.lock()) open.push_back(std::move(alive));
+    }
+    for (auto& session : open) session->shutDown();
+}
+
+std::size_t ConnectionSet::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.size();
+}
+
+}  // namespace keloserver

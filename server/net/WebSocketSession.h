@@ -1,0 +1,101 @@
+#pragma once
+// One client socket: the HTTP upgrade on /ws, then WebSocket text frames in and out, on its own
+// strand. It owns the Connection that does the talking and gives it a Transport: an outgoing
+// queue written one frame at a time, a close after the queue is sent, the handshake and idle
+// time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
+// while the connection waits for storage or the client does not read what it is sent.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "server/service/Connection.h"
+
+namespace keloserver {
+
+class ConnectionSet;
+
+class WebSocketSession final : public Transport,
+                               public LiveSession,
+                               public std::enable_shared_from_this<WebSocketSession> {
+public:
+    WebSocketSession(boost::asio::ip::tcp::socket socket, Service& service, ConnectionSet& sessions);
+    ~WebSocketSession() override;
+
+    void start();
+    // Closes with 1001 after what is queued; from any thread.
+    void shutDown();
+
+    // Transport
+    void sendFrame(std::string text) override;
+    void closeAfterSending(std::uint16_t code, const std::string& reason) override;
+    void onStrand(std::function<void()> work) override;
+    void readingChanged() override { readIfWanted(); }
+    std::shared_ptr<LiveSession> liveSession() override { return shared_from_this(); }
+
+    // LiveSession
+    void terminate() override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void readUpgrade();
+    void onUpgradeRead(boost::beast::error_code error);
+    void refuseHttp(boost::beast::http::status status, const char* body);
+    void onAccepted(boost::beast::error_code error);
+    void readIfWanted();
+    void onRead(boost::beast::error_code error);
+    void writeNext();
+    void startClose();
+    void armHandshakeTimer();
+    void armIdleTimer();
+    void onIdleCheck();
+    void finish(const std::string& why);
+
+    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    Service& service_;
+    ConnectionSet& sessions_;
+    Connection connection_;
+    const std::string peer_;
+
+    boost::beast::flat_buffer buffer_;
+    boost::beast::http::request<boost::beast::http::string_body> upgrade_;
+    std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
+
+    std::deque<std::string> outbox_;
+    bool reading_ = false;
+    bool writing_ = false;
+    bool opened_ = false;
+    bool counted_ = false;
+    bool closeRequested_ = false;
+    bool closeStarted_ = false;
+    bool pinging_ = false;
+    bool finished_ = false;
+    boost::beast::websocket::close_reason closeReason_;
+
+    boost::asio::steady_timer handshakeTimer_;
+    boost::asio::steady_timer idleTimer_;
+    Clock::time_point lastHeard_;
+};
+
+// The sessions open now, so a stopping server can close each one.
+class ConnectionSet {
+public:
+    void add(const std::shared_ptr<WebSocketSession>& session);
+    void remove(const WebSocketSession* session);
+    void shutDownAll();
+    std::size_t size() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
+};
+
+}  // namespace keloserver

@@ -1,0 +1,63 @@
+// What players share: level scores and leaderboards, and push registrations.
+#include "protocol/Errors.h"
+#include "protocol/Messages.h"
+#include "server/service/Handlers.h"
+
+namespace keloserver {
+
+Plan postLevelScore(const ServiceContext&, const RequestView& request) {
+    const std::int64_t map = request.frame.at(protocol::field::kMap).get<std::int64_t>();
+    const std::int64_t level = request.frame.at(protocol::field::kLevel).get<std::int64_t>();
+    const std::int64_t score = request.frame.at(protocol::field::kScore).get<std::int64_t>();
+    const std::string player = request.playerId;
+    return plan::forPlayer(
+        request,
+        [player, map, level, score](Store& store) {
+            store.postScore(player, map, level, score, nowMs());
+            return plan::scriptData(nlohmann::json::object());
+        },
+        true);
+}
+
+Plan leaderboardData(const ServiceContext&, const RequestView& request) {
+    if (request.frame.at(protocol::field::kSocial).get<bool>())
+        return plan::refuse(protocol::makeError(protocol::field::kSocial, protocol::errorcode::kNotSupported));
+    const std::string code = request.frame.at(protocol::field::kLeaderboardShortCode).get<std::string>();
+    int map = 0;
+    int level = 0;
+    if (!protocol::parseLeaderboardShortCode(code, map, level))
+        return plan::refuse(protocol::makeError(protocol::field::kLeaderboardShortCode, protocol::errorcode::kUnknown));
+    const std::int64_t count = request.frame.at(protocol::field::kEntryCount).get<std::int64_t>();
+    return plan::forPlayer(
+        request,
+        [code, map, level, count](Store& store) {
+            nlohmann::json data = nlohmann::json::array();
+            std::int64_t rank = 0;
+            for (const LeaderboardRow& row : store.leaderboard(map, level, count))
+                data.push_back({{protocol::field::kRank, ++rank},
+                                {protocol::field::kUserId, row.playerId},
+                                {protocol::field::kUserName, row.displayName},
+                                {protocol::field::kScore, row.score}});
+            StorageOutcome outcome;
+            outcome.answer = {{protocol::field::kLeaderboardShortCode, code}, {protocol::field::kData, data}};
+            return outcome;
+        },
+        false);
+}
+
+Plan pushRegistration(const ServiceContext&, const RequestView& request) {
+    const std::string pushId = request.frame.at(protocol::field::kPushId).get<std::string>();
+    const std::string deviceOS = request.frame.at(protocol::field::kDeviceOS).get<std::string>();
+    const std::string player = request.playerId;
+    return plan::forPlayer(
+        request,
+        [player, pushId, deviceOS](Store& store) {
+            StorageOutcome outcome;
+            outcome.answer = {{protocol::field::kRegistrationId, store.registerPush(player, pushId, deviceOS, nowMs())},
+                              {protocol::kScriptData, nlohmann::json::object()}};
+            return outcome;
+        },
+        true);
+}
+
+}  // namespace keloserver

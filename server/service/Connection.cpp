@@ -1,0 +1,260 @@
+#include "server/service/Connection.h"
+
+#include <algorithm>
+
+#include "protocol/Errors.h"
+#include "protocol/Handshake.h"
+#include "protocol/Json.h"
+#include "protocol/Limits.h"
+#include "protocol/Messages.h"
+#include "server/net/Crypto.h"
+#include "server/service/Log.h"
+
+namespace keloserver {
+namespace {
+
+namespace code = protocol::errorcode;
+namespace key = protocol::errorkey;
+
+constexpr std::size_t kNonceBytes = 24;
+// Requests waiting for storage before the connection stops reading (TCP then holds the client).
+constexpr int kMaxInFlight = 64;
+
+// A remembered answer is kept by the request's fields without its id: the same id with other
+// fields is another request.
+std::string fingerprintOf(const nlohmann::json& frame) {
+    nlohmann::json fields = frame;
+    fields.erase(protocol::kRequestId);
+    return crypto::sha256Hex(fields.dump());
+}
+
+// The task, made safe to send again: a request seen before is answered as it was then.
+StorageTask remembering(const std::string& playerId, const std::string& requestId, const std::string& fingerprint,
+                        StorageTask task) {
+    return [playerId, requestId, fingerprint, task = std::move(task)](Store& store) {
+        if (const std::optional<std::string> stored = store.rememberedAnswer(playerId, requestId, fingerprint)) {
+            protocol::ParseFault fault;
+            StorageOutcome outcome;
+            outcome.answer = protocol::parseBounded(*stored, fault);
+            if (fault != protocol::ParseFault::None) throw DatabaseError("a remembered answer cannot be read");
+            return outcome;
+        }
+        StorageOutcome outcome = task(store);
+        if (!protocol::hasError(outcome.answer))
+            store.rememberAnswer(playerId, requestId, fingerprint, outcome.answer.dump(), nowMs());
+        return outcome;
+    };
+}
+
+}  // namespace
+
+Connection::Connection(Service& service, Transport& transport, std::uint64_t number)
+    : service_(service), transport_(transport), number_(number),
+      tokens_(service.settings().limits.requestBurst), refilledAt_(std::chrono::steady_clock::now()) {}
+
+void Connection::log(const std::string& what) const { logLine("connection " + std::to_string(number_) + ": " + what); }
+
+bool Connection::wantsToRead() const {
+    return state_ != State::Closing && !signingIn_ && inFlight_ < kMaxInFlight;
+}
+
+void Connection::opened() {
+    nonce_ = crypto::base64(crypto::randomBytes(kNonceBytes));
+    transport_.sendFrame(protocol::handshake::challenge(nonce_).dump());
+}
+
+void Connection::handshakeExpired() {
+    if (state_ != State::AwaitingHandshake) return;
+    refuseHandshake(code::kTimeout);
+}
+
+void Connection::refuseHandshake(const char* why) {
+    log(std::string("handshake refused (") + why + ")");
+    transport_.sendFrame(protocol::handshake::refused(why).dump());
+    state_ = State::Closing;
+    transport_.closeAfterSending(protocol::close::kPolicyViolation, "handshake failed");
+}
+
+void Connection::received(std::string_view text) {
+    if (state_ == State::Closing) return;
+    protocol::ParseFault fault;
+    const nlohmann::json frame = protocol::parseBounded(text, fault);
+    if (state_ == State::AwaitingHandshake) {
+        handshake(frame);
+        return;
+    }
+    const std::string requestId = protocol::requestIdOf(frame);
+    if (!takeRequestToken()) {
+        const std::string requestClass = frame.is_object() ? frame.value(protocol::kClass, "") : "";
+        answerError(requestId, protocol::answerClassOf(requestClass),
+                    protocol::makeError(key::kRate, code::kTooManyRequests));
+        return;
+    }
+    if (fault != protocol::ParseFault::None) {
+        answerError("", protocol::kErrorResponse,
+                    protocol::makeError(key::kMessage, fault == protocol::ParseFault::TooDeep ? code::kTooDeep
+                                                                                             : code::kNotJson));
+        return;
+    }
+    if (!frame.is_object()) {
+        answerError("", protocol::kErrorResponse, protocol::makeError(key::kMessage, code::kNotAnObject));
+        return;
+    }
+    request(frame, requestId, text.size());
+}
+
+void Connection::handshake(const nlohmann::json& frame) {
+    const bool isRequest = frame.is_object() && frame.value(protocol::kClass, "") == protocol::handshake::kRequest;
+    if (!isRequest) {
+        log("closed: a frame came before the handshake");
+        answerError(protocol::requestIdOf(frame), protocol::kErrorResponse,
+                    protocol::makeError(key::kHandshake, code::kRequired));
+        state_ = State::Closing;
+        transport_.closeAfterSending(protocol::close::kPolicyViolation, "handshake required");
+        return;
+    }
+    const auto field = [&](const char* name) {
+        const auto it = frame.find(name);
+        return it != frame.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    const ServerSettings& settings = service_.settings();
+    if (!crypto::constantTimeEquals(field(protocol::handshake::kApiKey), settings.apiKey)) {
+        refuseHandshake(code::kBadKey);
+        return;
+    }
+    const std::string expected = crypto::hmacSha256Base64(settings.apiSecret, nonce_);
+    if (!crypto::constantTimeEquals(field(protocol::handshake::kHmac), expected)) {
+        refuseHandshake(code::kBadHmac);
+        return;
+    }
+    state_ = State::Open;
+    transport_.sendFrame(protocol::handshake::accepted().dump());
+    log("handshake ok");
+}
+
+bool Connection::takeRequestToken() {
+    const Limits& limits = service_.settings().limits;
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - refilledAt_).count();
+    refilledAt_ = now;
+    tokens_ = std::min(limits.requestBurst, tokens_ + elapsed * limits.requestsPerSecond);
+    if (tokens_ < 1) return false;
+    tokens_ -= 1;
+    return true;
+}
+
+void Connection::request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes) {
+    const auto type = frame.find(protocol::kClass);
+    const std::string requestClass = type != frame.end() && type->is_string() ? type->get<std::string>() : "";
+    if (requestClass == protocol::handshake::kRequest) {
+        answerError(requestId, protocol::handshake::kResponse, protocol::makeError(key::kHandshake, code::kAlreadyDone));
+        return;
+    }
+    if (!protocol::isRequestClass(requestClass)) {
+        answerError(requestId, protocol::kErrorResponse, protocol::makeError(protocol::kClass, code::kUnknown));
+        return;
+    }
+    const std::string answerClass = protocol::answerClassOf(requestClass);
+    if (requestId.empty()) {
+        const bool present = frame.contains(protocol::kRequestId);
+        answerError("", answerClass,
+                    protocol::makeError(protocol::kRequestId, present ? code::kWrongType : code::kRequired));
+        return;
+    }
+    const protocol::CheckedRequest checked = protocol::checkRequest(frame);
+    if (!checked.rule) {
+        answerError(requestId, answerClass, checked.error);
+        return;
+    }
+    const protocol::RequestRule& rule = *checked.rule;
+    if (!rule.isUpload && frameBytes > service_.settings().limits.messageBytes) {
+        answerError(requestId, answerClass, protocol::makeError(key::kMessage, code::kTooLarge));
+        return;
+    }
+    if (rule.needsSignIn && playerId_.empty()) {
+        answerError(requestId, answerClass, protocol::makeError(key::kAuthentication, code::kNotSignedIn));
+        return;
+    }
+    Plan plan = handlerFor(rule)(service_.context(), RequestView{frame, rule, playerId_});
+    if (!plan.refusal.is_null()) {
+        answerError(requestId, answerClass, plan.refusal);
+        return;
+    }
+    submit(frame, requestId, rule, std::move(plan));
+}
+
+void Connection::submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
+                        Plan plan) {
+    const std::string answerClass = rule.answerClass;
+    StorageTask task = std::move(plan.task);
+    if (plan.remembered) task = remembering(playerId_, requestId, fingerprintOf(frame), std::move(task));
+    ++inFlight_;
+    if (plan.signsIn) signingIn_ = true;
+
+    // Holding the session keeps this connection alive until the answer is back on the strand.
+    std::shared_ptr<LiveSession> session = transport_.liveSession();
+    const bool signsIn = plan.signsIn;
+    SessionRegistry& registry = service_.registry();
+    service_.storage().submit(
+        plan.routeKey, std::move(task),
+        [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
+            // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
+            // slip in between the commit and the claim.
+            if (outcome && outcome->signedIn)
+                registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, session);
+            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome)]() mutable {
+                finish(requestId, answerClass, signsIn, std::move(outcome));
+            });
+        });
+    transport_.readingChanged();
+}
+
+void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
+                        std::optional<StorageOutcome> outcome) {
+    --inFlight_;
+    if (signsIn) signingIn_ = false;
+    if (state_ == State::Closing) return;
+    if (!outcome) {
+        answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
+    } else {
+        if (outcome->signedIn) {
+            const SignedInPlayer& player = *outcome->signedIn;
+            if (!playerId_.empty() && playerId_ != player.playerId)
+                service_.registry().release(playerId_, transport_.liveSession().get());
+            playerId_ = player.playerId;
+            log("signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
+        }
+        answer(requestId, answerClass, std::move(outcome->answer));
+    }
+    transport_.readingChanged();
+}
+
+void Connection::answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body) {
+    body[protocol::kClass] = answerClass;
+    body[protocol::kRequestId] = requestId;
+    transport_.sendFrame(body.dump());
+}
+
+void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {
+    nlohmann::json body = {{protocol::kClass, answerClass}, {protocol::kError, std::move(error)}};
+    if (!requestId.empty()) body[protocol::kRequestId] = requestId;
+    transport_.sendFrame(body.dump());
+}
+
+void Connection::terminated() {
+    if (state_ == State::Closing) return;
+    log("session ended: player " + playerId_ + " signed in elsewhere");
+    transport_.sendFrame(nlohmann::json{{protocol::kClass, protocol::kSessionTerminatedMessage}}.dump());
+    playerId_.clear();
+    state_ = State::Closing;
+    transport_.closeAfterSending(protocol::close::kNormal, "signed in elsewhere");
+}
+
+void Connection::closed(const std::string& why) {
+    if (!playerId_.empty()) service_.registry().release(playerId_, transport_.liveSession().get());
+    playerId_.clear();
+    state_ = State::Closing;
+    log("closed (" + why + ")");
+}
+
+}  // namespace keloserver

@@ -1,0 +1,81 @@
+#pragma once
+// One client's conversation with the server, apart from the socket: the handshake, the checks
+// every frame goes through, the hand-over to handlers and storage, the answers, and the end of
+// a session when its player signs in elsewhere. Every member runs on the connection's strand;
+// only storage call-backs come from elsewhere, and they come back through Transport::onStrand.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "server/service/Service.h"
+
+namespace keloserver {
+
+// What the connection needs of the socket under it (the WebSocket session).
+class Transport {
+public:
+    virtual ~Transport() = default;
+    virtual void sendFrame(std::string text) = 0;
+    // Sends what is queued, then closes with the code.
+    virtual void closeAfterSending(std::uint16_t code, const std::string& reason) = 0;
+    // Runs work on the connection's strand; may be called from any thread. The session stays
+    // alive until work has run.
+    virtual void onStrand(std::function<void()> work) = 0;
+    // The connection's wish to read changed (see Connection::wantsToRead).
+    virtual void readingChanged() = 0;
+    virtual std::shared_ptr<LiveSession> liveSession() = 0;
+};
+
+class Connection {
+public:
+    Connection(Service& service, Transport& transport, std::uint64_t number);
+
+    void opened();
+    void received(std::string_view text);
+    void handshakeExpired();
+    // The player signed in elsewhere.
+    void terminated();
+    // The socket is gone; why is for the log.
+    void closed(const std::string& why);
+
+    // False while a sign-in is being stored (what follows it depends on who signed in), while too
+    // many requests wait for storage, and once the connection is closing.
+    bool wantsToRead() const;
+    bool handshakeDone() const { return state_ == State::Open; }
+    std::uint64_t number() const { return number_; }
+
+private:
+    enum class State { AwaitingHandshake, Open, Closing };
+
+    void handshake(const nlohmann::json& frame);
+    void refuseHandshake(const char* code);
+    void request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes);
+    void submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
+                Plan plan);
+    void finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
+                std::optional<StorageOutcome> outcome);
+    void answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body);
+    void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
+    bool takeRequestToken();
+    void log(const std::string& what) const;
+
+    Service& service_;
+    Transport& transport_;
+    const std::uint64_t number_;
+    State state_ = State::AwaitingHandshake;
+    std::string nonce_;
+    std::string playerId_;
+
+    int inFlight_ = 0;
+    bool signingIn_ = false;
+
+    double tokens_;
+    std::chrono::steady_clock::time_point refilledAt_;
+};
+
+}  // namespace keloserver

@@ -1,0 +1,69 @@
+#pragma once
+// One handler per request: it judges what the table of protocol/Requests.h cannot (JSON held in
+// strings, content by the game's rules, leaderboard names) and plans the storage task that
+// answers. Handlers run on the connection's network thread; their tasks run on a storage
+// worker inside a transaction. Every task acts on the signed-in player only: no request names
+// the player whose record it touches.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/Requests.h"
+#include "server/config/Settings.h"
+#include "server/service/SocialVerifier.h"
+#include "server/storage/StorageWorker.h"
+
+namespace keloserver {
+
+struct ServiceContext {
+    const ServerSettings& settings;
+    const SocialVerifier& verifier;
+};
+
+struct RequestView {
+    const nlohmann::json& frame;
+    const protocol::RequestRule& rule;
+    const std::string& playerId;  // "" before a sign-in
+};
+
+struct Plan {
+    nlohmann::json refusal;  // an error object: answered at once and nothing stored
+    std::string routeKey;    // storage worker choice: one player's tasks stay in order
+    StorageTask task;
+    bool remembered = false;  // a write: a re-send with the same requestId is answered, not applied
+    bool signsIn = false;
+};
+
+using Handler = Plan (*)(const ServiceContext& context, const RequestView& request);
+
+// The handler of a request rule of the table.
+Handler handlerFor(const protocol::RequestRule& rule);
+
+// Handlers by group (SignInHandlers.cpp, PlayerHandlers.cpp, ContentHandlers.cpp,
+// CommunityHandlers.cpp).
+Plan signInDevice(const ServiceContext& context, const RequestView& request);
+Plan signInSocial(const ServiceContext& context, const RequestView& request);
+Plan getPlayerAllData(const ServiceContext& context, const RequestView& request);
+Plan updatePlayerAllData(const ServiceContext& context, const RequestView& request);
+Plan updatePlayerLevelData(const ServiceContext& context, const RequestView& request);
+Plan postLevelScore(const ServiceContext& context, const RequestView& request);
+Plan updatePlayerGem(const ServiceContext& context, const RequestView& request);
+Plan checkGameMapVersion(const ServiceContext& context, const RequestView& request);
+Plan updateGameMap(const ServiceContext& context, const RequestView& request);
+Plan updateGameLevel(const ServiceContext& context, const RequestView& request);
+Plan leaderboardData(const ServiceContext& context, const RequestView& request);
+Plan pushRegistration(const ServiceContext& context, const RequestView& request);
+
+// Helpers the handlers share.
+namespace plan {
+Plan refuse(nlohmann::json error);
+// A task for the signed-in player, routed by the player.
+Plan forPlayer(const RequestView& request, StorageTask task, bool remembered);
+// An answer of only script data.
+StorageOutcome scriptData(nlohmann::json data);
+StorageOutcome failure(nlohmann::json error);
+// The JSON object a string field holds, or null with error set to {field: "INVALID", detail}.
+nlohmann::json objectIn(const nlohmann::json& frame, const char* field, nlohmann::json& error);
+}  // namespace plan
+
+}  // namespace keloserver

@@ -1,0 +1,41 @@
+#pragma once
+// What every connection of one server process shares: the settings, the storage workers, the
+// registry of live sessions and the social verifier. Holds no player state of its own, so any
+// number of processes can serve one PostgreSQL database side by side.
+#include <atomic>
+#include <cstdint>
+
+#include "server/config/Settings.h"
+#include "server/service/Handlers.h"
+#include "server/service/SessionRegistry.h"
+#include "server/service/SocialVerifier.h"
+#include "server/storage/StorageWorker.h"
+
+namespace keloserver {
+
+class Service {
+public:
+    Service(const ServerSettings& settings, StoragePool& storage, SessionRegistry& registry,
+            const SocialVerifier& verifier)
+        : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier),
+          context_{settings, verifier} {}
+
+    const ServerSettings& settings() const { return settings_; }
+    StoragePool& storage() { return storage_; }
+    SessionRegistry& registry() { return registry_; }
+    const ServiceContext& context() const { return context_; }
+
+    std::uint64_t nextConnectionNumber() { return ++connectionNumbers_; }
+    // Open connections, counted from the WebSocket upgrade to the close.
+    std::atomic<int> openConnections{0};
+
+private:
+    const ServerSettings& settings_;
+    StoragePool& storage_;
+    SessionRegistry& registry_;
+    const SocialVerifier& verifier_;
+    ServiceContext context_;
+    std::atomic<std::uint64_t> connectionNumbers_{0};
+};
+
+}  // namespace keloserver

@@ -1,0 +1,47 @@
+// Device and social sign-in.
+#include "protocol/Errors.h"
+#include "protocol/Messages.h"
+#include "server/service/Handlers.h"
+
+namespace keloserver {
+namespace {
+
+StorageOutcome signedIn(const SignedInPlayer& player) {
+    StorageOutcome outcome;
+    outcome.answer = {{protocol::field::kUserId, player.playerId},
+                      {protocol::field::kDisplayName, player.displayName},
+                      {protocol::field::kNewPlayer, player.newPlayer}};
+    outcome.signedIn = player;
+    return outcome;
+}
+
+Plan signIn(std::string routeKey, StorageTask task) {
+    Plan planned;
+    planned.routeKey = std::move(routeKey);
+    planned.task = std::move(task);
+    planned.signsIn = true;
+    return planned;
+}
+
+}  // namespace
+
+Plan signInDevice(const ServiceContext&, const RequestView& request) {
+    const std::string deviceId = request.frame.at(protocol::field::kDeviceId).get<std::string>();
+    const std::string deviceOS = request.frame.at(protocol::field::kDeviceOS).get<std::string>();
+    return signIn("device:" + deviceId, [deviceId, deviceOS](Store& store) {
+        return signedIn(store.signInDevice(deviceId, deviceOS, nowMs()));
+    });
+}
+
+Plan signInSocial(const ServiceContext& context, const RequestView& request) {
+    const std::optional<SocialAccount> account =
+        context.verifier.verify(request.frame.at(protocol::field::kAccessToken).get<std::string>());
+    if (!account)
+        return plan::refuse(protocol::makeError(protocol::errorkey::kAuthentication, protocol::errorcode::kNotVerified));
+    const std::string currentPlayer = request.playerId;
+    return signIn("social:" + account->id, [account = *account, currentPlayer](Store& store) {
+        return signedIn(store.signInSocial(account, currentPlayer, nowMs()));
+    });
+}
+
+}  // namespace keloserver

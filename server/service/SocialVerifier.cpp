@@ -1,0 +1,11 @@
+#include "server/service/SocialVerifier.h"
+
+namespace keloserver {
+
+std::optional<SocialAccount> FixedSocialVerifier::verify(const std::string& accessToken) const {
+    const auto it = accounts_.find(accessToken);
+    if (it == accounts_.end()) return std::nullopt;
+    return SocialAccount{it->second.id, it->second.name};
+}
+
+}  // namespace keloserver

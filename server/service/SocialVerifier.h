@@ -1,0 +1,31 @@
+#pragma once
+// Turns a social sign-in's access token into the account it stands for. The identity provider
+// decides; the server never takes a client's word for an account id.
+#include <map>
+#include <optional>
+#include <string>
+
+#include "server/config/Settings.h"
+#include "server/storage/Store.h"
+
+namespace keloserver {
+
+class SocialVerifier {
+public:
+    virtual ~SocialVerifier() = default;
+    // The account, or nothing when the token is not one the provider vouches for.
+    virtual std::optional<SocialAccount> verify(const std::string& accessToken) const = 0;
+};
+
+// A fixed table of tokens (the "social_accounts" setting), for tests and local development.
+// An empty table refuses every token.
+class FixedSocialVerifier final : public SocialVerifier {
+public:
+    explicit FixedSocialVerifier(std::map<std::string, KnownAccount> accounts) : accounts_(std::move(accounts)) {}
+    std::optional<SocialAccount> verify(const std::string& accessToken) const override;
+
+private:
+    std::map<std::string, KnownAccount> accounts_;
+};
+
+}  // namespace keloserver

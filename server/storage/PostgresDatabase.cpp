@@ -1,0 +1,123 @@
+#include "server/storage/PostgresDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace keloserver {
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string lastError(PGconn* conn) {
+    std::string message = PQerrorMessage(conn);
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    return message;
+}
+
+// A failed result names the failure; an OK one is handed back.
+Result checked(PGconn* conn, PGresult* raw, const char* what) {
+    Result result(raw, &PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw DatabaseError(std::string("PostgreSQL ") + what + ": " + lastError(conn));
+    return result;
+}
+
+}  // namespace
+
+pg_conn* connectPostgres(const std::string& url) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        // libpq's message names the host and the user, never the password.
+        const std::string message = conn ? lastError(conn) : "out of memory";
+        PQfinish(conn);
+        throw DatabaseError("cannot connect to PostgreSQL: " + message);
+    }
+    // Notices (such as "relation already exists, skipping") are not the log's business.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    return conn;
+}
+
+PostgresDatabase::PostgresDatabase(const std::string& url) : conn_(connectPostgres(url)) {}
+
+PostgresDatabase::~PostgresDatabase() { PQfinish(conn_); }
+
+void PostgresDatabase::reconnectIfBroken() {
+    if (PQstatus(conn_) == CONNECTION_OK) return;
+    PQreset(conn_);
+    // Prepared statements die with the server-side session.
+    statementNames_.clear();
+    if (PQstatus(conn_) != CONNECTION_OK) throw DatabaseError("PostgreSQL connection lost: " + lastError(conn_));
+}
+
+void PostgresDatabase::executeScript(const std::string& sql) {
+    reconnectIfBroken();
+    checked(conn_, PQexec(conn_, sql.c_str()), "script failed");
+}
+
+const std::string& PostgresDatabase::prepared(const std::string& sql) {
+    const auto it = statementNames_.find(sql);
+    if (it != statementNames_.end()) return it->second;
+    const std::string name = "k" + std::to_string(statementNames_.size() + 1);
+    checked(conn_, PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr), "cannot prepare a statement");
+    return statementNames_.emplace(sql, name).first->second;
+}
+
+SqlResult PostgresDatabase::run(const std::string& sql, const std::vector<SqlValue>& params) {
+    const std::string& name = prepared(sql);
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size(), nullptr);
+    std::vector<int> lengths(params.size(), 0);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        if (const auto* number = std::get_if<std::int64_t>(&params[i])) texts[i] = std::to_string(*number);
+        else if (const auto* text = std::get_if<std::string>(&params[i])) texts[i] = *text;
+        else continue;
+        values[i] = texts[i].c_str();
+        lengths[i] = static_cast<int>(texts[i].size());
+    }
+    Result result = checked(conn_,
+                            PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()), values.data(),
+                                           lengths.data(), nullptr, 0),
+                            "statement failed");
+    SqlResult out;
+    const int rows = PQntuples(result.get());
+    const int columns = PQnfields(result.get());
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        std::vector<std::optional<std::string>> cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(result.get(), r, c)) cells.emplace_back(std::nullopt);
+            else cells.emplace_back(std::string(PQgetvalue(result.get(), r, c),
+                                                static_cast<std::size_t>(PQgetlength(result.get(), r, c))));
+        }
+        out.rows.emplace_back(std::move(cells));
+    }
+    const char* changed = PQcmdTuples(result.get());
+    out.changedRows = changed && *changed ? std::stoll(changed) : 0;
+    return out;
+}
+
+void PostgresDatabase::begin() {
+    reconnectIfBroken();
+    checked(conn_, PQexec(conn_, "BEGIN"), "cannot begin");
+}
+
+void PostgresDatabase::commit() {
+    Result result = checked(conn_, PQexec(conn_, "COMMIT"), "cannot commit");
+    // A transaction that failed earlier "commits" as a rollback.
+    if (std::string(PQcmdStatus(result.get())) != "COMMIT") throw DatabaseError("PostgreSQL rolled the transaction back");
+}
+
+void PostgresDatabase::rollback() {
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+    PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+void PostgresDatabase::notify(const std::string& channel, const std::string& payload) {
+    run("SELECT pg_notify($1, $2)", {channel, payload});
+}
+
+}  // namespace keloserver

@@ -1,0 +1,129 @@
+#include "server/storage/Schema.h"
+
+#include <string>
+#include <vector>
+
+namespace keloserver {
+namespace {
+
+// Each entry takes the schema from the version before it to its own number (its index + 1).
+// Written in the SQL both SQLite and PostgreSQL speak.
+const std::vector<std::string>& migrations() {
+    static const std::vector<std::string> steps = {
+        // 1: players, devices, level entries, leaderboards, content, push registrations and the
+        // remembered answers that make a re-sent request harmless.
+        R"sql(
+CREATE TABLE players (
+  player_id TEXT PRIMARY KEY,
+  display_name TEXT NOT NULL,
+  social_id TEXT UNIQUE,
+  session_generation BIGINT NOT NULL,
+  gems BIGINT,
+  profile_info TEXT,
+  game_info TEXT,
+  time_info TEXT,
+  created_ms BIGINT NOT NULL,
+  updated_ms BIGINT NOT NULL
+);
+CREATE TABLE devices (
+  device_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  device_os TEXT NOT NULL,
+  first_seen_ms BIGINT NOT NULL
+);
+CREATE INDEX devices_by_player ON devices (player_id);
+CREATE TABLE level_entries (
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  stars BIGINT NOT NULL,
+  score BIGINT NOT NULL,
+  earned_gems BIGINT NOT NULL,
+  updated_ms BIGINT NOT NULL,
+  PRIMARY KEY (player_id, map_id, level_id)
+);
+CREATE TABLE level_scores (
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  score BIGINT NOT NULL,
+  reached_ms BIGINT NOT NULL,
+  PRIMARY KEY (map_id, level_id, player_id)
+);
+CREATE INDEX level_scores_by_rank ON level_scores (map_id, level_id, score DESC, reached_ms, player_id);
+CREATE TABLE content_maps (
+  map_id BIGINT PRIMARY KEY,
+  map_json TEXT NOT NULL
+);
+CREATE TABLE content_version (
+  singleton INTEGER PRIMARY KEY CHECK (singleton = 1),
+  version BIGINT NOT NULL
+);
+INSERT INTO content_version (singleton, version) VALUES (1, 0);
+CREATE TABLE push_registrations (
+  registration_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  push_id TEXT NOT NULL,
+  device_os TEXT NOT NULL,
+  updated_ms BIGINT NOT NULL,
+  UNIQUE (player_id, push_id)
+);
+CREATE TABLE answered_requests (
+  player_id TEXT NOT NULL,
+  request_id TEXT NOT NULL,
+  fingerprint TEXT NOT NULL,
+  answer TEXT NOT NULL,
+  answered_ms BIGINT NOT NULL,
+  PRIMARY KEY (player_id, request_id)
+);
+CREATE INDEX answered_requests_by_age ON answered_requests (answered_ms);
+)sql",
+    };
+    return steps;
+}
+
+bool hasVersionTable(Database& db) {
+    const char* sql = db.kind() == Database::Kind::Sqlite
+                          ? "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kelo_schema'"
+                          : "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                            "AND table_name = 'kelo_schema'";
+    return !db.run(sql, {}).rows.empty();
+}
+
+}  // namespace
+
+int latestSchemaVersion() { return static_cast<int>(migrations().size()); }
+
+int schemaVersionOf(Database& db) {
+    if (!hasVersionTable(db)) return 0;
+    const SqlResult result = db.run("SELECT version FROM kelo_schema", {});
+    return result.rows.empty() ? 0 : static_cast<int>(result.rows[0].integer(0));
+}
+
+void upgradeSchema(Database& db) {
+    db.begin();
+    try {
+        // Instances starting together wait here for each other; the lock ends with the
+        // transaction.
+        if (db.kind() == Database::Kind::Postgres) db.run("SELECT pg_advisory_xact_lock(74101)", {});
+        if (!hasVersionTable(db)) {
+            db.executeScript("CREATE TABLE kelo_schema (version INTEGER NOT NULL)");
+            db.run("INSERT INTO kelo_schema (version) VALUES (0)", {});
+        }
+        const int current = schemaVersionOf(db);
+        if (current > latestSchemaVersion())
+            throw DatabaseError("the database's schema (version " + std::to_string(current) +
+                                ") is newer than this server's (version " + std::to_string(latestSchemaVersion()) +
+                                ")");
+        for (int version = current + 1; version <= latestSchemaVersion(); ++version) {
+            db.executeScript(migrations()[version - 1]);
+            db.run("UPDATE kelo_schema SET version = $1", {static_cast<std::int64_t>(version)});
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+}  // namespace keloserver

@@ -1,0 +1,136 @@
+#include "server/storage/StorageWorker.h"
+
+#include <chrono>
+#include <algorithm>
+#include <exception>
+
+namespace keloserver {
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+StorageWorker::StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
+                             std::size_t maxBatch)
+    : db_(openDatabase(databaseUrl)), store_(*db_, std::move(newId)), log_(std::move(log)), maxBatch_(maxBatch) {
+    thread_ = std::thread([this] { loop(); });
+}
+
+StorageWorker::~StorageWorker() { stop(); }
+
+void StorageWorker::submit(StorageTask task, StorageDone done) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back({std::move(task), std::move(done)});
+    }
+    wake_.notify_one();
+}
+
+void StorageWorker::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+void StorageWorker::setHousekeeping(std::function<void(Store&)> chore, std::int64_t intervalMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chore_ = std::move(chore);
+    choreIntervalMs_ = intervalMs;
+    nextChoreMs_ = nowMs() + intervalMs;
+}
+
+void StorageWorker::loop() {
+    std::vector<Job> batch;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty() && stopping_) return;
+            while (!queue_.empty() && batch.size() < maxBatch_) {
+                batch.push_back(std::move(queue_.front()));
+                queue_.pop_front();
+            }
+        }
+        if (!batch.empty()) runBatch(batch);
+        batch.clear();
+        runHousekeepingIfDue();
+    }
+}
+
+void StorageWorker::runBatch(std::vector<Job>& jobs) {
+    if (jobs.size() == 1) {
+        runAlone(jobs.front());
+        return;
+    }
+    std::vector<StorageOutcome> outcomes;
+    outcomes.reserve(jobs.size());
+    try {
+        db_->begin();
+        for (Job& job : jobs) outcomes.push_back(job.task(store_));
+        db_->commit();
+    } catch (const std::exception& error) {
+        db_->rollback();
+        log_("storage: a batch of " + std::to_string(jobs.size()) + " failed (" + error.what() +
+             "); trying each alone");
+        for (Job& job : jobs) runAlone(job);
+        return;
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(std::move(outcomes[i]));
+}
+
+bool StorageWorker::runAlone(Job& job) {
+    std::optional<StorageOutcome> outcome;
+    try {
+        db_->begin();
+        outcome = job.task(store_);
+        db_->commit();
+    } catch (const std::exception& error) {
+        db_->rollback();
+        log_(std::string("storage: a request could not be applied: ") + error.what());
+        outcome.reset();
+    }
+    const bool applied = outcome.has_value();
+    job.done(std::move(outcome));
+    return applied;
+}
+
+void StorageWorker::runHousekeepingIfDue() {
+    std::function<void(Store&)> chore;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!chore_ || nowMs() < nextChoreMs_) return;
+        chore = chore_;
+        nextChoreMs_ = nowMs() + choreIntervalMs_;
+    }
+    try {
+        db_->begin();
+        chore(store_);
+        db_->commit();
+    } catch (const std::exception& error) {
+        db_->rollback();
+        log_(std::string("storage: housekeeping failed: ") + error.what());
+    }
+}
+
+StoragePool::StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId,
+                         LogLine log) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i)
+        workers_.push_back(std::make_unique<StorageWorker>(databaseUrl, newId, log, 512));
+}
+
+StoragePool::~StoragePool() { stop(); }
+
+void StoragePool::submit(const std::string& key, StorageTask task, StorageDone done) {
+    const std::size_t index = std::hash<std::string>{}(key) % workers_.size();
+    workers_[index]->submit(std::move(task), std::move(done));
+}
+
+void StoragePool::stop() {
+    for (auto& worker : workers_) worker->stop();
+}
+
+}  // namespace keloserver

@@ -1,0 +1,99 @@
+#pragma once
+// The threads that talk to the database. Each worker owns one connection and runs the tasks
+// handed to it in order, many at a time in one transaction (a group commit): one disk flush
+// acknowledges every write of the batch. A task's answer is handed on only after its
+// transaction has committed; when the batch fails, each of its tasks is tried again alone, so
+// one bad task cannot take the others down with it.
+//
+// Tasks of one player must go to one worker (StoragePool routes by a key), so they apply in the
+// order they were sent.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/storage/Store.h"
+
+namespace keloserver {
+
+struct StorageOutcome {
+    nlohmann::json answer;                   // the answer's fields, or {"error": ...}
+    std::optional<SignedInPlayer> signedIn;  // set by the sign-in tasks
+};
+
+// Runs inside a transaction; may run twice (a failed batch is retried task by task), so it
+// must build its outcome afresh each time and touch nothing outside the store.
+using StorageTask = std::function<StorageOutcome(Store& store)>;
+// Called on the worker thread once the outcome is durable, or with nothing when the task could
+// not be applied.
+using StorageDone = std::function<void(std::optional<StorageOutcome> outcome)>;
+
+using LogLine = std::function<void(const std::string& line)>;
+
+class StorageWorker {
+public:
+    // Opens its own connection to the database; throws DatabaseError when it cannot.
+    StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
+                  std::size_t maxBatch);
+    ~StorageWorker();
+
+    void submit(StorageTask task, StorageDone done);
+    // Runs what is queued, then ends the thread.
+    void stop();
+
+    // Also runs on this worker's thread, between batches, at most every intervalMs.
+    void setHousekeeping(std::function<void(Store&)> chore, std::int64_t intervalMs);
+
+private:
+    struct Job {
+        StorageTask task;
+        StorageDone done;
+    };
+
+    void loop();
+    void runBatch(std::vector<Job>& jobs);
+    bool runAlone(Job& job);
+    void runHousekeepingIfDue();
+
+    std::unique_ptr<Database> db_;
+    Store store_;
+    LogLine log_;
+    const std::size_t maxBatch_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    bool stopping_ = false;
+
+    std::function<void(Store&)> chore_;
+    std::int64_t choreIntervalMs_ = 0;
+    std::int64_t nextChoreMs_ = 0;
+
+    std::thread thread_;
+};
+
+// Workers sharing the load; tasks with the same key always go to the same worker.
+class StoragePool {
+public:
+    StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId, LogLine log);
+    ~StoragePool();
+
+    void submit(const std::string& key, StorageTask task, StorageDone done);
+    void stop();
+    StorageWorker& first() { return *workers_.front(); }
+
+private:
+    std::vector<std::unique_ptr<StorageWorker>> workers_;
+};
+
+std::int64_t nowMs();
+
+}  // namespace keloserver
