@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
 #include "player/PlayerClock.h"
+#include "storage/FileOperation.h"
 
 #include <memory>
 
@@ -191,7 +192,7 @@ bool startRecording(const std::string& path, std::uint64_t seed, int width, int 
     header.height = height;
     header.language = language;
     header.clockStart = playerclock::nowSeconds();
-    header.playerFile = engine::FileUtils::readFile(dir + ZoFileUtils::kPlayerFileName).value_or("");
+    header.playerFile = engine::FileUtils::readFile(FileOperation::fullPath(ZoFileUtils::kPlayerFileName)).value_or("");
     header.userDefaults = engine::FileUtils::readFile(dir + engine::UserDefaults::kFileName).value_or("");
     auto recorder = std::make_unique<Recorder>();
     if (!recorder->open(path, header)) return false;
