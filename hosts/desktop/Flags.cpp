@@ -108,6 +108,10 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
             parsed.options.version = true;
             continue;
         }
+        if (flag == "--screen-shapes") {
+            parsed.options.screenShapes = true;
+            continue;
+        }
         const auto found = valueFlags().find(flag);
         if (found == valueFlags().end()) {
             parsed.error = "unknown option " + flag;
@@ -146,6 +150,8 @@ const char* usage() {
            "  --replay FILE         play a recorded session back and print its result\n"
            "  --record FILE         in the window: record the session for --replay\n"
            "  (--autoplay and --replay keep their files in a scratch folder unless --data-dir is given)\n"
+           "  --screen-shapes       list the window shapes the game is made for (name WxH), as\n"
+           "                        tools/contact-sheet photographs them\n"
            "  --help, --version\n"
            "Environment: KELO_ASSET_ROOTS=dir1:dir2 replaces the asset folders; KELO_<SETTING>\n"
            "overrides a setting (KELO_INTERNET=off plays offline).\n";

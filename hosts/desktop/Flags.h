@@ -17,6 +17,7 @@ struct Options {
     std::string replay;      // a recorded session to play back instead of opening a window
     std::string record;      // in the window: where to record the session
     bool help = false, version = false;
+    bool screenShapes = false;  // print the window shapes the game is made for and stop
 };
 
 struct ParsedFlags {

@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "Recording.h"
 #include "WindowHost.h"
+#include "app/ScreenShapes.h"
 
 int main(int argc, char** argv) {
     const ParsedFlags parsed = parseFlags(argc, argv);
@@ -24,8 +25,13 @@ int main(int argc, char** argv) {
         std::printf("kelotile %s\n", KELO_VERSION);
         return 0;
     }
+    if (options.screenShapes) {
+        for (const ScreenShape& shape : kScreenShapes) std::printf("%s %.0fx%.0f\n", shape.name, shape.width, shape.height);
+        return 0;
+    }
     if (isCommand(options)) return runCommand(options);
     sdk::DesktopHostBridge& bridge = prepareEngine(options);
+    if (!settingsUsable()) return 1;
     if (!options.record.empty() && !startSessionRecording(options)) return 1;
     return options.screenshot.empty() ? runWindow(options, bridge) : runScreenshot(options);
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/LaunchScene.h"
+#include "app/SceneStates.h"
 #include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
 #include "content/ContentStore.h"
@@ -19,34 +20,50 @@ const std::map<std::string, std::function<engine::Scene*()>>& catalog() {
         {"menu", [] { return LevelMenuScene::createScene(); }},
         {"splash", [] { return SplashScreen::createScene(); }},
         {"entrance", [] { return VoGameMenuScene::createScene(false); }},
+        {"credits", [] { return scenestates::menuWithCredits(); }},
+        {"nolives", [] { return scenestates::menuWithoutLives(); }},
     };
     return scenes;
 }
 
-// "game:M_L" opens level L of map M.
-engine::Scene* gameSceneNamed(const std::string& name) {
-    int mapId = 0, levelId = 0;
-    if (std::sscanf(name.c_str(), "game:%d_%d", &mapId, &levelId) != 2) return nullptr;
-    GameLevel* level = ContentStore::current().findLevel(mapId, levelId);
-    if (!level) {
-        engine::log("scenes: no level %d_%d in the content", mapId, levelId);
-        return nullptr;
+// Scenes of one level, named "<prefix>M_L" for level L of map M.
+const std::map<std::string, engine::Scene* (*)(GameLevel*)>& levelCatalog() {
+    static const std::map<std::string, engine::Scene* (*)(GameLevel*)> scenes = {
+        {"game:", [](GameLevel* level) { return HelloWorld::createScene(level, 0); }},
+        {"details:", &scenestates::menuWithDetails},
+        {"fail:", &scenestates::levelFailed},
+        {"refill:", &scenestates::levelFailedWithRefill},
+        {"win:", &scenestates::levelWon},
+    };
+    return scenes;
+}
+
+engine::Scene* levelSceneNamed(const std::string& name) {
+    for (const auto& [prefix, make] : levelCatalog()) {
+        if (name.rfind(prefix, 0) != 0) continue;
+        int mapId = 0, levelId = 0;
+        if (std::sscanf(name.c_str() + prefix.size(), "%d_%d", &mapId, &levelId) != 2) return nullptr;
+        GameLevel* level = ContentStore::current().findLevel(mapId, levelId);
+        if (!level) {
+            engine::log("scenes: no level %d_%d in the content", mapId, levelId);
+            return nullptr;
+        }
+        return make(level);
     }
-    return HelloWorld::createScene(level, 0);
+    return nullptr;
 }
 }  // namespace
 
 engine::Scene* createFirstScene() { return SplashScreen::createScene(); }
 
 engine::Scene* createSceneNamed(const std::string& name) {
-    if (name.rfind("game:", 0) == 0) return gameSceneNamed(name);
     const auto found = catalog().find(name);
-    return found == catalog().end() ? nullptr : found->second();
+    return found == catalog().end() ? levelSceneNamed(name) : found->second();
 }
 
 std::vector<std::string> sceneNames() {
     std::vector<std::string> names;
     for (const auto& [name, make] : catalog()) names.push_back(name);
-    names.push_back("game:M_L");
+    for (const auto& [prefix, make] : levelCatalog()) names.push_back(prefix + "M_L");
     return names;
 }

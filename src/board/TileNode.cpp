@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "board/BoardGeometry.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "services/SoundPlayer.h"
@@ -19,13 +21,11 @@ constexpr float kTileScale = 0.95f;
 constexpr float kPictureScale = 0.8f;
 constexpr float kSelectedPictureScale = 1.05f;
 constexpr float kPictureScaleTime = 0.05f;
-constexpr float kSelectedGrey = 0.5f;
+constexpr float kVanishTime = 0.1f;
 constexpr float kBlurGrey = 0.55f;
 constexpr std::uint8_t kOverlayOpacity = 160;
 // Rows above the bottom from which a reborn tile starts its drop: one above the top row.
-constexpr float kDropStartRow = 6.0f;
-
-enum TileType { PLAIN = 0, ROTTEN = 1, POISONED = 2, BOMB = 3 };
+constexpr float kDropStartRow = static_cast<float>(board::kSide);
 
 std::string pictureOf(int tileClass) { return convertenum::dynamicObjectImageNameFromClass(tileClass); }
 
@@ -66,12 +66,13 @@ void TileNode::addSpecialEffectForClass(int tileClass_) {
     backgroundImage->stopActionByTag(kPoisonBlinkTag);
     backgroundImage->setOpacity(255);
     const char* overlay = nullptr;
-    switch (tileClass_ / 100) {
-        case ROTTEN:
+    using tilecode::Modifier;
+    switch (tilecode::modifier(tileClass_)) {
+        case Modifier::ROTTEN:
             overlay = kRottenFrame;
             break;
-        case POISONED: {
-            poisonKind = tileClass_ % 100;
+        case Modifier::POISONED: {
+            poisonKind = tilecode::kind(tileClass_);
             using namespace engine;
             auto* blink =
                 RepeatForever::create(Sequence::create({FadeTo::create(0.5f, 10), FadeTo::create(0.5f, 255)}));
@@ -80,13 +81,13 @@ void TileNode::addSpecialEffectForClass(int tileClass_) {
             overlay = kPoisonFrame;
             break;
         }
-        case PLAIN:
+        case Modifier::PLAIN:
             if (effectImage && effectImage->getParent()) {
                 effectImage->removeFromParent();
                 effectImage = nullptr;
             }
             return;
-        case BOMB:  // no overlay of its own: one left from an earlier code stays
+        case Modifier::BOMB:  // no overlay of its own: one left from an earlier code stays
         default:
             return;
     }
@@ -107,6 +108,7 @@ void TileNode::changeTileClass(int tileClass_) {
 }
 
 void TileNode::showCurrentClass() {
+    showPictures();
     backgroundImage->setSpriteFrame(kBackgroundFrame);
     objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kPictureScale));
     objectImage->setSpriteFrame(pictureOf(tileClass));
@@ -120,10 +122,12 @@ void TileNode::setSelected(bool selected_) {
     if (selected == selected_) return;
     selected = selected_;
     if (selected) {
+        // A highlight, not a shade: the cell glows with a white rim and the food is lifted, in
+        // its own colours, so the selection shows as well to a player who cannot tell colours.
         SoundPlayer::getInstance()->playSound(SoundNames::TILE);
         backgroundImage->setSpriteFrame(kSelectedBackgroundFrame);
         objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kSelectedPictureScale));
-        ShaderUtils::setGrayShader(objectImage, kSelectedGrey);
+        ShaderUtils::removeShaderProgram(objectImage);
     } else {
         backgroundImage->setSpriteFrame(kBackgroundFrame);
         objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kPictureScale));
@@ -131,11 +135,27 @@ void TileNode::setSelected(bool selected_) {
     }
 }
 
-void TileNode::animateNewTileColor(int, int) {}
-
 void TileNode::hideSprite() {
     selected = false;
     runAction(engine::FadeOut::create(0.1f));
+    // The tile's own opacity does not reach its pictures: they fade themselves.
+    backgroundImage->stopActionByTag(kPoisonBlinkTag);
+    for (engine::Sprite* image : {backgroundImage, objectImage, effectImage}) {
+        if (!image) continue;
+        image->stopActionByTag(kVanishTag);
+        engine::Action* fade = engine::FadeOut::create(kVanishTime);
+        fade->setTag(kVanishTag);
+        image->runAction(fade);
+    }
+}
+
+void TileNode::showPictures() {
+    for (engine::Sprite* image : {backgroundImage, objectImage, effectImage}) {
+        if (image) image->stopActionByTag(kVanishTag);
+    }
+    backgroundImage->setOpacity(255);
+    objectImage->setOpacity(255);
+    if (effectImage) effectImage->setOpacity(kOverlayOpacity);
 }
 
 void TileNode::moveDown(const engine::Vec2& position, const engine::Vec2& gridPosition_) {
@@ -149,6 +169,7 @@ void TileNode::rebornForPlace(const engine::Vec2& position, const engine::Vec2& 
     homePosition = position;
     gridPosition = gridPosition_;
     ShaderUtils::removeShaderProgram(objectImage);
+    showPictures();
     objectImage->setSpriteFrame(pictureOf(tileClass));
     addSpecialEffectForClass(tileClass);
     backgroundImage->setSpriteFrame(kBackgroundFrame);

@@ -1,7 +1,7 @@
 #pragma once
 // TileNode: one cell of the board. It shows a cell background, the picture of its food and, for
 // rotten and poisoned food, an overlay; it knows its cell and its tile class code (kind + type,
-// see content/convertenum.h) and plays the board's small animations.
+// see content/TileCode.h) and plays the board's small animations.
 //
 // Made through WidgetBuilder<TileNode> (anchor (0.5, 0.5), the cell centre, a square content
 // size), then initOptions. A tile lives as long as the board: collected tiles are not deleted but
@@ -9,7 +9,8 @@
 //
 // WARNING: the tile's own opacity is 0 after initOptions and does not cascade to its images, so
 // the fades that run on the tile itself (hideSprite, changeTileClass, rebornForPlace) change
-// nothing that is seen; only the images' own opacities and frames do.
+// nothing that is seen; only the images' own opacities and frames do. hideSprite therefore fades
+// the images too, and a change of code or a rebirth shows them again.
 //
 // Every delayed step a tile starts runs as an action on the tile or on one of its images and
 // captures nothing but the tile: removing the tile (or the board) cancels it.
@@ -23,6 +24,8 @@ public:
     static constexpr int kPoisonBlinkTag = 2000;
     // The tile's current move (a fall or a drop in); a newer move replaces it.
     static constexpr int kMoveTag = 2001;
+    // The fade of a removed tile's images, on each image.
+    static constexpr int kVanishTag = 2002;
 
     static TileNode* create();
 
@@ -44,17 +47,17 @@ public:
     void addSpecialEffectForClass(int tileClass);
     // New code at once; the picture and overlay follow 0.2 s later, in the middle of a fade.
     void changeTileClass(int tileClass);
-    // With the tile sound, the selected background, a grown and greyed picture; or back.
+    // With the tile sound, the glowing selected background and a lifted picture in its own
+    // colours; or back.
     void setSelected(bool selected);
-    // Part of the tile's interface for callers that animate a change of kind; the change is
-    // already animated by changeTileClass, so this does nothing.
-    void animateNewTileColor(int fromTileClass, int toTileClass);
-    // Clears `selected` without the deselect look and fades the tile's own opacity out.
+    // Clears `selected` without the deselect look and fades the tile and its pictures out over
+    // 0.1 s: a removed tile is gone until a change of code or a rebirth shows it again.
     void hideSprite();
     // Falls to a lower cell over 0.15 s.
     void moveDown(const engine::Vec2& position, const engine::Vec2& gridPosition);
     // Reused as a new tile: new code and look at once, then a drop from above the board into the
-    // cell over 0.2 s (from one content height per row above the cell, measured from row 6).
+    // cell over 0.2 s (from one content height per row above the cell, counted from the row
+    // above the top one).
     void rebornForPlace(const engine::Vec2& position, const engine::Vec2& gridPosition, int tileClass);
     // Greys the food picture (end of level, tutorial locks); removeBlur takes it back.
     void blur();
@@ -63,5 +66,7 @@ public:
 private:
     // The picture and overlay for the current tileClass, at the end of a change of code.
     void showCurrentClass();
+    // Ends a vanishing: the pictures at their full opacities again.
+    void showPictures();
     void runMove(engine::Action* move);
 };

@@ -54,7 +54,15 @@ void HelloWorld::tutorialObjectDrawn(int step) {
                                      drawShapes(step);
                                  }});
     } else {
-        runSteps(kTutorialStep, {[this] { collapseShape(); }, [this] { activateListeners(); }});
+        // The lesson is over and the board plays on freely: the last shape is already collected
+        // as on any board, so its tiles fly off and the columns refill instead of the four
+        // staying behind, waiting for a next lesson board that never comes.
+        if (tileManager) tileManager->tutorialMode = false;
+        runSteps(kTutorialStep, {[this] { collapseShape(); }, [this] {
+                                     activateListeners();
+                                     // Unlocked, so no longer greyed as locked.
+                                     for (TileNode* tile : tiles()) tile->removeBlur();
+                                 }});
     }
     if (!tutorialTextBox) return;
     if (step <= 14) {

@@ -24,8 +24,9 @@ void ContinueObject::initOptions(const std::string& frameName, int amount, bool 
     button->isTouchable(enabled, true);
     addChild(button);
 
+    // A label is as wide as its text, so it is centred by its anchor, under the picture.
     WidgetBuilder<Label>::createWithTTF(std::to_string(amount) + (inSeconds ? " s" : " m"), FONT_GAME, FONT_SIZE_MIN)
-        .setBounds({0, 0}, {0, 0}, {w, 0})
+        .setBounds({0.5f, 0}, {w * 0.5f, 0}, {w, h - w})
         .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::BOTTOM)
         .addToParent(this);
 

@@ -46,15 +46,26 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
     addMissions();
     tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",
                                     getProportionalPosition(0.1f, 0.08f), {W * 0.16f, W * 0.2f}, kLimitTag, &LevelDetailsView::onLimit));
+    // A move level also takes a move for every five seconds without one; the player is told so
+    // here, beside the limit, before it happens.
+    if (level->gameType == gameTypes::MOVE) {
+        Label* drain = WidgetBuilder<Label>::createWithTTF(Localization::getInstance()->localize("MOVE_DRAIN"), FONT_GAME, FONT_SIZE_MIN)
+                           .setBounds({0.5f, 0.5f}, getProportionalPosition(0.57f, 0.08f), {W * 0.68f, H * 0.12f})
+                           .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                           .addToParent(this);
+        drain->setTextColor(AppColors::appRedColor());
+    }
     tourButtons.push_back(addButton("play_button.png", getProportionalPosition(0.5f, 0.23f), {W * 0.55f, W * 0.2f}, 0,
                                     &LevelDetailsView::onPlay, Localization::getInstance()->localize("PLAY")));
     addCloseButton(0.94f);
+}
 
-    if (isTourLevel()) {
-        for (size_t i = 1; i < tourButtons.size(); ++i) tourButtons[i]->isTouchable(false, true);
-        tutorialStep = 0;
-        showTutorial(0);
-    }
+void LevelDetailsView::startTour() {
+    if (!isTourLevel() || tourRunning_) return;
+    tourRunning_ = true;
+    for (size_t i = 1; i < tourButtons.size(); ++i) tourButtons[i]->isTouchable(false, true);
+    tutorialStep = 0;
+    showTutorial(0);
 }
 
 KeloButton* LevelDetailsView::addButton(const std::string& frame, Vec2 at, Size size, int tag, ButtonCallback callback,
@@ -121,7 +132,7 @@ void LevelDetailsView::onPlay(Node* responder, KeloButton*) {
 void LevelDetailsView::showTutorial(int step) {
     if (step < tutorialStep) return;
     tutorialStep = step;
-    if (!isTourLevel() || step < 0 || static_cast<size_t>(step) >= tourButtons.size()) return;
+    if (!tourRunning_ || step < 0 || static_cast<size_t>(step) >= tourButtons.size()) return;
     if (tutorialHand) {
         tutorialHand->stopAllActions();
         tutorialHand->removeFromParent();

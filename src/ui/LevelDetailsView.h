@@ -1,6 +1,7 @@
 #pragma once
-// A level's details: picture, name, missions and limit with explanations, and PLAY. On map 1,
-// level 1 a hand tours the mission buttons, the limit and PLAY, opening each in turn.
+// A level's details: picture, name, missions and limit with explanations, and PLAY. On the first
+// run the details of map 1, level 1 are toured: a hand shows the mission buttons, the limit and
+// PLAY, unlocking each in turn. Opened later, or once the level is won, they are not toured.
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ public:
 
     // The result entry is not used.
     void initOptions(GameLevel* shown, PlayerLevelInfo* info);
+    // Starts the tour, on map 1, level 1 only: every tour button but the first locked and
+    // dimmed, the hand on the first. The home screen asks for it on the first run.
+    void startTour();
     // Moves the tour's hand to tourButtons[step] and unlocks it, unless a later step was shown
-    // already; only on map 1, level 1.
+    // already; only while a tour runs.
     void showTutorial(int step);
     // Writes the text above the dialog and blinks it three times.
     void changeDescription(const std::string& text);
@@ -29,6 +33,7 @@ public:
     std::vector<KeloButton*> tourButtons;
 
 private:
+    bool tourRunning_ = false;
     bool isTourLevel() const { return level && level->mapId == 1 && level->levelId == 1; }
     void addMissions();
     KeloButton* addButton(const std::string& frame, engine::Vec2 at, engine::Size size, int tag, ButtonCallback callback,

@@ -136,7 +136,9 @@ void LevelMenuScene::openDetailsOnFirstRun() {
         defaults.setBoolForKey(kFirstPlayKey, false);
     }
     if (!firstPlay || levelBoxes.empty()) return;
-    levelObjectClicked(0);
+    // The one time the first level's details are toured: a tour on every opening would lock
+    // the buttons again for a player who has long learnt them.
+    if (LevelDetailsView* details = showDetails(0)) details->startTour();
     defaults.setBoolForKey(kFirstPlayKey, false);
 }
 
@@ -149,15 +151,19 @@ Dialog* LevelMenuScene::popUpCentred() {
         .addToParentAnimated(this);
 }
 
-void LevelMenuScene::levelObjectClicked(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return;
+void LevelMenuScene::levelObjectClicked(int index) { showDetails(index); }
+
+LevelDetailsView* LevelMenuScene::showDetails(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return nullptr;
     Player* player = Player::getInstance();
     if (player->gameInfo->lives < 1) {
         WarningView::showOn(this, WarningType::NO_LIFE);
-        return;
+        return nullptr;
     }
     GameLevel* level = levelBoxes[static_cast<size_t>(index)]->level;
-    popUpCentred<LevelDetailsView>()->initOptions(level, player->getLevelInfo(level->levelId, level->mapId));
+    LevelDetailsView* details = popUpCentred<LevelDetailsView>();
+    details->initOptions(level, player->getLevelInfo(level->levelId, level->mapId));
+    return details;
 }
 
 void LevelMenuScene::bottomBarItemClicked(int tag) {

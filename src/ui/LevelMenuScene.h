@@ -10,6 +10,7 @@
 class BottomBar;
 class KeloButton;
 class LevelBox;
+class LevelDetailsView;
 
 class LevelMenuScene : public engine::Layer {
 public:
@@ -37,6 +38,8 @@ private:
     void addLevelGrid();
     void addBars();
     void openDetailsOnFirstRun();
+    // The level's details, or the no-lives warning (then null).
+    LevelDetailsView* showDetails(int index);
     // A new dialog of the details' size, centred on the menu and popping in.
     template <typename Dialog>
     Dialog* popUpCentred();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TileTestSupport.h"
+#include "content/TileCode.h"
 #include "engine/Shader.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -117,7 +118,7 @@ TEST_P(TileChangeTest, TheOverlayFollowsTheNewType) {
     tile->changeTileClass(c.to);
     runtime.step(0.5);
     EXPECT_EQ(overlayOf(tile), c.overlay);
-    EXPECT_EQ(blinking(tile), c.to / 100 == 2);
+    EXPECT_EQ(blinking(tile), tilecode::isPoisoned(c.to));
     if (!blinking(tile)) {
         EXPECT_EQ(tile->backgroundImage->getOpacity(), 255);
     }
@@ -146,15 +147,14 @@ TEST_F(TileNodeTest, ChangeTileClassSwapsThePictureInTheMiddleOfTheFade) {
     EXPECT_FLOAT_EQ(tile->objectImage->getScaleX(), 0.8f);
 }
 
-TEST_F(TileNodeTest, SelectingPlaysTheSoundOnceAndGrowsAndGreysThePicture) {
+TEST_F(TileNodeTest, SelectingPlaysTheSoundOnceAndLiftsThePictureInItsOwnColoursOverAGlowingCell) {
     TileNode* tile = makeTile(0);
     tile->setSelected(true);
     tile->setSelected(true);
     EXPECT_TRUE(tile->selected);
     EXPECT_EQ(playedCount("tile.mp3"), 1u);
     EXPECT_EQ(tile->backgroundImage->getImageName(), "bg_selected.png");
-    ASSERT_NE(greyOf(tile), nullptr);
-    EXPECT_FLOAT_EQ(*greyOf(tile), 0.5f);
+    EXPECT_EQ(tile->objectImage->getProgramState(), nullptr) << "a selected food must not be shaded";
     runtime.step(0.1);
     EXPECT_FLOAT_EQ(tile->objectImage->getScaleX(), 1.05f);
 
@@ -168,17 +168,26 @@ TEST_F(TileNodeTest, SelectingPlaysTheSoundOnceAndGrowsAndGreysThePicture) {
     EXPECT_FLOAT_EQ(tile->objectImage->getScaleX(), 0.8f);
 }
 
-TEST_F(TileNodeTest, HideSpriteClearsTheFlagWithoutTheDeselectLook) {
-    TileNode* tile = makeTile(0);
+TEST_F(TileNodeTest, HideSpriteClearsTheFlagAndFadesTheTileWithItsPictures) {
+    TileNode* tile = makeTile(100);  // rotten: an overlay too
+    runtime.step(0.5);
     tile->setSelected(true);
     tile->setOpacity(255);
     tile->hideSprite();
     EXPECT_FALSE(tile->selected);
     EXPECT_EQ(tile->backgroundImage->getImageName(), "bg_selected.png");
-    EXPECT_NE(greyOf(tile), nullptr);
     runtime.step(0.1);
     EXPECT_EQ(tile->getOpacity(), 0);
-    EXPECT_EQ(tile->objectImage->getOpacity(), 255);
+    EXPECT_EQ(tile->objectImage->getOpacity(), 0);
+    EXPECT_EQ(tile->backgroundImage->getOpacity(), 0);
+    ASSERT_NE(tile->effectImage, nullptr);
+    EXPECT_EQ(tile->effectImage->getOpacity(), 0);
+
+    tile->changeTileClass(112);
+    runtime.step(0.25);
+    EXPECT_EQ(tile->objectImage->getOpacity(), 255) << "a change of code shows the tile again";
+    EXPECT_EQ(tile->backgroundImage->getOpacity(), 255);
+    EXPECT_EQ(tile->effectImage->getOpacity(), 160);
 }
 
 TEST_F(TileNodeTest, MoveDownFallsIntoTheLowerCellIn015Seconds) {
@@ -194,7 +203,7 @@ TEST_F(TileNodeTest, MoveDownFallsIntoTheLowerCellIn015Seconds) {
 
 class TileRebornTest : public TileNodeTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(TileRebornTest, ARecycledTileDropsFromOneHeightPerRowAboveRowSix) {
+TEST_P(TileRebornTest, ARecycledTileDropsFromOneHeightPerRowAboveTheTopRow) {
     const int row = GetParam();
     TileNode* tile = makeTile(231);
     tile->setSelected(true);
@@ -212,7 +221,7 @@ TEST_P(TileRebornTest, ARecycledTileDropsFromOneHeightPerRowAboveRowSix) {
 
     runtime.frame(0);
     EXPECT_FLOAT_EQ(tile->getPositionX(), cell.x);
-    EXPECT_FLOAT_EQ(tile->getPositionY(), cell.y + kTileSize * static_cast<float>(6 - row));
+    EXPECT_FLOAT_EQ(tile->getPositionY(), cell.y + kTileSize * static_cast<float>(board::kSide - row));
     runtime.step(0.2);
     EXPECT_EQ(tile->getPosition(), cell);
     EXPECT_EQ(tile->getOpacity(), 1);

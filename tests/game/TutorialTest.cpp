@@ -87,4 +87,32 @@ TEST_F(TutorialTest, AfterTheFifteenthShapeEveryTileCanBeSelected) {
     EXPECT_EQ(touchable().size(), 36u);
 }
 
+TEST_F(TutorialTest, RemovedTilesVanishWithTheirPicturesAndTheLastSquareIsCollectedLikeOnAnyBoard) {
+    // A mission the lesson does not finish: the board plays on after it.
+    level = makeLevel("TIME", 30, R"([{"missionCount":99,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);
+    open(level.get());
+    runtime.step(1.2);
+    std::vector<TileNode*> stick;
+    for (int cell : {14, 15, 16, 17}) stick.push_back(game->tileManager->allTiles[static_cast<size_t>(cell)]);
+    dragOverCells({14, 15, 16, 17});
+    runtime.step(0.5);  // removed at 0.3 s; the next board comes at 0.7 s
+    for (const TileNode* tile : stick) {
+        EXPECT_EQ(tile->objectImage->getOpacity(), 0) << "a removed tile still shows its food";
+        EXPECT_EQ(tile->backgroundImage->getOpacity(), 0) << "a removed tile still shows its cell";
+    }
+    runtime.step(0.7);
+    for (const TileNode* tile : stick) EXPECT_EQ(tile->objectImage->getOpacity(), 255) << "the next board brings it back";
+
+    for (int step = 1; step < 15; ++step) drawStep(step);
+    // The square's cells hold tiles that fell or came in, shown, and none greyed as locked.
+    for (int cell : {15, 16, 21, 22}) {
+        const TileNode* tile = game->tileManager->allTiles[static_cast<size_t>(cell)];
+        EXPECT_NE(tile->tileClass, tutorial::kTomato) << cell;
+        EXPECT_EQ(tile->objectImage->getOpacity(), 255) << cell;
+        EXPECT_EQ(tile->backgroundImage->getImageName(), "bg.png") << cell;
+        EXPECT_EQ(tile->objectImage->getProgramState(), nullptr) << cell;
+        EXPECT_FALSE(tile->selected) << cell;
+    }
+}
+
 }  // namespace

@@ -131,6 +131,8 @@ TEST_F(EndGamePagesTest, MissedTargetsAreListedOnOneLineByMissionCount) {
             const std::vector<Label*> label = childrenOf<Label>(targets[i]);
             ASSERT_EQ(label.size(), 1u);
             EXPECT_EQ(label[0]->getString(), counts[i]);
+            EXPECT_NEAR(label[0]->getBoundingBox().getMidX(), targets[i]->getContentSize().width / 2, 0.5f)
+                << counts[i] << " is not centred under its picture";
         }
         view->removeFromParent(false);
     }
@@ -163,6 +165,8 @@ TEST_F(EndGamePagesTest, OffersShowTheirFramesAmountsAndUnits) {
             const std::vector<Label*> caption = childrenOf<Label>(button->getParent());
             ASSERT_EQ(caption.size(), 1u);
             EXPECT_EQ(caption[0]->getString(), c.captions[i]);
+            EXPECT_NEAR(caption[0]->getBoundingBox().getMidX(), button->getPositionX(), 0.5f)
+                << c.captions[i] << " is not centred under its picture";
         }
         view->removeFromParent(false);
     }

@@ -147,6 +147,25 @@ TEST_F(LevelMenuDetailsTest, TheFirstLevelOfTheFourthMapWarnsOfRottenFood) {
     }
 }
 
+TEST_F(LevelMenuDetailsTest, AMoveLevelSaysThatWaitingCostsAMove) {
+    useContent(2);
+    resetPlayer(2);
+    const std::string drain = text("MOVE_DRAIN");
+    ASSERT_FALSE(drain.empty());
+    const auto says = [&drain](const LevelDetailsView* view) {
+        const auto labels = childrenOf<Label>(view);
+        return std::any_of(labels.begin(), labels.end(), [&drain](const Label* l) { return l->getString() == drain; });
+    };
+    LevelDetailsView* moves = openDetails(1);  // the content times even levels only
+    ASSERT_NE(moves, nullptr);
+    ASSERT_EQ(moves->level->gameType, "MOVE");
+    EXPECT_TRUE(says(moves));
+    LevelDetailsView* seconds = openDetails(0);
+    ASSERT_NE(seconds, nullptr);
+    ASSERT_EQ(seconds->level->gameType, "TIME");
+    EXPECT_FALSE(says(seconds));
+}
+
 TEST_F(LevelMenuDetailsTest, PressingAMissionOrTheLimitExplainsItAndBlinksThreeTimes) {
     useContent(3, {3, 1, 2});
     resetPlayer(3);

@@ -38,6 +38,14 @@ protected:
         return nullptr;
     }
 
+    // The first level's details as the first run opens them by itself.
+    LevelDetailsView* openFirstRunDetails() {
+        resetPlayer(1);
+        UserDefaults::getInstance().setBoolForKey("FirstPlay", true);
+        showMenu();
+        return firstChildOf<LevelDetailsView>(menu);
+    }
+
     // Presses the tour's buttons in order up to (not including) `step`.
     void walkTo(LevelDetailsView* view, size_t step) {
         for (size_t s = 0; s < step; ++s) {
@@ -49,7 +57,7 @@ protected:
 
 TEST_F(LevelMenuTourTest, TheFirstLevelStartsWithTheHandOnTheFirstMissionAndTheRestLocked) {
     useContent(3, {3, 1, 2});
-    LevelDetailsView* view = openDetails(0);
+    LevelDetailsView* view = openFirstRunDetails();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tourButtons.size(), 5u) << "three missions, the limit, PLAY";
     EXPECT_EQ(view->tourButtons[3]->getTag(), 3);
@@ -73,7 +81,7 @@ TEST_F(LevelMenuTourTest, TheFirstLevelStartsWithTheHandOnTheFirstMissionAndTheR
 
 TEST_F(LevelMenuTourTest, EachButtonWorksOnlyOnceTheHandHasReachedItAndPassesTheHandOn) {
     useContent(3, {3, 1, 2});
-    LevelDetailsView* view = openDetails(0);
+    LevelDetailsView* view = openFirstRunDetails();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tourButtons.size(), 5u);
     for (size_t step = 0; step + 1 < view->tourButtons.size(); ++step) {
@@ -97,7 +105,7 @@ TEST_F(LevelMenuTourTest, EachButtonWorksOnlyOnceTheHandHasReachedItAndPassesThe
 
 TEST_F(LevelMenuTourTest, VisitedButtonsExplainThemselvesAgainWithoutTakingTheHandBack) {
     useContent(3, {3, 1, 2});
-    LevelDetailsView* view = openDetails(0);
+    LevelDetailsView* view = openFirstRunDetails();
     ASSERT_NE(view, nullptr);
     walkTo(view, 4);  // the hand is on PLAY
     for (size_t visited = 0; visited < 4; ++visited) {
@@ -113,7 +121,7 @@ TEST_F(LevelMenuTourTest, VisitedButtonsExplainThemselvesAgainWithoutTakingTheHa
 TEST_F(LevelMenuTourTest, TheCloseButtonWorksAtEveryStep) {
     useContent(3, {3, 1, 2});
     for (size_t step = 0; step < 5; ++step) {
-        LevelDetailsView* view = openDetails(0);
+        LevelDetailsView* view = openFirstRunDetails();
         ASSERT_NE(view, nullptr);
         walkTo(view, step);
         ASSERT_EQ(view->tutorialStep, static_cast<int>(step));
@@ -127,7 +135,7 @@ TEST_F(LevelMenuTourTest, TheCloseButtonWorksAtEveryStep) {
 TEST_F(LevelMenuTourTest, AFirstLevelWithFewerMissionsToursTheLimitThenPlay) {
     for (const int missions : {1, 2}) {
         useContent(3, {missions});
-        LevelDetailsView* view = openDetails(0);
+        LevelDetailsView* view = openFirstRunDetails();
         ASSERT_NE(view, nullptr) << missions;
         ASSERT_EQ(view->tourButtons.size(), 2u) << "the limit and PLAY";
         EXPECT_TRUE(handOn(view, view->tourButtons[0])) << missions;
@@ -145,6 +153,31 @@ TEST_F(LevelMenuTourTest, AFirstLevelWithFewerMissionsToursTheLimitThenPlay) {
         EXPECT_EQ(FakeScreens::gameLevels.size(), 1u) << missions;
         FakeScreens::gameLevels.clear();
         runtime.step(0.7);
+    }
+}
+
+TEST_F(LevelMenuTourTest, TheTourRunsOnlyInTheDetailsTheFirstRunOpens) {
+    useContent(3, {3, 1, 2});
+    LevelDetailsView* first = openFirstRunDetails();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->tutorialHand, nullptr);
+    tapOn(closeButton(first));
+    runtime.step(0.4);
+    // Opened again from its box, and after the level is won: no hand, nothing locked.
+    for (const int won : {0, 1}) {
+        if (won) {
+            resetPlayer(2, {3});
+            showMenu();
+        }
+        menu->levelObjectClicked(0);
+        runtime.step(0.7);
+        LevelDetailsView* view = firstChildOf<LevelDetailsView>(menu);
+        ASSERT_NE(view, nullptr) << won;
+        EXPECT_EQ(view->tutorialHand, nullptr) << won;
+        EXPECT_TRUE(imagesOf(view, "hand.png").empty()) << won;
+        for (KeloButton* button : childrenOf<KeloButton>(view)) EXPECT_TRUE(button->touchable) << won << " " << button->getImageName();
+        tapOn(closeButton(view));
+        runtime.step(0.4);
     }
 }
 

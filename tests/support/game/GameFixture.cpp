@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Preload.h"
+#include "board/BoardGeometry.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "player/Player.h"
@@ -59,7 +60,7 @@ HelloWorld* GameFixture::open(GameLevel* shown, int openedFromDesigner) {
 
 Vec2 GameFixture::cellInWorld(int index) const {
     const TileNode* tile = game->tileManager->allTiles[static_cast<size_t>(index)];
-    return game->boardArea->convertToWorldSpace(tile->getPosition());
+    return tile->getParent()->convertToWorldSpace(tile->getPosition());
 }
 
 void GameFixture::dragOverCells(const std::vector<int>& cells) {
@@ -73,6 +74,14 @@ void GameFixture::dragOverCells(const std::vector<int>& cells) {
         points.push_back(to);
     }
     runtime.drag(points);
+}
+
+std::vector<int> GameFixture::boardWithoutFigures() {
+    std::vector<int> codes(board::kCells);
+    for (int i = 0; i < board::kCells; ++i) {
+        codes[static_cast<size_t>(i)] = 1 + (board::columnOf(i) * 2 + board::rowOf(i) * 5) % 9;
+    }
+    return codes;
 }
 
 void GameFixture::setBoard(const std::vector<int>& codes) {

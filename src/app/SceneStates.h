@@ -1,0 +1,25 @@
+#pragma once
+// Screens put into a state a player reaches by playing, for the tools that look at them (the
+// screenshots and the contact sheet): a dialog open on the home screen, a level just lost or won.
+// They change the player record in memory (lives, for one); tools run them on a scratch data
+// directory.
+namespace engine {
+class Scene;
+}
+class GameLevel;
+
+namespace scenestates {
+
+// The home screen with the level's details open.
+engine::Scene* menuWithDetails(GameLevel* level);
+engine::Scene* menuWithCredits();
+// The home screen after touching a level with no lives left: the warning.
+engine::Scene* menuWithoutLives();
+// The level with its limit run out at once: the failure page slides in 1.91 s later.
+engine::Scene* levelFailed(GameLevel* level);
+// The same with the lives bar's refill dialog opened over the failure page (after 2 s).
+engine::Scene* levelFailedWithRefill(GameLevel* level);
+// The level with every mission done at once: the closing count-down, then the success page.
+engine::Scene* levelWon(GameLevel* level);
+
+}  // namespace scenestates
