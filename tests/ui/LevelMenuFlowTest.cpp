@@ -141,7 +141,7 @@ TEST_F(LevelMenuFlowTest, TheCreditsListHeadingsInGreenOverNamesInRed) {
     const std::vector<float> names = {0.81f, 0.66f, 0.61f, 0.46f, 0.31f, 0.26f};
     std::vector<Label*> lines;
     for (Label* label : childrenOf<Label>(credits)) {
-        if (label->getString() != "Credits") lines.push_back(label);
+        if (label->getString() != text("Credits")) lines.push_back(label);
     }
     ASSERT_EQ(lines.size(), 11u);
     auto lineAt = [&](float y) -> Label* {
@@ -164,6 +164,7 @@ TEST_F(LevelMenuFlowTest, TheCreditsListHeadingsInGreenOverNamesInRed) {
     }
     Label* closing = lineAt(0.16f);
     ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->getString(), text("CREDITS_CLOSING")) << "the closing line is translated";
     EXPECT_EQ(closing->getTextColor(), AppColors::appGreenColor());
     for (Label* label : lines) EXPECT_NEAR(label->getMaxLineWidth(), 0.8f * W, 0.01);
 
