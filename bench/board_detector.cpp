@@ -8,8 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "board/BoardGeometry.h"
+#include "board/Grid.h"
 #include "board/MoveSearch.h"
 #include "board/TileDetector.h"
+#include "content/TileCode.h"
 #include "engine/Types.h"
 
 namespace {
@@ -21,7 +24,6 @@ struct BenchTile {
 };
 
 using Selection = std::vector<BenchTile*>;
-using Board = std::array<int, 36>;
 
 constexpr std::size_t kSamples = 4096;  // a power of two, cycled through with a mask
 
@@ -29,7 +31,7 @@ constexpr std::size_t kSamples = 4096;  // a power of two, cycled through with a
 // half of the time, so every test of the detector is reached.
 std::vector<Selection> dragSelections(std::vector<BenchTile>& storage) {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> cell(0, 5), step(0, 3), coin(0, 1), kind(0, 5);
+    std::uniform_int_distribution<int> cell(0, board::kSide - 1), step(0, 3), coin(0, 1), kind(0, 5);
     storage.resize(kSamples * 4);
     std::vector<Selection> selections;
     for (std::size_t s = 0; s < kSamples; ++s) {
@@ -43,29 +45,31 @@ std::vector<Selection> dragSelections(std::vector<BenchTile>& storage) {
             tile.tileClass = oneKind ? sharedKind : kind(random);
             selection.push_back(&tile);
             const int direction = step(random);
-            column = std::clamp(column + (direction == 0) - (direction == 1), 0, 5);
-            row = std::clamp(row + (direction == 2) - (direction == 3), 0, 5);
+            column = std::clamp(column + (direction == 0) - (direction == 1), 0, board::kSide - 1);
+            row = std::clamp(row + (direction == 2) - (direction == 3), 0, board::kSide - 1);
         }
         selections.push_back(selection);
     }
     return selections;
 }
 
-std::vector<Board> randomBoards(int kindCount) {
+std::vector<board::Grid> randomBoards(int kindCount) {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> kind(0, kindCount - 1), type(0, 3);
-    std::vector<Board> boards(kSamples);
-    for (Board& board : boards) {
-        for (int& code : board) code = kind(random) + 100 * type(random);
+    std::vector<board::Grid> boards(kSamples);
+    for (board::Grid& grid : boards) {
+        for (int& code : grid.codes) code = tilecode::make(kind(random), static_cast<tilecode::Modifier>(type(random)));
     }
     return boards;
 }
 
 // No two neighbours share a kind: the search has to try every place and every figure.
-Board boardWithoutMove() {
-    Board board{};
-    for (int index = 0; index < 36; ++index) board[index] = 1 + (index / 6 + 3 * (index % 6)) % 9;
-    return board;
+board::Grid boardWithoutMove() {
+    board::Grid grid;
+    for (int index = 0; index < board::kCells; ++index) {
+        grid.codes[static_cast<std::size_t>(index)] = 1 + (board::columnOf(index) + 3 * board::rowOf(index)) % 9;
+    }
+    return grid;
 }
 
 void BM_checkTetrisObjects(benchmark::State& state) {
@@ -82,10 +86,10 @@ BENCHMARK(BM_checkTetrisObjects);
 
 // A level's usual table of five or six foods: a move is nearly always found early.
 void BM_isMoveAvailable_SixKinds(benchmark::State& state) {
-    const std::vector<Board> boards = randomBoards(6);
+    const std::vector<board::Grid> boards = randomBoards(6);
     std::size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MoveSearch::isMoveAvailable(boards[next].data(), 36));
+        benchmark::DoNotOptimize(MoveSearch::isMoveAvailable(boards[next]));
         next = (next + 1) & (kSamples - 1);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -94,9 +98,9 @@ BENCHMARK(BM_isMoveAvailable_SixKinds);
 
 // The worst case: the whole search runs and finds nothing.
 void BM_isMoveAvailable_NoMove(benchmark::State& state) {
-    const Board board = boardWithoutMove();
+    const board::Grid grid = boardWithoutMove();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MoveSearch::isMoveAvailable(board.data(), board.size()));
+        benchmark::DoNotOptimize(MoveSearch::isMoveAvailable(grid));
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/BoardGeometry.h"
 #include "board/TileManager.h"
 #include "board/TileNode.h"
 #include "content/GameLevelDynamic.h"
@@ -56,15 +57,13 @@ public:
         engine::Director::getInstance()->runWithScene(scene);
         layer = engine::Node::create();
         scene->addChild(layer);
-        const float tileSize = 520 * 0.16f, step = 520 / 6.0f;
-        for (int column = 0; column < 6; ++column) {
-            for (int row = 0; row < 6; ++row) {
-                const Vec2 centre(10 + step * (column + 0.5f), tileSize * 1.2f + step * (row + 0.5f));
+        const board::CellLayout cells = board::cellLayout(540);
+        for (int column = 0; column < board::kSide; ++column) {
+            for (int row = 0; row < board::kSide; ++row) {
                 TileNode* tile = WidgetBuilder<TileNode>::create()
-                                     .setBounds({0.5f, 0.5f}, centre, {tileSize, tileSize})
+                                     .setBounds({0.5f, 0.5f}, cells.centre(column, row), {cells.tileSize, cells.tileSize})
                                      .addToParent(layer);
-                tile->initOptions(manager->giveRandomTileClass(),
-                                  Vec2(static_cast<float>(column), static_cast<float>(row)));
+                tile->initOptions(manager->giveRandomTileClass(), board::gridPositionOf(column, row));
                 manager->allTiles.push_back(tile);
             }
         }
@@ -73,7 +72,7 @@ public:
 
     // Marks the tiles as the selection or a cleared row does (without the selection's sound).
     void select(const std::vector<Cell>& cells) {
-        for (const Cell& cell : cells) manager->allTiles[cell.column * 6 + cell.row]->selected = true;
+        for (const Cell& cell : cells) manager->allTiles[static_cast<size_t>(board::indexOf(cell.column, cell.row))]->selected = true;
     }
 
     void removeAndRefill(const std::vector<Cell>& cells) {

@@ -74,8 +74,8 @@ RecordingAudio& RecordingAudio::install() {
     return ref;
 }
 
-unsigned int RecordingAudio::playEffect(const std::string& file, bool, float, float, float) {
-    played.push_back({file, ++nextId_, volume});
+unsigned int RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+    played.push_back({file, ++nextId_, volume, loop, pitch, pan, gain});
     return nextId_;
 }
 

@@ -6,8 +6,9 @@
 //     reports, authentication reports, pushed messages and answers are delivered only inside
 //     update(), which the game pumps once per frame on the main thread. An implementation may
 //     do its network work on a thread of its own, but hands everything over in update().
-//   - Every request sent gets exactly one answer: the service's, or, when none came within the
-//     request's time-out, a time-out error made by the connection. An answer with errors goes
+//   - Every request sent gets exactly one answer: the service's, or a time-out error made by the
+//     connection, when none came within the request's time-out (or at once, when the connection
+//     knows that none will come). An answer with errors goes
 //     to the error call-back when the send gave one, otherwise to the response call-back, which
 //     must then check getHasErrors() itself. A send with neither call-back drops its answer.
 //   - A successful answer to an authentication request carrying a "userId" is reported to the

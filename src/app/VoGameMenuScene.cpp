@@ -130,6 +130,11 @@ void VoGameMenuScene::onContent(Connection&, const Response& response) {
     const auto& scriptData = response.getScriptData();
     if (!scriptData.is_object() || !scriptData.contains("mapList") || !scriptData["mapList"].is_array()) return;
     const MapCatalogue received = MapCatalogue::fromJsonArray(scriptData["mapList"], "backend mapList");
+    // Replacing the levels with none would leave nothing to play until the next download.
+    if (received.size() == 0) {
+        engine::log("CONTENT: the backend's map list holds no map that can be played; the content stays");
+        return;
+    }
     ZoFileUtils::saveMapToFile(received.getMaps());
     // Screens built from now on play the new content; the old stays valid for those still up.
     ContentStore::reload();

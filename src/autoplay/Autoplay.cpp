@@ -1,5 +1,7 @@
 #include "autoplay/Autoplay.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "autoplay/BoardBot.h"
@@ -23,22 +25,21 @@ HelloWorld* gameLayerOf(engine::Scene* scene) {
     return nullptr;
 }
 
-// The board waits for a finger: every mission bar and tile settled, no selection, tiles
-// touchable again after the last move.
+// The board waits for a finger: no selection, tiles touchable again after the last move.
 bool boardIsReady(const HelloWorld& game) {
     if (!game.inputEnabled || game.endGameShown || !game.tileManager) return false;
     if (!game.tileManager->activeTiles.empty()) return false;
-    for (const TileNode* tile : game.tileManager->allTiles) {
-        if (tile->isActive) return true;
-    }
-    return false;
+    const board::Grid grid = game.tileManager->grid();
+    return std::find(grid.locked.begin(), grid.locked.end(), false) != grid.locked.end();
 }
 
+// What the missions shown still want, from the scene's record.
 bot::Goals goalsOf(const HelloWorld& game) {
     bot::Goals goals;
-    for (const TargetBar* bar : game.targetBars) {
-        const GameMission* mission = bar->mission;
-        const int remaining = mission->missionCount - bar->getCollectedTotal();
+    const LevelProgress& progress = game.progress;
+    for (size_t k = 0; k < progress.collected.size(); ++k) {
+        const GameMission* mission = game.level->missionList[k];
+        const int remaining = mission->missionCount - progress.collected[k];
         if (remaining <= 0) continue;
         if (mission->missionType == gameMissionType::COLLECT_SHAPE) {
             goals.figures.push_back({convertenum::getMissionObjectClass(mission->missionObject), remaining});
@@ -49,9 +50,10 @@ bot::Goals goalsOf(const HelloWorld& game) {
     return goals;
 }
 
-class Player1 {
+// The bot's finger on the headless runtime: it lets frames pass and drags over board cells.
+class Finger {
 public:
-    explicit Player1(const Options& options) : options_(options) {}
+    explicit Finger(const Options& options) : options_(options) {}
 
     void frame() { Director::getInstance()->mainLoop(static_cast<float>(options_.frameSeconds)); }
 
@@ -94,13 +96,13 @@ GameResult playOneGame(GameLevel* level, std::uint64_t seed, const Options& opti
     engine::seedRandom(seed);
     engine::Scene* scene = HelloWorld::createScene(level, 0);
     director->replaceScene(scene);
-    Player1 finger(options);
+    Finger finger(options);
     finger.frame();
     HelloWorld* game = gameLayerOf(scene);
     GameResult result;
     const double start = director->getTotalTime();
     unsigned salt = static_cast<unsigned>(seed);
-    while (game && game->tileManager && !game->endGameView) {
+    while (game && game->tileManager && !game->progress.ended) {
         const double elapsed = director->getTotalTime() - start;
         if (elapsed > options.maxSecondsPerGame) {
             result.timedOut = true;
@@ -112,27 +114,21 @@ GameResult playOneGame(GameLevel* level, std::uint64_t seed, const Options& opti
         }
         finger.waitFor(options.thinkSeconds);
         if (!boardIsReady(*game)) continue;
-        std::array<int, bot::kCells> codes{};
-        std::array<bool, bot::kCells> touchable{};
-        const auto& tiles = game->tileManager->allTiles;
-        for (size_t i = 0; i < tiles.size() && i < codes.size(); ++i) {
-            codes[i] = tiles[i]->tileClass;
-            touchable[i] = tiles[i]->isActive;
-        }
-        const auto move = bot::chooseMove(codes, touchable, goalsOf(*game), ++salt);
+        const auto move = bot::chooseMove(game->tileManager->grid(), goalsOf(*game), ++salt);
         if (!move) {
             finger.waitFor(0.5);
             continue;
         }
         finger.drag(*game, move->walk);
         ++result.moves;
-        ++result.shapes;
     }
     result.seconds = director->getTotalTime() - start;
-    if (game && game->starBar) {
-        result.won = game->finishedTargetCount == static_cast<int>(game->targetBars.size()) && game->endGameView;
-        result.score = game->starBar->point;
-        result.stars = result.won ? game->starBar->starCount : 0;
+    if (game) {
+        const LevelProgress& progress = game->progress;
+        result.won = progress.won && progress.ended;
+        result.score = progress.score;
+        result.stars = result.won ? progress.stars : 0;
+        result.shapes = progress.shapesMade;
     }
     // The next game's scene replaces this one, which takes its board and timers with it.
     return result;

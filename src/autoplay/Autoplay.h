@@ -26,7 +26,7 @@ struct GameResult {
     int stars = 0;
     int score = 0;
     int moves = 0;   // drags made
-    int shapes = 0;  // figures collected
+    int shapes = 0;  // figures collected (a drag the board judged no figure counts none)
     double seconds = 0;
     bool timedOut = false;
 };

@@ -18,6 +18,7 @@
 #include "game/HelloWorld.h"
 #include "player/PlayerClock.h"
 #include "sdk/analytics/Analytics.h"
+#include "storage/FileOperation.h"
 #include "widgets/AppConstants.h"
 
 namespace autoplay {
@@ -81,16 +82,17 @@ int runReplayCommand(const std::string& path, std::ostream& out, std::ostream& e
         return 2;
     }
     const replay::Header& header = recording->header;
-    // The session starts from the files it was recorded with; a file it did not have must not
-    // be there either.
+    // The session starts from the files it was recorded with, each where the game keeps it; a
+    // file it did not have must not be there either.
     const std::string dir = engine::FileUtils::getInstance().getWritablePath();
-    const std::pair<std::string, const std::string*> files[] = {{ZoFileUtils::kPlayerFileName, &header.playerFile},
-                                                                {engine::UserDefaults::kFileName, &header.userDefaults}};
-    for (const auto& [name, content] : files) {
+    const std::pair<std::string, const std::string*> files[] = {
+        {FileOperation::fullPath(ZoFileUtils::kPlayerFileName), &header.playerFile},
+        {dir + engine::UserDefaults::kFileName, &header.userDefaults}};
+    for (const auto& [path, content] : files) {
         if (content->empty()) {
-            std::remove((dir + name).c_str());
+            std::remove(path.c_str());
         } else {
-            engine::FileUtils::writeFileAtomically(dir + name, *content);
+            engine::FileUtils::writeFileAtomically(path, *content);
         }
     }
     engine::UserDefaults::getInstance().reset();

@@ -1,31 +1,16 @@
 #include "board/TileDetector.h"
 
-#include <cmath>
-
-#include "content/convertenum.h"
-
 namespace {
 
-// The figure codes, looked up once: the vocabulary's tables are string maps, far too slow to
-// consult on every classification.
-struct FigureCodes {
-    int stick, square, longHorse, fatman, snake;
-};
-
-const FigureCodes& figureCodes() {
-    static const FigureCodes codes = {
-        convertenum::getMissionObjectClass(gameMissionObject::STICK),
-        convertenum::getMissionObjectClass(gameMissionObject::SQUARE),
-        convertenum::getMissionObjectClass(gameMissionObject::LONGHORSE),
-        convertenum::getMissionObjectClass(gameMissionObject::FATMAN),
-        convertenum::getMissionObjectClass(gameMissionObject::SNAKE),
-    };
-    return codes;
+// Sums of four consecutive cells of a line across the board (6, 10 and 14 for runs starting at
+// 0, 1 and 2). The stick test looks at nothing else, so rows {0, 1, 4, 5} and {0, 2, 3, 5} (also
+// 10) pass as well.
+bool isRunOfFourSum(int sum) {
+    for (int start = 0; start + 4 <= board::kSide; ++start) {
+        if (sum == start + (start + 1) + (start + 2) + (start + 3)) return true;
+    }
+    return false;
 }
-
-// Sums of four consecutive cells of a six-cell line: runs starting at 0, 1 or 2. The stick test
-// looks at nothing else, so rows {0, 1, 4, 5} and {0, 2, 3, 5} (also 10) pass as well.
-bool isRunOfFourSum(int sum) { return sum == 6 || sum == 10 || sum == 14; }
 
 // The four three-of-four picks, each with its fourth tile, in the order they are tried, first for
 // a shared column and then for a shared row. The order decides which triple a gapped selection
@@ -109,16 +94,15 @@ constexpr std::array<Corner, 4> kLyingFromRight = {{{0, 0}, {-1, 0}, {-1, 1}, {-
 }  // namespace
 
 int TileDetector::checkTetrisObjects(const ShapeCells& cells) {
-    const FigureCodes& codes = figureCodes();
     if (!isAllSameColor(cells)) return 0;
-    if (isStick(cells)) return codes.stick;
-    if (isSquare(cells)) return codes.square;
+    if (isStick(cells)) return tilecode::kStick;
+    if (isSquare(cells)) return tilecode::kSquare;
     const CellLine line = findThreeConsecutive(cells);
     if (line.found) {
-        if (isLongHorse(cells, line)) return codes.longHorse;
-        if (isFatman(cells, line)) return codes.fatman;
+        if (isLongHorse(cells, line)) return tilecode::kLongHorse;
+        if (isFatman(cells, line)) return tilecode::kFatman;
     }
-    return isSnake(cells) ? codes.snake : 0;
+    return isSnake(cells) ? tilecode::kSnake : 0;
 }
 
 bool TileDetector::isAllSameColor(const ShapeCells& cells) {
@@ -187,16 +171,15 @@ bool TileDetector::isSnake(const ShapeCells& cells) {
            allOn(cells, lowRightCorner(cells), upright ? kUprightFromRight : kLyingFromRight);
 }
 
-std::vector<int> TileDetector::allSameColorLineNumbers(const int* tileClasses, std::size_t count) {
-    const std::size_t side = static_cast<std::size_t>(std::sqrt(static_cast<double>(count)));
+std::vector<int> TileDetector::allSameColorLineNumbers(const board::Grid& grid) {
     std::vector<int> rows;
-    for (std::size_t row = 0; row < side; ++row) {
-        const int kind = tileClasses[row] % 100;
-        std::size_t sameKind = 0;
-        for (std::size_t index = row; index < side * side; index += side) {
-            if (tileClasses[index] % 100 == kind) ++sameKind;
+    for (int row = 0; row < board::kSide; ++row) {
+        const int kind = grid.kindAt(0, row);
+        int sameKind = 0;
+        for (int column = 0; column < board::kSide; ++column) {
+            if (grid.kindAt(column, row) == kind) ++sameKind;
         }
-        if (sameKind == side) rows.push_back(static_cast<int>(row));
+        if (sameKind == board::kSide) rows.push_back(row);
     }
     return rows;
 }

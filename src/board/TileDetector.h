@@ -2,15 +2,15 @@
 // TileDetector: which figure four selected tiles form, and which board rows hold one kind.
 //
 // Pure logic: no drawing, no state. Of a tile it reads only `gridPosition` (x = column from the
-// left, y = row from the bottom, whole numbers as floats) and `tileClass`; kinds are compared as
-// `tileClass % 100`, so a rotten or poisoned apple is an apple.
+// left, y = row from the bottom, whole numbers as floats) and `tileClass`; kinds are compared
+// (tilecode::kind), so a rotten or poisoned apple is an apple.
 //
 // [SECTION] Selections of tiles: the board manager's entry points. They are templates over the
 //           tile type so tests and benchmarks can use plain tiles; the game calls them with
 //           `std::vector<TileNode*>` and the tile type is deduced.
 // [SECTION] Value core: the same tests over four ShapeCells. checkTetrisObjects runs entirely
 //           here, on the stack: a classification never allocates.
-// [SECTION] Rows of one kind, over tile class codes in board order.
+// [SECTION] Rows of one kind, over a board::Grid.
 //
 // WARNING: the tests judge the selection in touch order and are deliberately loose: a line test
 // looks only at coordinate sums, so some gapped selections (a fast drag that skipped cells) pass
@@ -25,12 +25,14 @@
 #include <vector>
 
 #include "board/ConsObject.h"
+#include "board/Grid.h"
+#include "content/TileCode.h"
 
 // One selected tile as the detector sees it.
 struct ShapeCell {
     float x = 0;   // column
     float y = 0;   // row
-    int kind = 0;  // tile class code % 100
+    int kind = 0;  // tilecode::kind of the tile class code
 };
 using ShapeCells = std::array<ShapeCell, 4>;
 
@@ -65,6 +67,7 @@ public:
     template <class Tile>
     static bool isSnake(const std::vector<Tile*>& tiles);
     // Rows whose tiles all share one kind, ascending; `tiles` is the whole board in board order.
+    // A list shorter than a board holds no rows.
     template <class Tile>
     static std::vector<int> allSameColorLineNumbers(const std::vector<Tile*>& tiles);
 
@@ -84,9 +87,7 @@ public:
 
     // [SECTION] Rows of one kind
 
-    // `tileClasses` lists a square board in board order (index = column x side + row); the side
-    // is the truncated square root of `count`, and codes past side x side are ignored.
-    static std::vector<int> allSameColorLineNumbers(const int* tileClasses, std::size_t count);
+    static std::vector<int> allSameColorLineNumbers(const board::Grid& grid);
 };
 
 // --- Template definitions --------------------------------------------------------------------
@@ -95,7 +96,7 @@ template <class Tile>
 ShapeCells TileDetector::cellsOf(const std::vector<Tile*>& tiles) {
     ShapeCells cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        cells[i] = {tiles[i]->gridPosition.x, tiles[i]->gridPosition.y, tiles[i]->tileClass % 100};
+        cells[i] = {tiles[i]->gridPosition.x, tiles[i]->gridPosition.y, tilecode::kind(tiles[i]->tileClass)};
     }
     return cells;
 }
@@ -151,8 +152,8 @@ bool TileDetector::isSnake(const std::vector<Tile*>& tiles) {
 
 template <class Tile>
 std::vector<int> TileDetector::allSameColorLineNumbers(const std::vector<Tile*>& tiles) {
-    std::vector<int> tileClasses;
-    tileClasses.reserve(tiles.size());
-    for (const Tile* tile : tiles) tileClasses.push_back(tile->tileClass);
-    return allSameColorLineNumbers(tileClasses.data(), tileClasses.size());
+    if (tiles.size() < static_cast<std::size_t>(board::kCells)) return {};
+    board::Grid grid;
+    for (std::size_t i = 0; i < grid.codes.size(); ++i) grid.codes[i] = tiles[i]->tileClass;
+    return allSameColorLineNumbers(grid);
 }

@@ -1,12 +1,12 @@
 #include "board/TileManager.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <set>
 
+#include "board/BoardGeometry.h"
 #include "board/MoveSearch.h"
 #include "board/TileDetector.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
@@ -19,8 +19,6 @@ using engine::Vec2;
 
 constexpr std::size_t kSelectionSize = 4;
 
-bool isRotten(int tileClass) { return tileClass >= 100 && tileClass <= 199; }
-
 // A copy of the tile's picture flies from the tile along a curve that first swings 20 points to
 // the left, grows and shrinks on the way, fades and removes itself. It lives on `layer`, so it
 // dies with the board; the manager is not involved after this call.
@@ -32,7 +30,7 @@ void launchFlight(engine::Node* layer, const TileNode& tile, const Vec2& target)
                         .setBounds({0.5f, 0.5f}, start, tile.getContentSize())
                         .addToParent(layer);
     // A rotten tile counts for nothing: it leaves the screen at the bottom left instead.
-    const Vec2 destination = isRotten(tile.tileClass) ? Vec2(0, -image->getContentSize().height) : target;
+    const Vec2 destination = tilecode::isRotten(tile.tileClass) ? Vec2(0, -image->getContentSize().height) : target;
     const Vec2 from = image->getPosition();
     const BezierConfig path{{from.x - 20, from.y}, {from.x - 20, destination.y}, destination};
     image->runAction(Sequence::create({BezierTo::create(0.5f, path), FadeOut::create(0.05f),
@@ -64,7 +62,18 @@ bool TileManager::notify(Call call) {
     return !alive.expired();
 }
 
-int TileManager::columnCount() const { return static_cast<int>(std::sqrt(static_cast<double>(allTiles.size()))); }
+bool TileManager::isDealt() const { return allTiles.size() == static_cast<std::size_t>(board::kCells); }
+
+board::Grid TileManager::grid() const {
+    board::Grid grid;
+    grid.locked.fill(true);  // a cell not dealt yet has no tile to touch
+    const std::size_t count = std::min(allTiles.size(), grid.codes.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        grid.codes[i] = allTiles[i]->tileClass;
+        grid.locked[i] = !allTiles[i]->isActive;
+    }
+    return grid;
+}
 
 // [SECTION] Selection
 
@@ -114,24 +123,21 @@ void TileManager::dropSelection() {
 // [SECTION] Removal and refill
 
 void TileManager::removeUsedObjects(const Vec2& target) {
-    const int n = columnCount();
+    if (!isDealt()) return;
     std::vector<TileNode*> newOrder;
     newOrder.reserve(allTiles.size());
-    for (int column = 0; column < n; ++column) {
+    for (int column = 0; column < board::kSide; ++column) {
         if (!rebuildColumn(column, target, newOrder)) return;
     }
-    // Tiles past the square (a board that is not n x n) keep their places rather than vanish.
-    newOrder.insert(newOrder.end(), allTiles.begin() + n * n, allTiles.end());
     allTiles = std::move(newOrder);
 }
 
 bool TileManager::rebuildColumn(int column, const Vec2& target, std::vector<TileNode*>& newOrder) {
-    const int n = columnCount();
     std::vector<Vec2> cellCentres;
     std::vector<TileNode*> kept;
     std::vector<TileNode*> removed;
-    for (int row = 0; row < n; ++row) {
-        TileNode* tile = allTiles[column * n + row];
+    for (int row = 0; row < board::kSide; ++row) {
+        TileNode* tile = allTiles[static_cast<std::size_t>(board::indexOf(column, row))];
         cellCentres.push_back(tile->homePosition);
         if (tile->selected) {
             removed.push_back(tile);
@@ -142,7 +148,7 @@ bool TileManager::rebuildColumn(int column, const Vec2& target, std::vector<Tile
     }
     int row = 0;
     for (TileNode* tile : kept) {
-        const Vec2 cell(static_cast<float>(column), static_cast<float>(row));
+        const Vec2 cell = board::gridPositionOf(column, row);
         if (tutorialMode) {
             placeAt(tile, cellCentres[row], cell);
         } else {
@@ -155,7 +161,7 @@ bool TileManager::rebuildColumn(int column, const Vec2& target, std::vector<Tile
         const std::weak_ptr<const bool> alive = lifetime_;
         animateSpriteToPoint(tile, target);
         if (alive.expired()) return false;
-        const Vec2 cell(static_cast<float>(column), static_cast<float>(row));
+        const Vec2 cell = board::gridPositionOf(column, row);
         if (tutorialMode) {
             // The next tutorial board brings it back with its own code.
             placeAt(tile, cellCentres[row], cell);
@@ -184,33 +190,32 @@ int TileManager::giveRandomTileClass() {
     if (entry->dynamicObjectType == gameDynamicObjectClass::POISON) {
         // A poisoned tile takes any of the level's foods, not only the entry's own.
         const int index = engine::randomInt(0, static_cast<int>(objectNames.size()) - 1);
-        return convertenum::getDynamicObjectClass(objectNames[index]) +
-               convertenum::getDynamicObjectType(gameDynamicObjectClass::POISON);
+        return tilecode::make(convertenum::getDynamicObjectClass(objectNames[index]), tilecode::Modifier::POISONED);
     }
-    return convertenum::getDynamicObjectClass(entry->objectName) +
-           convertenum::getDynamicObjectType(entry->dynamicObjectType);
+    return tilecode::make(convertenum::getDynamicObjectClass(entry->objectName),
+                          convertenum::getDynamicObjectType(entry->dynamicObjectType));
 }
 
 void TileManager::changePoisonClassObjects() {
-    const int poison = convertenum::getDynamicObjectType(gameDynamicObjectClass::POISON);
     for (TileNode* tile : allTiles) {
-        if (tile->tileClass < 200 || tile->tileClass > 299) continue;
+        if (!tilecode::isPoisoned(tile->tileClass)) continue;
         auto current = std::find_if(objectNames.begin(), objectNames.end(), [tile](const std::string& name) {
             return convertenum::getDynamicObjectClass(name) == tile->poisonKind;
         });
         if (current == objectNames.end()) continue;
         const size_t next = (static_cast<size_t>(current - objectNames.begin()) + 1) % objectNames.size();
-        tile->changeTileClass(convertenum::getDynamicObjectClass(objectNames[next]) + poison);
+        tile->changeTileClass(tilecode::make(convertenum::getDynamicObjectClass(objectNames[next]), tilecode::Modifier::POISONED));
     }
 }
 
 // [SECTION] Rows of one kind and the move check
 
 void TileManager::markSameColorLines(const Vec2&) {
-    const int n = columnCount();
-    const std::vector<int> rows = TileDetector::allSameColorLineNumbers(allTiles);
+    const std::vector<int> rows = isDealt() ? TileDetector::allSameColorLineNumbers(grid()) : std::vector<int>();
     for (int row : rows) {
-        for (int index = row; index < n * n; index += n) allTiles[index]->setSelected(true);
+        for (int column = 0; column < board::kSide; ++column) {
+            allTiles[static_cast<std::size_t>(board::indexOf(column, row))]->setSelected(true);
+        }
     }
     if (rows.empty()) {
         notify([](TileManagerDelegate& d) { d.sameColorLinesFinishedClear(); });
@@ -228,9 +233,4 @@ bool TileManager::checkMoveAvailible() {
     return ok;
 }
 
-bool TileManager::isMoveAvailible() {
-    std::array<int, 36> tileClasses{};
-    const size_t count = std::min(allTiles.size(), tileClasses.size());
-    for (size_t i = 0; i < count; ++i) tileClasses[i] = allTiles[i]->tileClass;
-    return MoveSearch::isMoveAvailable(tileClasses.data(), count);
-}
+bool TileManager::isMoveAvailible() { return !isDealt() || MoveSearch::isMoveAvailable(grid()); }

@@ -1,13 +1,18 @@
 #pragma once
-// TileManager: the rules of the board while a level is played. It lists the 36 tiles in board
+// TileManager: the rules of the board while a level is played. It lists the board's tiles in board
 // order, builds the selection from touches, has it judged by the shape detector, removes
 // collected tiles (they fly to a target), lets the survivors fall, refills each column from the
 // level's tile table, clears rows of one kind, advances poisoned tiles and re-deals the board when
 // no move is left. Outcomes go to `delegate`; the game scene decides the timing between steps.
 //
-// Board order: entry i of allTiles is column i / 6, row i % 6 (columns from the left, rows from
-// the bottom). Every tile's gridPosition equals its place in the list and its homePosition is the
-// centre of that cell; removeUsedObjects keeps both true.
+// Board order (board/BoardGeometry.h): entry i of allTiles is the cell (columnOf(i), rowOf(i)),
+// columns from the left, rows from the bottom. Every tile's gridPosition equals its place in the
+// list and its homePosition is the centre of that cell; removeUsedObjects keeps both true.
+//
+// The rules that need no nodes (rows of one kind, the move search, the bot's planning) work on a
+// board::Grid; grid() reads one from the tiles whenever it is asked, so it is in step with them
+// whoever changed a tile. A board that is not fully dealt (fewer than board::kCells tiles) has no
+// rows, needs no re-deal and removes nothing.
 //
 // Ownership and lifetime:
 // - The tiles belong to the board layer (they are its children); the manager only lists them, so
@@ -22,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "board/Grid.h"
 #include "board/TileManagerDelegate.h"
 #include "board/TileNode.h"
 #include "content/GameLevelDynamic.h"
@@ -76,12 +82,15 @@ public:
     // Whether four tiles of one kind form a figure anywhere (board/MoveSearch.h).
     bool isMoveAvailible();
 
+    // The board as values: every tile's code and lock (a tile that takes no touches is locked).
+    board::Grid grid() const;
+
 private:
     // Calls the delegate, if any, and tells whether the manager survived the call.
     template <class Call>
     bool notify(Call call);
     void dropSelection();
-    int columnCount() const;
+    bool isDealt() const;
     // Selected tiles of one column, bottom to top, recycled into its top cells.
     bool rebuildColumn(int column, const engine::Vec2& target, std::vector<TileNode*>& newOrder);
 

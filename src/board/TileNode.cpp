@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "board/BoardGeometry.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "services/SoundPlayer.h"
@@ -23,9 +25,7 @@ constexpr float kVanishTime = 0.1f;
 constexpr float kBlurGrey = 0.55f;
 constexpr std::uint8_t kOverlayOpacity = 160;
 // Rows above the bottom from which a reborn tile starts its drop: one above the top row.
-constexpr float kDropStartRow = 6.0f;
-
-enum TileType { PLAIN = 0, ROTTEN = 1, POISONED = 2, BOMB = 3 };
+constexpr float kDropStartRow = static_cast<float>(board::kSide);
 
 std::string pictureOf(int tileClass) { return convertenum::dynamicObjectImageNameFromClass(tileClass); }
 
@@ -66,12 +66,13 @@ void TileNode::addSpecialEffectForClass(int tileClass_) {
     backgroundImage->stopActionByTag(kPoisonBlinkTag);
     backgroundImage->setOpacity(255);
     const char* overlay = nullptr;
-    switch (tileClass_ / 100) {
-        case ROTTEN:
+    using tilecode::Modifier;
+    switch (tilecode::modifier(tileClass_)) {
+        case Modifier::ROTTEN:
             overlay = kRottenFrame;
             break;
-        case POISONED: {
-            poisonKind = tileClass_ % 100;
+        case Modifier::POISONED: {
+            poisonKind = tilecode::kind(tileClass_);
             using namespace engine;
             auto* blink =
                 RepeatForever::create(Sequence::create({FadeTo::create(0.5f, 10), FadeTo::create(0.5f, 255)}));
@@ -80,13 +81,13 @@ void TileNode::addSpecialEffectForClass(int tileClass_) {
             overlay = kPoisonFrame;
             break;
         }
-        case PLAIN:
+        case Modifier::PLAIN:
             if (effectImage && effectImage->getParent()) {
                 effectImage->removeFromParent();
                 effectImage = nullptr;
             }
             return;
-        case BOMB:  // no overlay of its own: one left from an earlier code stays
+        case Modifier::BOMB:  // no overlay of its own: one left from an earlier code stays
         default:
             return;
     }
@@ -133,8 +134,6 @@ void TileNode::setSelected(bool selected_) {
         ShaderUtils::removeShaderProgram(objectImage);
     }
 }
-
-void TileNode::animateNewTileColor(int, int) {}
 
 void TileNode::hideSprite() {
     selected = false;

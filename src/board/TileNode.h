@@ -1,7 +1,7 @@
 #pragma once
 // TileNode: one cell of the board. It shows a cell background, the picture of its food and, for
 // rotten and poisoned food, an overlay; it knows its cell and its tile class code (kind + type,
-// see content/convertenum.h) and plays the board's small animations.
+// see content/TileCode.h) and plays the board's small animations.
 //
 // Made through WidgetBuilder<TileNode> (anchor (0.5, 0.5), the cell centre, a square content
 // size), then initOptions. A tile lives as long as the board: collected tiles are not deleted but
@@ -50,16 +50,14 @@ public:
     // With the tile sound, the glowing selected background and a lifted picture in its own
     // colours; or back.
     void setSelected(bool selected);
-    // Part of the tile's interface for callers that animate a change of kind; the change is
-    // already animated by changeTileClass, so this does nothing.
-    void animateNewTileColor(int fromTileClass, int toTileClass);
     // Clears `selected` without the deselect look and fades the tile and its pictures out over
     // 0.1 s: a removed tile is gone until a change of code or a rebirth shows it again.
     void hideSprite();
     // Falls to a lower cell over 0.15 s.
     void moveDown(const engine::Vec2& position, const engine::Vec2& gridPosition);
     // Reused as a new tile: new code and look at once, then a drop from above the board into the
-    // cell over 0.2 s (from one content height per row above the cell, measured from row 6).
+    // cell over 0.2 s (from one content height per row above the cell, counted from the row
+    // above the top one).
     void rebornForPlace(const engine::Vec2& position, const engine::Vec2& gridPosition, int tileClass);
     // Greys the food picture (end of level, tutorial locks); removeBlur takes it back.
     void blur();

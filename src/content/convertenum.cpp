@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "content/TileCode.h"
+
 namespace {
 namespace food = gameDynamicObject;
 namespace mission = gameMissionObject;
@@ -24,8 +26,9 @@ const std::vector<std::pair<std::string, int>>& foodCodes() {
 
 const std::vector<std::pair<std::string, int>>& figureCodes() {
     static const std::vector<std::pair<std::string, int>> codes = {
-        {mission::FATMAN, 25}, {mission::LONGHORSE, 26}, {mission::SNAKE, 27},
-        {mission::SQUARE, 28}, {mission::STICK, 29},
+        {mission::FATMAN, tilecode::kFatman}, {mission::LONGHORSE, tilecode::kLongHorse},
+        {mission::SNAKE, tilecode::kSnake},   {mission::SQUARE, tilecode::kSquare},
+        {mission::STICK, tilecode::kStick},
     };
     return codes;
 }
@@ -99,8 +102,11 @@ int convertenum::getDynamicObjectClass(const std::string& name) {
 }
 
 int convertenum::getDynamicObjectType(const std::string& name) {
-    static const std::map<std::string, int> table = {
-        {modifier::DEFAULT, 0}, {modifier::ROTTEN, 100}, {modifier::POISON, 200}, {modifier::BOMB, 300}};
+    using tilecode::Modifier;
+    static const std::map<std::string, int> table = {{modifier::DEFAULT, tilecode::typeCode(Modifier::PLAIN)},
+                                                     {modifier::ROTTEN, tilecode::typeCode(Modifier::ROTTEN)},
+                                                     {modifier::POISON, tilecode::typeCode(Modifier::POISONED)},
+                                                     {modifier::BOMB, tilecode::typeCode(Modifier::BOMB)}};
     return lookup(table, name);
 }
 
@@ -119,5 +125,5 @@ std::string convertenum::missionObjectImageName(std::string name) { return image
 std::string convertenum::dynamicObjectImageName(std::string name) { return imageName(std::move(name)); }
 
 std::string convertenum::dynamicObjectImageNameFromClass(int tileClass) {
-    return dynamicObjectImageName(getDynamicObjectFromClass(tileClass % 100));
+    return dynamicObjectImageName(getDynamicObjectFromClass(tilecode::kind(tileClass)));
 }

@@ -4,7 +4,7 @@
 //
 // A tile class code is kind code + type code: kinds are 0..24 and 30..32 for foods, 25..29 for
 // the figures (never on a tile), types are 0 (plain), 100 (rotten), 200 (poisoned), 300 (bomb).
-// Compare kinds only as `code % 100`.
+// How the two are packed and taken apart is content/TileCode.h; compare kinds only through it.
 //
 // WARNING: the words cross. In the function names "Class" means the food kind and "Type" the
 // modifier, while the modifier names live in `gameDynamicObjectClass` and the list of food names

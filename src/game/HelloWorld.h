@@ -14,12 +14,14 @@
 #include <memory>
 #include <vector>
 
+#include "board/BoardGeometry.h"
 #include "board/TileManager.h"
 #include "board/TileManagerDelegate.h"
 #include "content/GameLevel.h"
 #include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
+#include "game/LevelProgress.h"
 #include "game/StarBar.h"
 #include "game/TargetBar.h"
 #include "game/TimeBar.h"
@@ -37,7 +39,7 @@ struct GameSnapshot {
     int mapId = 0, levelId = 0;
     int score = 0, stars = 0;
     bool won = false, ended = false;
-    std::uint64_t boardHash = 0;  // FNV-1a over the tile class codes in board order
+    std::uint64_t boardHash = 0;  // board::Grid::hash of the board
 };
 
 class HelloWorld : public engine::LayerColor,
@@ -84,6 +86,7 @@ public:
     void timeBarDidReachLastFiveSeconds() override;
     void timeBarDidEndFastCountDown() override;
     void timeBarDidCountOne() override;
+    void timeBarDidChangeCount(int count) override;
     void targetFinished() override;
     void endGameAnimations();
     void showEndGame();
@@ -127,6 +130,8 @@ public:
     int openedFromDesigner = 0;
     bool continueAvailable = false;
     engine::Sprite* boardArea = nullptr;
+    // The attempt so far; this scene is its only writer.
+    LevelProgress progress;
 
 private:
     HelloWorld() = default;
@@ -139,10 +144,14 @@ private:
     void addTimeBar(int count);
     // Runs `steps` in order on this layer, each after `delay` seconds.
     void runSteps(float delay, std::vector<std::function<void()>> steps);
+    // Scores into the record and shows it on the star bar.
+    void addPoints(int points);
+    // Offers a collected figure or tile to every mission shown; the ones that count it take it.
+    void offerToMissions(const std::string& missionType, int value);
     std::vector<TileNode*> tiles() const;
     float boardWidth() const;
     float boardHeight() const;
-    float tileSize() const { return (boardWidth() - 20) * 0.16f; }
+    board::CellLayout cellLayout() const;
     // Tutorial helpers.
     void loadTutorialBoard(int step);
     void lockAllButTomatoes();

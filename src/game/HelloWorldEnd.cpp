@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "backend/GSHelper.h"
+#include "content/ContinueOffers.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
@@ -45,13 +46,6 @@ float distanceOffScreen(const Node* node, float direction) {
     if (!parent) return to - from;
     return parent->convertToNodeSpace({0, to}).y - parent->convertToNodeSpace({0, from}).y;
 }
-
-// What a continue grants: (moves, seconds) by the offer taken (1 video, 2 small, else large).
-int continueGrant(int kind, bool isTime) {
-    if (kind == 1) return isTime ? 3 : 1;
-    if (kind == 2) return isTime ? 5 : 2;
-    return isTime ? 10 : 4;
-}
 }  // namespace
 
 void HelloWorld::timeBarDidBeginCounting() {}
@@ -65,13 +59,16 @@ void HelloWorld::timeBarDidEndCounting() {
 
 void HelloWorld::timeBarDidReachLastFiveSeconds() { SoundPlayer::getInstance()->playSound(SoundNames::CLOCK_LAST); }
 
-void HelloWorld::timeBarDidCountOne() { starBar->addPoint(kPointsPerUnitLeft); }
+void HelloWorld::timeBarDidCountOne() { addPoints(kPointsPerUnitLeft); }
+
+void HelloWorld::timeBarDidChangeCount(int count) { progress.limitLeft = std::max(0, count); }
 
 void HelloWorld::timeBarDidEndFastCountDown() { endGameAnimations(); }
 
 void HelloWorld::targetFinished() {
     ++finishedTargetCount;
-    if (finishedTargetCount != static_cast<int>(targetBars.size())) return;
+    progress.won = finishedTargetCount == static_cast<int>(targetBars.size());
+    if (!progress.won) return;
     timeBar->stopTimer();
     timeBar->fastFinishCounting();
     timeBar->finished = true;
@@ -91,13 +88,12 @@ void HelloWorld::endGameAnimations() {
 }
 
 void HelloWorld::showEndGame() {
-    const bool won = finishedTargetCount == static_cast<int>(targetBars.size());
+    const bool won = progress.won;
     SoundPlayer::getInstance()->stopPlayingSound();
     endGameShown = true;
     if (endGameView) return;
+    progress.ended = true;
     lastSnapshotSlot() = snapshot();
-    lastSnapshotSlot().ended = true;
-    lastSnapshotSlot().won = won;
 
     const float W = boardWidth(), H = boardHeight();
     // It slides in from just beyond the screen's left edge, which on a wide screen is further
@@ -110,19 +106,17 @@ void HelloWorld::showEndGame() {
     const std::string label = levelLabel(level->mapId, level->levelId);
     auto& analytics = sdk::Analytics::getInstance();
     if (won) {
-        analytics.logEvent("GAME_EVENT", "LevelSuccess", label, starBar->starCount);
+        analytics.logEvent("GAME_EVENT", "LevelSuccess", label, progress.stars);
         Player* player = Player::getInstance();
         player->addLife(1, false);
         if (openedFromDesigner == 0) {
-            player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, starBar->starCount, starBar->point));
-            GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, starBar->point);
+            player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, progress.stars, progress.score));
+            GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, progress.score);
         }
-        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, starBar->starCount, level);
+        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, progress.stars, level);
     } else {
         analytics.logEvent("GAME_EVENT", "LevelFail", label, 1);
-        std::vector<int> collected;
-        for (TargetBar* bar : targetBars) collected.push_back(bar->getCollectedTotal());
-        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, collected, continueAvailable);
+        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, progress.collected, continueAvailable);
         timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
         starBarHome_ = starBar->getPosition();
         starBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(starBar, 1)}));
@@ -147,6 +141,7 @@ void HelloWorld::showEndGame() {
 void HelloWorld::continueGame(int kind) {
     continueAvailable = false;
     endGameShown = false;
+    progress.ended = false;
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);
     if (endGameView) endGameView->removeFromParent(true);
@@ -164,7 +159,7 @@ void HelloWorld::continueGame(int kind) {
     boardClip->runAction(MoveBy::create(kSlide, {-slide, 0}));
     boardFrame->runAction(MoveBy::create(kSlide, {-slide, 0}));
 
-    const int grant = continueGrant(kind, level->gameType == gameTypes::TIME);
+    const int grant = continueOfferOfKind(kind).amountFor(level->gameType);
     runSteps(kNewTimeBarDelay, {[this, grant] {
         timeBar->delegate = nullptr;
         timeBar->stopTimer();
@@ -207,19 +202,11 @@ GameSnapshot HelloWorld::snapshot() const {
         shot.mapId = level->mapId;
         shot.levelId = level->levelId;
     }
-    if (starBar) {
-        shot.score = starBar->point;
-        shot.stars = starBar->starCount;
-    }
-    shot.won = finishedTargetCount == static_cast<int>(targetBars.size());
-    std::uint64_t hash = 1469598103934665603ULL;
-    for (const TileNode* tile : tiles()) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            hash ^= static_cast<std::uint64_t>((tile->tileClass >> shift) & 0xFF);
-            hash *= 1099511628211ULL;
-        }
-    }
-    shot.boardHash = hash;
+    shot.score = progress.score;
+    shot.stars = progress.stars;
+    shot.won = progress.won;
+    shot.ended = progress.ended;
+    shot.boardHash = tileManager ? tileManager->grid().hash() : board::kEmptyHash;
     return shot;
 }
 

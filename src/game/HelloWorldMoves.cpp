@@ -1,6 +1,8 @@
 // [SECTION] moves: the move cycle, the cascade of rows of one kind, leaving the level.
 #include "game/HelloWorld.h"
 
+#include "board/TurnPacing.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -14,10 +16,7 @@
 using namespace engine;
 
 namespace {
-constexpr float kMoveStep = 0.3f;
 constexpr int kPointsPerTile = 3;
-
-bool isRotten(int tileClass) { return tileClass >= 100 && tileClass <= 199; }
 }  // namespace
 
 void HelloWorld::activeTilesChecksValues() { deactivateListeners(); }
@@ -25,17 +24,19 @@ void HelloWorld::activeTilesChecksValues() { deactivateListeners(); }
 void HelloWorld::activeTilesFailed() { SoundPlayer::getInstance()->playSound(SoundNames::FAIL_MOVE); }
 
 void HelloWorld::shapeCollected(int shape) {
-    for (TargetBar* bar : targetBars) bar->updateTargetWithObject(gameMissionType::COLLECT_SHAPE, shape);
+    ++progress.shapesMade;
+    offerToMissions(gameMissionType::COLLECT_SHAPE, shape);
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ShapeCollected", std::to_string(shape), 1);
 }
 
 void HelloWorld::activeTilesEndedCheckingValues(bool ok) {
+    const TurnPacing pacing(this);
     if (!ok) {
-        runSteps(kMoveStep, {[this] { activateListeners(); }});
+        pacing.afterFailure([this] { activateListeners(); });
         return;
     }
     SoundPlayer::getInstance()->playSound(SoundNames::MOVE);
-    runSteps(kMoveStep, {[this] { collapseShape(); }, [this] { collapseLines(); }, [this] { activateListeners(); }});
+    pacing.afterShape([this] { collapseShape(); }, [this] { collapseLines(); }, [this] { activateListeners(); });
 }
 
 void HelloWorld::collapseShape() {
@@ -46,9 +47,25 @@ void HelloWorld::collapseShape() {
 }
 
 void HelloWorld::objectWithTileClassCollected(int tileClass) {
-    if (isRotten(tileClass)) return;
-    starBar->addPoint(kPointsPerTile);
-    for (TargetBar* bar : targetBars) bar->updateTargetWithObject(gameMissionType::COLLECT_OBJECT, tileClass);
+    if (tilecode::isRotten(tileClass)) return;
+    addPoints(kPointsPerTile);
+    offerToMissions(gameMissionType::COLLECT_OBJECT, tileClass);
+}
+
+void HelloWorld::addPoints(int points) {
+    progress.score += points;
+    progress.stars = levelrules::starsFor(progress.score, levelrules::starThresholds(level->starPointList));
+    starBar->addPoint(points);
+}
+
+void HelloWorld::offerToMissions(const std::string& missionType, int value) {
+    // A finishing mission calls targetFinished from inside setCollectedTotal, before the next
+    // mission is offered anything.
+    for (size_t k = 0; k < targetBars.size(); ++k) {
+        const GameMission& mission = *level->missionList[k];
+        if (!levelrules::offerCounts(mission, missionType, value)) continue;
+        if (progress.countFor(k, mission.missionCount)) targetBars[k]->setCollectedTotal(progress.collected[k]);
+    }
 }
 
 void HelloWorld::collapseLines() {
@@ -58,7 +75,7 @@ void HelloWorld::collapseLines() {
 void HelloWorld::sameColorLinesCleared() {
     if (!tileManager) return;
     tileManager->removeUsedObjects(collectedTilesTarget());
-    runSteps(kMoveStep, {[this] { collapseLines(); }});
+    TurnPacing(this).afterRowsCleared([this] { collapseLines(); });
 }
 
 void HelloWorld::sameColorLinesFinishedClear() {

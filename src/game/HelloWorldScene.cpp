@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "board/BoardGeometry.h"
+#include "board/TurnPacing.h"
 #include "content/LevelLabel.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/ClippingNode.h"
@@ -18,7 +21,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kBoardSide = 6;
 constexpr float kFirstRowCheckDelay = 0.2f;
 // How far past the cells the board still draws tiles: a selected food grows a little.
 constexpr float kClipMargin = 4;
@@ -113,6 +115,9 @@ bool HelloWorld::init() {
 HelloWorld::~HelloWorld() { delete tileManager; }
 
 float HelloWorld::boardWidth() const { return boardArea->getContentSize().width; }
+board::CellLayout HelloWorld::cellLayout() const {
+    return board::cellLayout(boardWidth(), Director::getInstance()->getVisibleOrigin());
+}
 float HelloWorld::boardHeight() const { return boardArea->getContentSize().height; }
 
 std::vector<TileNode*> HelloWorld::tiles() const {
@@ -120,27 +125,27 @@ std::vector<TileNode*> HelloWorld::tiles() const {
 }
 
 void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
+    progress = LevelProgress();
     const float W = boardWidth(), H = boardHeight();
-    const Vec2 origin = Director::getInstance()->getVisibleOrigin();
-    const float size = tileSize();
-    const float step = (W - 20) / kBoardSide;
+    const board::CellLayout cells = cellLayout();
+    const float size = cells.tileSize;
 
     boardFrame = WidgetBuilder<Sprite>::create("ingame_window.png", true)
-                     .setBounds({0, 0}, {0, size * 1.1f}, {W, W})
+                     .setBounds({0, 0}, {0, cells.frameBottom()}, {W, W})
                      .addToParent(boardArea);
     // The tiles are drawn only inside the board: new ones drop in from above it and must not
     // show over the mission plates on the way. The clip sits at the board area's origin, so tile
     // positions are board area positions; collected tiles fly on the board area, unclipped.
-    const Vec2 firstCell(origin.x + 10, size * 1.2f + origin.y);
-    boardClip = ClippingNode::create(Rect(firstCell.x - kClipMargin, firstCell.y - kClipMargin, step * kBoardSide + 2 * kClipMargin,
-                                          step * kBoardSide + 2 * kClipMargin));
+    const float boardSide = cells.step * static_cast<float>(board::kSide);
+    boardClip = ClippingNode::create(
+        Rect(cells.left - kClipMargin, cells.bottom - kClipMargin, boardSide + 2 * kClipMargin, boardSide + 2 * kClipMargin));
     boardArea->addChild(boardClip);
     tileManager->flightLayer = boardArea;
-    for (int i = 0; i < kBoardSide; ++i) {
-        for (int j = 0; j < kBoardSide; ++j) {
-            const Vec2 at(firstCell.x + step * (static_cast<float>(i) + 0.5f), firstCell.y + step * (static_cast<float>(j) + 0.5f));
-            TileNode* tile = WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, at, {size, size}).addToParent(boardClip);
-            tile->initOptions(tileClassAt(i * kBoardSide + j), Vec2(static_cast<float>(i), static_cast<float>(j)));
+    for (int i = 0; i < board::kSide; ++i) {
+        for (int j = 0; j < board::kSide; ++j) {
+            TileNode* tile =
+                WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, cells.centre(i, j), {size, size}).addToParent(boardClip);
+            tile->initOptions(tileClassAt(board::indexOf(i, j)), board::gridPositionOf(i, j));
             tileManager->allTiles.push_back(tile);
         }
     }
@@ -164,6 +169,8 @@ void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
             targetBars.push_back(bar);
         }
     }
+    progress.collected.assign(targetBars.size(), 0);
+    progress.won = targetBars.empty();
 
     bottomBar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, {10, 5}, {W * 0.5f, size}).addToParent(boardArea);
     bottomBar->initForMenu(2, {W * 0.5f, size}, &HelloWorld::onBottomBarButton);
@@ -219,12 +226,7 @@ void HelloWorld::activateListeners() {
 }
 
 void HelloWorld::runSteps(float delay, std::vector<std::function<void()>> steps) {
-    std::vector<FiniteTimeAction*> sequence;
-    for (auto& step : steps) {
-        sequence.push_back(DelayTime::create(delay));
-        sequence.push_back(CallFunc::create(std::move(step)));
-    }
-    runAction(Sequence::create(sequence));
+    TurnPacing::runSteps(this, delay, std::move(steps));
 }
 
 Vec2 HelloWorld::collectedTilesTarget() const {
@@ -233,7 +235,7 @@ Vec2 HelloWorld::collectedTilesTarget() const {
         if (tile->selected) last = tile;
     }
     if (last) {
-        const int kind = last->tileClass % 100;
+        const int kind = tilecode::kind(last->tileClass);
         const size_t bars = targetBars.size();
         for (size_t k = 0; k < level->missionList.size() && k < bars; ++k) {
             const GameMission* mission = level->missionList[k];

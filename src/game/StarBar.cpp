@@ -1,9 +1,11 @@
 #include "game/StarBar.h"
 
+#include <array>
 #include <string>
 
 #include "engine/Action.h"
 #include "game/BarPictures.h"
+#include "game/LevelProgress.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/ShaderUtils.h"
@@ -12,9 +14,9 @@
 using namespace engine;
 
 void StarBar::initOptions(const std::vector<int>& list) {
+    const std::array<int, 3> thresholds = levelrules::starThresholds(list);
     starPointList = list;
-    if (starPointList.empty()) starPointList = {100, 200, 300};
-    while (starPointList.size() < 3) starPointList.push_back(starPointList.back());
+    if (starPointList.size() < thresholds.size()) starPointList.assign(thresholds.begin(), thresholds.end());
     point = 0;
     starCount = 0;
     const float w = contentSize_.width, h = contentSize_.height;
@@ -30,8 +32,8 @@ void StarBar::initOptions(const std::vector<int>& list) {
     addChild(pointLabel);
 
     starLines.clear();
-    for (int i = 0; i < 3; ++i) {
-        const float x = w * static_cast<float>(starPointList[static_cast<size_t>(i)]) / fullLength();
+    for (const int threshold : thresholds) {
+        const float x = w * static_cast<float>(threshold) / fullLength();
         Sprite* mark = barpictures::addFitted(this, "star_line.png", {0.5f, 1}, {x, h}, {h * 0.3f, h * 1.2f});
         ShaderUtils::setBlurShader(mark);
         starLines.push_back(mark);
@@ -41,12 +43,11 @@ void StarBar::initOptions(const std::vector<int>& list) {
 void StarBar::setPoint(int newPoint) {
     point = newPoint;
     pointLabel->setString(std::to_string(point));
-    for (int i = 0; i < 3; ++i) {
-        if (starPointList[static_cast<size_t>(i)] <= point) {
-            ShaderUtils::removeShaderProgram(starLines[static_cast<size_t>(i)]);
-            starCount = i + 1;
-        }
+    const std::array<int, 3> thresholds = levelrules::starThresholds(starPointList);
+    for (size_t i = 0; i < thresholds.size(); ++i) {
+        if (thresholds[i] <= point) ShaderUtils::removeShaderProgram(starLines[i]);
     }
+    if (const int reached = levelrules::starsFor(point, thresholds)) starCount = reached;
     progressBar->runAction(ProgressTo::create(0.2f, static_cast<float>(point) / fullLength() * 100.0f));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The score, a bar filling towards the top threshold, and one star mark per threshold reached.
+// In a level, point and starCount are display copies of the scene's LevelProgress.
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +12,8 @@ class StarBar : public BaseComponent {
 public:
     static StarBar* create() { return createComponent<StarBar>(); }
 
-    // The scores for one, two and three stars, rising. A list of fewer than three is padded
-    // with its last value (or 100, 200, 300 when empty), so a broken level cannot read past it.
+    // The scores for one, two and three stars, rising, padded as levelrules::starThresholds
+    // pads them.
     void initOptions(const std::vector<int>& starPointList);
     void setPoint(int point);
     // A 12 (a unit of the closing count-down) also pulses the bar.
@@ -26,5 +27,6 @@ public:
     std::vector<int> starPointList;
 
 private:
+    // Padded to three entries by initOptions.
     float fullLength() const { return static_cast<float>(starPointList[2] + 20); }
 };

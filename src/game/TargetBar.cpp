@@ -4,6 +4,7 @@
 #include "engine/Action.h"
 #include "engine/Random.h"
 #include "game/BarPictures.h"
+#include "game/LevelProgress.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/TextSizes.h"
@@ -37,8 +38,7 @@ void TargetBar::showCount(int shown) {
 }
 
 void TargetBar::updateTargetWithObject(const std::string& missionType, int value) {
-    if (!mission || missionType != mission->missionType) return;
-    if (value % 100 == convertenum::getMissionObjectClass(mission->missionObject)) setCollectedTotal(collectedTotal + 1);
+    if (mission && levelrules::offerCounts(*mission, missionType, value)) setCollectedTotal(collectedTotal + 1);
 }
 
 void TargetBar::setCollectedTotal(int total) {

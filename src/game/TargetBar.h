@@ -1,5 +1,6 @@
 #pragma once
 // One mission: the object or figure wanted, collected out of wanted, and a tick when done.
+// In a level, collectedTotal is a display copy of the scene's LevelProgress.
 #include <cstdint>
 #include <string>
 
@@ -14,7 +15,7 @@ public:
 
     void initOptions(GameMission* mission, float width, float height);
     // Offers one collected figure (its code, with COLLECT_SHAPE) or tile (its class code, with
-    // COLLECT_OBJECT); counted when the kind matches the mission's object.
+    // COLLECT_OBJECT); counted as levelrules::offerCounts says.
     void updateTargetWithObject(const std::string& missionType, int value);
     // A finished mission takes no more.
     void setCollectedTotal(int total);

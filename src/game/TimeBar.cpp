@@ -20,6 +20,7 @@ constexpr float kIdleMoveSeconds = 5.0f;
 
 void TimeBar::initOptions(int startCount, bool isTime) {
     count = startCount;
+    reportCount();
     totalCount = static_cast<float>(startCount);
     isTimeMode = isTime;
     finished = false;
@@ -49,8 +50,13 @@ void TimeBar::initOptions(int startCount, bool isTime) {
 
 void TimeBar::showCount() { countLabel->setString(std::to_string(count)); }
 
+void TimeBar::reportCount() {
+    if (delegate) delegate->timeBarDidChangeCount(count);
+}
+
 void TimeBar::updateTimer(float) {
     --count;
+    reportCount();
     if (count < 0 && !finished) {
         finished = true;
         if (delegate) delegate->timeBarDidEndCounting();
@@ -82,6 +88,7 @@ void TimeBar::unscheduleMoveDecreaser() {
 void TimeBar::decreaseMoveCount() {
     if (isTimeMode || finished) return;
     --count;
+    reportCount();
     showCount();
     if (count <= 0) {
         finished = true;
@@ -96,6 +103,7 @@ void TimeBar::decreaseMoveCount() {
 void TimeBar::fastFinishCounting() {
     if (!isTimeMode) {
         --count;
+        reportCount();
         showCount();
     }
     progressBar->stopAllActions();
@@ -105,6 +113,7 @@ void TimeBar::fastFinishCounting() {
 
 void TimeBar::fastCountDown(float) {
     --count;
+    reportCount();
     const float sx = getScaleX(), sy = getScaleY();
     countLabel->runAction(Sequence::create({ScaleTo::create(0.1f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx, sy)}));
     if (count < 0) {

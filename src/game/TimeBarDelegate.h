@@ -13,4 +13,8 @@ public:
     virtual void timeBarDidEndFastCountDown() = 0;
     // The closing count-down has taken one unit.
     virtual void timeBarDidCountOne() = 0;
+    // The count has a new value (initOptions, every tick, move and closing unit), reported
+    // before whatever else that step tells. It goes below 0 when a TIME bar runs out and when
+    // the closing count-down ends.
+    virtual void timeBarDidChangeCount(int count) = 0;
 };

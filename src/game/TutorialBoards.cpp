@@ -3,9 +3,11 @@
 #include <array>
 #include <cstddef>
 
+#include "board/BoardGeometry.h"
+
 namespace tutorial {
 namespace {
-constexpr int idx(int column, int row) { return column * 6 + row; }
+constexpr size_t idx(int column, int row) { return static_cast<size_t>(board::indexOf(column, row)); }
 
 // The tomato cells of each step, as (column, row).
 const std::array<std::array<std::array<int, 2>, 4>, 15> kTomatoes = {{
@@ -27,23 +29,23 @@ const std::array<std::array<std::array<int, 2>, 4>, 15> kTomatoes = {{
 }};
 
 std::vector<int> baseBoard() {
-    std::vector<int> board(36, kMeat);
-    for (int row = 0; row < 6; ++row) {
-        board[static_cast<size_t>(idx(0, row))] = kLettuce;
-        board[static_cast<size_t>(idx(5, row))] = kLettuce;
+    std::vector<int> cells(board::kCells, kMeat);
+    for (int row = 0; row < board::kSide; ++row) {
+        cells[idx(0, row)] = kLettuce;
+        cells[idx(board::kSide - 1, row)] = kLettuce;
     }
-    board[static_cast<size_t>(idx(1, 0))] = kLettuce;
-    board[static_cast<size_t>(idx(4, 0))] = kLettuce;
-    return board;
+    cells[idx(1, 0)] = kLettuce;
+    cells[idx(board::kSide - 2, 0)] = kLettuce;
+    return cells;
 }
 }  // namespace
 
 std::vector<std::vector<int>> boards() {
     std::vector<std::vector<int>> result;
     for (const auto& cells : kTomatoes) {
-        std::vector<int> board = baseBoard();
-        for (const auto& cell : cells) board[static_cast<size_t>(idx(cell[0], cell[1]))] = kTomato;
-        result.push_back(std::move(board));
+        std::vector<int> codes = baseBoard();
+        for (const auto& cell : cells) codes[idx(cell[0], cell[1])] = kTomato;
+        result.push_back(std::move(codes));
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The fifteen fixed boards of the tutorial and the cells the hand traces on each, in board
-// order (column x 6 + row). Every board is lettuce and meat with four tomatoes forming the
+// order (board::indexOf). Every board is lettuce and meat with four tomatoes forming the
 // step's figure.
 #include <vector>
 

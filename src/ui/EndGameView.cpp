@@ -134,14 +134,14 @@ void EndGameView::addTargets(const std::vector<int>& collected) {
 }
 
 void EndGameView::addOffers() {
-    const bool moves = level->gameType == gameTypes::MOVE;
-    for (int i = 0; i < 3; ++i) {
-        const ContinueOffer& offer = kContinueOffers[i];
+    const bool inSeconds = continueGivesSeconds(level->gameType);
+    for (int i = 0; i < static_cast<int>(kContinueOffers.size()); ++i) {
+        const ContinueOffer& offer = kContinueOffers[static_cast<size_t>(i)];
         ContinueObject* object = WidgetBuilder<ContinueObject>::create()
                                      .setBounds({0.5f, 0.5f}, getProportionalPosition(0.25f + 0.25f * i, 0.19f),
                                                 getWidthProportionalSize(0.2f, 0.25f))
                                      .addToParent(this);
-        object->initOptions(offer.frame, moves ? offer.moves : offer.seconds, !moves, continueAllowed, &EndGameView::onContinueOffer,
+        object->initOptions(offer.frame, offer.amountFor(level->gameType), inSeconds, continueAllowed, &EndGameView::onContinueOffer,
                             this);
         buttons.push_back(object->button);
     }

@@ -10,12 +10,11 @@
 // [SECTION] continue offers EndGameViewContinue.cpp (gems, rewarded video)
 // [SECTION] first-fail tour EndGameViewTour.cpp
 //
-// Use (the game scene):
-//   auto* view = WidgetBuilder<EndGameView>::create().setBounds(anchor, position, size).addToParent(boardArea);
-//   view->fillForSuccess(&onSuccessPageButton, this, stars, level);
-//   view->fillForFailure(&onFailurePageButton, this, level, collectedCounts, continueAvailable);
-// The scene passed to fillForFailure must derive from EndGameViewDelegate: a paid or watched
-// offer calls its continueGame(kind), after which the scene removes the dialog.
+// The game scene makes one dialog per end of level through the widget builder (choosing its size
+// and place), adds it with a plain addToParent and fills it exactly once, with one page; the
+// page's buttons call the scene's call-back with the scene as responder. The scene passed to
+// fillForFailure must derive from EndGameViewDelegate: a paid or watched offer calls its
+// continueGame(kind), after which the scene removes the dialog.
 //
 // The dialog decides nothing about the level. It grants at most one continue: the moment one is
 // granted every button of the page stops reacting, so a second tap during the pop-out cannot
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ContinueOffers.h"
 #include "content/GameLevel.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -34,19 +34,9 @@
 
 class EndGameView : public BaseComponent, public sdk::RewardedVideoListener {
 public:
-    // One continue offer. The amount the player gets (moves on a MOVE level, seconds on any
-    // other) is also the offer button's tag; kind is what continueGame receives.
-    struct ContinueOffer {
-        const char* frame;
-        int moves;
-        int seconds;
-        int gemCost;  // 0: paid by watching a rewarded video
-        int kind;
-    };
-    // Video, small pack, large pack: the order of buttons[1..3].
-    static const ContinueOffer kContinueOffers[3];
-
     // Indices into buttons on the failure page.
+    // The offers (content/ContinueOffers.h), in the order of buttons[1..3]; an offer button's
+    // tag is the amount it gives on this level.
     enum PageButton { TRY_AGAIN_BUTTON = 0, VIDEO_OFFER = 1, SMALL_OFFER = 2, LARGE_OFFER = 3, CLOSE_BUTTON = 4 };
     static constexpr int kTryAgainTag = 1;
     static constexpr int kCloseTag = 0;

@@ -9,12 +9,6 @@
 
 using namespace engine;
 
-const EndGameView::ContinueOffer EndGameView::kContinueOffers[3] = {
-    {"video_packet.png", 1, 3, 0, 1},
-    {"average_packet.png", 2, 5, 3, 2},
-    {"big_packet.png", 4, 10, 20, 3},
-};
-
 void EndGameView::onContinueOffer(Node* responder, KeloButton* button) {
     auto* view = dynamic_cast<EndGameView*>(responder);
     if (!view || !view->level) return;
@@ -23,12 +17,11 @@ void EndGameView::onContinueOffer(Node* responder, KeloButton* button) {
 
 // The tag is the amount the offer gives on this level; an amount that is neither the video's
 // nor the small pack's is the large pack.
-const EndGameView::ContinueOffer& EndGameView::offerForTag(int tag) const {
-    const bool moves = level->gameType == gameTypes::MOVE;
-    for (int i = 0; i < 2; ++i) {
-        if ((moves ? kContinueOffers[i].moves : kContinueOffers[i].seconds) == tag) return kContinueOffers[i];
+const ContinueOffer& EndGameView::offerForTag(int tag) const {
+    for (size_t i = 0; i + 1 < kContinueOffers.size(); ++i) {
+        if (kContinueOffers[i].amountFor(level->gameType) == tag) return kContinueOffers[i];
     }
-    return kContinueOffers[2];
+    return kContinueOffers.back();
 }
 
 void EndGameView::takeOffer(const ContinueOffer& offer) {

@@ -250,6 +250,15 @@ TEST_F(SignInScenesTest, TheContentResponseReplacesTheCacheWhole) {
     answer(".LogEventRequest", "checkGameMapVersion", {{"scriptData", {{"mapList", maps}}}});
     EXPECT_EQ(ZoFileUtils::readMapFromFile().size(), 3u);
     EXPECT_EQ(ContentStore::current().size(), 3u);
+
+    // A list with nothing playable in it leaves the content as it was.
+    for (const nlohmann::json& nothingToPlay : {nlohmann::json::array(), nlohmann::json::array({{{"mapId", "x"}}})}) {
+        Director::getInstance()->replaceScene(VoGameMenuScene::createScene(false));
+        runtime.frame();
+        answer(".LogEventRequest", "checkGameMapVersion", {{"scriptData", {{"mapList", nothingToPlay}}}});
+        EXPECT_EQ(ZoFileUtils::readMapFromFile().size(), 3u) << nothingToPlay;
+        EXPECT_EQ(ContentStore::current().size(), 3u) << nothingToPlay;
+    }
     std::remove((FileUtils::getInstance().getWritablePath() + ZoFileUtils::kMapCacheName).c_str());
     ContentStore::reload();
 }

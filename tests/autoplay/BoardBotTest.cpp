@@ -1,26 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "autoplay/BoardBot.h"
+#include "board/Grid.h"
 #include "content/convertenum.h"
 
 namespace {
-using bot::kCells;
+using board::kCells;
 
-std::array<int, kCells> checkerboard() {
-    std::array<int, kCells> codes{};
-    for (int i = 0; i < kCells; ++i) codes[static_cast<size_t>(i)] = 1 + ((i / 6 + i % 6) % 2) * 2 + (i % 5 == 0 ? 4 : 0);
-    return codes;
+// Two kinds in a checkerboard, with a third on every fifth cell: no figure anywhere.
+board::Grid checkerboard() {
+    board::Grid grid;
+    for (int i = 0; i < kCells; ++i) {
+        grid.codes[static_cast<size_t>(i)] = 1 + ((board::columnOf(i) + board::rowOf(i)) % 2) * 2 + (i % 5 == 0 ? 4 : 0);
+    }
+    return grid;
 }
 
-std::array<bool, kCells> allTouchable() {
-    std::array<bool, kCells> touchable{};
-    touchable.fill(true);
-    return touchable;
+bool adjacent(int a, int b) {
+    return std::abs(board::columnOf(a) - board::columnOf(b)) + std::abs(board::rowOf(a) - board::rowOf(b)) == 1;
 }
-
-bool adjacent(int a, int b) { return std::abs(a / 6 - b / 6) + std::abs(a % 6 - b % 6) == 1; }
 
 TEST(BoardBotTest, FindsEveryPlantedFigureAndWalksInsideIt) {
     const int stick = convertenum::getMissionObjectClass(gameMissionObject::STICK);
@@ -29,10 +30,12 @@ TEST(BoardBotTest, FindsEveryPlantedFigureAndWalksInsideIt) {
         std::array<int, 4> cells;
         int figure;
     };
-    for (const Case c : {Case{{0, 1, 2, 3}, stick}, Case{{7, 13, 19, 14}, fatman}}) {
-        auto codes = checkerboard();
-        for (int index : c.cells) codes[static_cast<size_t>(index)] = 0;  // apples
-        const auto moves = bot::allMoves(codes, allTouchable());
+    const Case cases[] = {{{board::indexOf(0, 0), board::indexOf(0, 1), board::indexOf(0, 2), board::indexOf(0, 3)}, stick},
+                          {{board::indexOf(1, 1), board::indexOf(2, 1), board::indexOf(3, 1), board::indexOf(2, 2)}, fatman}};
+    for (const Case& c : cases) {
+        board::Grid grid = checkerboard();
+        for (int index : c.cells) grid.codes[static_cast<size_t>(index)] = 0;  // apples
+        const auto moves = bot::allMoves(grid);
         ASSERT_EQ(moves.size(), 1u);
         EXPECT_EQ(moves[0].figure, c.figure);
         const auto& walk = moves[0].walk;
@@ -43,22 +46,23 @@ TEST(BoardBotTest, FindsEveryPlantedFigureAndWalksInsideIt) {
 }
 
 TEST(BoardBotTest, LockedTilesAreNeverUsedAndABoardWithoutFiguresGivesNothing) {
-    auto codes = checkerboard();
-    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 0;
-    auto touchable = allTouchable();
-    touchable[2] = false;
-    EXPECT_FALSE(bot::chooseMove(codes, touchable, {}, 1).has_value());
+    board::Grid grid = checkerboard();
+    for (int row = 0; row < 4; ++row) grid.codes[static_cast<size_t>(board::indexOf(0, row))] = 0;
+    grid.locked[static_cast<size_t>(board::indexOf(0, 2))] = true;
+    EXPECT_FALSE(bot::chooseMove(grid, {}, 1).has_value());
 }
 
 TEST(BoardBotTest, PrefersWhatTheMissionsStillWant) {
-    auto codes = checkerboard();
-    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 0;       // apples, a stick
-    for (int index : {24, 25, 30, 31}) codes[static_cast<size_t>(index)] = 24;  // tomatoes, a square
+    board::Grid grid = checkerboard();
+    for (int row = 0; row < 4; ++row) grid.codes[static_cast<size_t>(board::indexOf(0, row))] = 0;  // apples, a stick
+    for (const int index : {board::indexOf(4, 0), board::indexOf(4, 1), board::indexOf(5, 0), board::indexOf(5, 1)}) {
+        grid.codes[static_cast<size_t>(index)] = 24;  // tomatoes, a square
+    }
     bot::Goals goals;
     goals.foods.push_back({24, 5});
-    const auto move = bot::chooseMove(codes, allTouchable(), goals, 7);
+    const auto move = bot::chooseMove(grid, goals, 7);
     ASSERT_TRUE(move.has_value());
-    EXPECT_EQ(codes[static_cast<size_t>(move->cells[0])], 24);
+    EXPECT_EQ(grid.codes[static_cast<size_t>(move->cells[0])], 24);
 }
 
 }  // namespace

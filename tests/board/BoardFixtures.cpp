@@ -4,14 +4,32 @@
 #include <cctype>
 #include <set>
 
-#include "content/convertenum.h"
-
 namespace boardtest {
 
 namespace {
 
 Cell rotated(Cell cell) { return {cell.row, -cell.column}; }
 Cell mirrored(Cell cell) { return {-cell.column, cell.row}; }
+
+}  // namespace
+
+Figure normalised(Figure figure) {
+    int minColumn = figure[0].column;
+    int minRow = figure[0].row;
+    for (const Cell& cell : figure) {
+        minColumn = std::min(minColumn, cell.column);
+        minRow = std::min(minRow, cell.row);
+    }
+    for (Cell& cell : figure) cell = {cell.column - minColumn, cell.row - minRow};
+    std::sort(figure.begin(), figure.end());
+    return figure;
+}
+
+Figure cellsOf(const board::Figure& figure) {
+    Figure cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = {figure.cells[i].column, figure.cells[i].row};
+    return cells;
+}
 
 std::vector<Figure> orientationsOf(const Figure& base) {
     std::set<Figure> found;
@@ -28,49 +46,15 @@ std::vector<Figure> orientationsOf(const Figure& base) {
     return {found.begin(), found.end()};
 }
 
-}  // namespace
-
-Figure normalised(Figure figure) {
-    int minColumn = figure[0].column;
-    int minRow = figure[0].row;
-    for (const Cell& cell : figure) {
-        minColumn = std::min(minColumn, cell.column);
-        minRow = std::min(minRow, cell.row);
-    }
-    for (Cell& cell : figure) cell = {cell.column - minColumn, cell.row - minRow};
-    std::sort(figure.begin(), figure.end());
-    return figure;
-}
-
-const std::vector<Orientation>& allOrientations() {
-    static const std::vector<Orientation> all = [] {
-        const std::vector<std::pair<std::string, Figure>> bases = {
-            {gameMissionObject::STICK, {{{0, 0}, {0, 1}, {0, 2}, {0, 3}}}},
-            {gameMissionObject::SQUARE, {{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}},
-            {gameMissionObject::LONGHORSE, {{{0, 0}, {0, 1}, {0, 2}, {1, 0}}}},
-            {gameMissionObject::FATMAN, {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}}},
-            {gameMissionObject::SNAKE, {{{0, 0}, {1, 0}, {1, 1}, {2, 1}}}},
-        };
-        std::vector<Orientation> list;
-        for (const auto& [name, base] : bases) {
-            for (const Figure& figure : orientationsOf(base)) {
-                list.push_back({name, convertenum::getMissionObjectClass(name), figure});
-            }
-        }
-        return list;
-    }();
-    return all;
-}
-
-std::vector<Figure> placementsOf(const Figure& figure, int side) {
+std::vector<Figure> placementsOf(const Figure& figure) {
     std::vector<Figure> placements;
-    for (int column = 0; column < side; ++column) {
-        for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < board::kSide; ++column) {
+        for (int row = 0; row < board::kSide; ++row) {
             Figure placed = figure;
             bool inside = true;
             for (Cell& cell : placed) {
                 cell = {cell.column + column, cell.row + row};
-                inside = inside && cell.column < side && cell.row < side;
+                inside = inside && board::isOnBoard(cell.column, cell.row);
             }
             if (inside) placements.push_back(placed);
         }
@@ -105,8 +89,8 @@ std::vector<Figure> connectedFourCellShapes() {
 
 BoardCodes boardWithoutMove() {
     BoardCodes codes{};
-    for (int column = 0; column < kSide; ++column) {
-        for (int row = 0; row < kSide; ++row) {
+    for (int column = 0; column < board::kSide; ++column) {
+        for (int row = 0; row < board::kSide; ++row) {
             codes[boardIndex({column, row})] = 1 + (column + 3 * row) % 9;
         }
     }

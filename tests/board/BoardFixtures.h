@@ -1,18 +1,20 @@
 #pragma once
 // Shared fixtures of the board tests: a plain tile with the two fields the detector reads, the
-// five figures in every rotation and mirror image, their placements, and boards without a move.
+// figures of board/Figures.h as cells, their placements, rotations and mirror images, and boards
+// without a move.
 #include <array>
 #include <string>
 #include <vector>
 
+#include "board/BoardGeometry.h"
 #include "board/ConsObject.h"
+#include "board/Figures.h"
+#include "board/Grid.h"
 #include "engine/Types.h"
 
 namespace boardtest {
 
-constexpr int kSide = 6;
-constexpr int kTiles = kSide * kSide;
-using BoardCodes = std::array<int, kTiles>;
+using BoardCodes = std::array<int, board::kCells>;
 
 // Stands in for TileNode: the detector reads nothing else.
 struct TestTile {
@@ -34,23 +36,23 @@ struct Cell {
 };
 using Figure = std::array<Cell, 4>;
 
-// One fixed orientation of a figure, with the figure's code from the vocabulary.
-struct Orientation {
-    std::string name;
-    int code = 0;
-    Figure cells;
-};
-
-// The 19 fixed orientations, derived by rotating and mirroring the five figures.
-const std::vector<Orientation>& allOrientations();
-// Every translation of `figure` that lies on a side x side board.
-std::vector<Figure> placementsOf(const Figure& figure, int side = kSide);
+// A figure of the table as cells.
+Figure cellsOf(const board::Figure& figure);
+// The figure turned four ways and mirrored, each shifted to the origin: its fixed placements.
+std::vector<Figure> orientationsOf(const Figure& figure);
+// Every translation of `figure` that lies on the board.
+std::vector<Figure> placementsOf(const Figure& figure);
 // Every set of four edge-connected cells, up to translation, found by growing from one cell.
 std::vector<Figure> connectedFourCellShapes();
 // Shifted to the origin and sorted, so equal shapes compare equal.
 Figure normalised(Figure figure);
 
-inline int boardIndex(Cell cell) { return cell.column * kSide + cell.row; }
+inline int boardIndex(Cell cell) { return board::indexOf(cell.column, cell.row); }
+inline board::Grid gridOf(const BoardCodes& codes) {
+    board::Grid grid;
+    grid.codes = codes;
+    return grid;
+}
 
 // A board of kinds 1..9 where no two edge neighbours share a kind, so no figure exists. Apples
 // (0) never appear on it, so planting apples makes exactly the figure planted.

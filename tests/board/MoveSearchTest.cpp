@@ -1,27 +1,26 @@
-// The move search against every placement of the 19 fixed tetrominoes, on fixed and on
-// random boards.
+// The move search against every placement of every figure of the table, on fixed and on random
+// boards.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "BoardFixtures.h"
 #include "board/MoveSearch.h"
+#include "content/TileCode.h"
 
 using namespace boardtest;
 
 namespace {
 
-bool searchFinds(const BoardCodes& codes) {
-    return MoveSearch::isMoveAvailable(codes.data(), codes.size());
-}
+bool searchFinds(const BoardCodes& codes) { return MoveSearch::isMoveAvailable(gridOf(codes)); }
 
-// Reference: some placement of some fixed tetromino holds one kind.
+// Reference: some placement of some figure holds one kind.
 bool bruteForceFinds(const BoardCodes& codes) {
-    for (const Orientation& orientation : allOrientations()) {
-        for (const Figure& placed : placementsOf(orientation.cells)) {
-            const int kind = codes[boardIndex(placed[0])] % 100;
+    for (const board::Figure& figure : board::kFigures) {
+        for (const Figure& placed : placementsOf(cellsOf(figure))) {
+            const int kind = tilecode::kind(codes[boardIndex(placed[0])]);
             bool same = true;
-            for (const Cell& cell : placed) same = same && codes[boardIndex(cell)] % 100 == kind;
+            for (const Cell& cell : placed) same = same && tilecode::kind(codes[boardIndex(cell)]) == kind;
             if (same) return true;
         }
     }
@@ -41,7 +40,7 @@ BoardCodes randomBoard(std::mt19937& random, int kindCount) {
     std::uniform_int_distribution<int> kind(0, kindCount - 1);
     std::uniform_int_distribution<int> type(0, 3);
     BoardCodes codes{};
-    for (int& code : codes) code = kFoodKinds[kind(random)] + 100 * type(random);
+    for (int& code : codes) code = tilecode::make(kFoodKinds[kind(random)], static_cast<tilecode::Modifier>(type(random)));
     return codes;
 }
 
@@ -86,17 +85,17 @@ TEST(MoveSearch, RottenAppleCompletesAFigureOfApples) {
 
 TEST(MoveSearch, FindsEveryPlacementOfEveryFigureAndNoPartOfOne) {
     std::vector<std::string> misses;
-    for (const Orientation& orientation : allOrientations()) {
-        for (const Figure& placed : placementsOf(orientation.cells)) {
+    for (const board::Figure& figure : board::kFigures) {
+        for (const Figure& placed : placementsOf(cellsOf(figure))) {
             const std::vector<Cell> cells(placed.begin(), placed.end());
             if (!searchFinds(withApples(boardWithoutMove(), cells, 200))) {
-                misses.push_back(orientation.name + " " + describe(cells));
+                misses.push_back(std::to_string(figure.code) + " " + describe(cells));
             }
             for (std::size_t left = 0; left < cells.size(); ++left) {
                 std::vector<Cell> three = cells;
                 three.erase(three.begin() + static_cast<std::ptrdiff_t>(left));
                 if (searchFinds(withApples(boardWithoutMove(), three))) {
-                    misses.push_back("three cells of " + orientation.name + " " + describe(three));
+                    misses.push_back("three cells of " + std::to_string(figure.code) + " " + describe(three));
                 }
             }
         }
@@ -110,10 +109,10 @@ TEST(MoveSearch, AgreesWithBruteForceOnRandomBoards) {
     std::uniform_int_distribution<int> kindCount(2, 28);
     int withMove = 0;
     int withoutMove = 0;
-    for (int board = 0; board < 20000; ++board) {
+    for (int sample = 0; sample < 20000; ++sample) {
         const BoardCodes codes = randomBoard(random, kindCount(random));
         const bool expected = bruteForceFinds(codes);
-        ASSERT_EQ(searchFinds(codes), expected) << "board " << board;
+        ASSERT_EQ(searchFinds(codes), expected) << "board " << sample;
         ++(expected ? withMove : withoutMove);
     }
     // Both answers must be well represented, or the comparison proves little.
@@ -121,29 +120,8 @@ TEST(MoveSearch, AgreesWithBruteForceOnRandomBoards) {
     EXPECT_GT(withoutMove, 4000);
 }
 
-TEST(MoveSearch, SideComesFromTheNumberOfCodes) {
-    const std::vector<int> none;
-    // 4 x 4 board of distinct kinds with a lying line in its top row (index = column x 4 + row).
-    std::vector<int> small(16);
-    for (int i = 0; i < 16; ++i) small[i] = 1 + i;
-    for (int column = 0; column < 4; ++column) small[column * 4 + 3] = 30;
-    // 35 codes: a 5 x 5 board without a move, then ten apples that lie past it.
-    std::vector<int> fiveWithTail(25);
-    for (int i = 0; i < 25; ++i) fiveWithTail[i] = 1 + (i / 5 + 3 * (i % 5)) % 9;
-    fiveWithTail.insert(fiveWithTail.end(), 10, 0);
-    const std::vector<int> fiveOfOneKind(25, 3);
-
-    EXPECT_FALSE(MoveSearch::isMoveAvailable(none.data(), none.size()));
-    EXPECT_TRUE(MoveSearch::isMoveAvailable(small.data(), small.size()));
-    EXPECT_FALSE(MoveSearch::isMoveAvailable(fiveWithTail.data(), fiveWithTail.size()));
-    EXPECT_TRUE(MoveSearch::isMoveAvailable(fiveOfOneKind.data(), fiveOfOneKind.size()));
-}
-
-TEST(MoveSearch, BoardsLargerThanTheGamesAreSearchedToo) {
-    // 7 x 7, no two neighbours alike, then a block in the far corner (index = column x 7 + row).
-    std::vector<int> codes(49);
-    for (int i = 0; i < 49; ++i) codes[i] = 1 + (i / 7 + 3 * (i % 7)) % 9;
-    ASSERT_FALSE(MoveSearch::isMoveAvailable(codes.data(), codes.size()));
-    for (int index : {5 * 7 + 5, 5 * 7 + 6, 6 * 7 + 5, 6 * 7 + 6}) codes[index] = 230;
-    EXPECT_TRUE(MoveSearch::isMoveAvailable(codes.data(), codes.size()));
+TEST(MoveSearch, LocksDoNotHideAMove) {
+    board::Grid grid = gridOf(withApples(boardWithoutMove(), {{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+    grid.locked.fill(true);
+    EXPECT_TRUE(MoveSearch::isMoveAvailable(grid));
 }

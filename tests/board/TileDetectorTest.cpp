@@ -2,10 +2,13 @@
 // accepts on purpose, and over its building blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "BoardFixtures.h"
 #include "board/TileDetector.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 
 using namespace boardtest;
@@ -28,38 +31,48 @@ std::set<int> answersOverAllOrders(const Figure& cells, const std::vector<int>& 
 
 }  // namespace
 
-TEST(FigureCatalogue, RotationsAndMirrorsGiveTheNineteenConnectedShapes) {
-    std::set<Figure> fromFigures;
-    std::set<int> codes;
-    for (const Orientation& orientation : allOrientations()) {
-        fromFigures.insert(orientation.cells);
-        codes.insert(orientation.code);
+TEST(FigureTable, HoldsEveryConnectedShapeOnceAndEachCodeIsOneFigureTurnedAndMirrored) {
+    std::set<Figure> inTable;
+    std::map<int, std::set<Figure>> byCode;
+    for (const board::Figure& figure : board::kFigures) {
+        const Figure cells = cellsOf(figure);
+        EXPECT_EQ(normalised(cells), cells) << describe({cells.begin(), cells.end()});
+        EXPECT_EQ(figure.width(), std::max({cells[0].column, cells[1].column, cells[2].column, cells[3].column}) + 1);
+        EXPECT_EQ(figure.height(), std::max({cells[0].row, cells[1].row, cells[2].row, cells[3].row}) + 1);
+        inTable.insert(cells);
+        byCode[figure.code].insert(cells);
     }
     const std::vector<Figure> connected = connectedFourCellShapes();
 
-    EXPECT_EQ(allOrientations().size(), 19u);
-    // Five distinct figure codes, none of them the "no figure" answer.
-    EXPECT_EQ(codes.size(), 5u);
-    EXPECT_EQ(codes.count(0), 0u);
-    EXPECT_EQ(fromFigures, std::set<Figure>(connected.begin(), connected.end()));
+    EXPECT_EQ(inTable.size(), board::kFigures.size());
+    EXPECT_EQ(inTable, std::set<Figure>(connected.begin(), connected.end()));
+    std::set<int> codes;
+    for (const auto& [code, figures] : byCode) {
+        codes.insert(code);
+        const std::vector<Figure> turned = orientationsOf(*figures.begin());
+        EXPECT_EQ(figures, std::set<Figure>(turned.begin(), turned.end())) << code;
+    }
+    EXPECT_EQ(codes, (std::set<int>{figureCode(gameMissionObject::STICK), figureCode(gameMissionObject::SQUARE),
+                                    figureCode(gameMissionObject::LONGHORSE), figureCode(gameMissionObject::FATMAN),
+                                    figureCode(gameMissionObject::SNAKE)}));
 }
 
 TEST(TileDetector, EveryPlacementOfEveryFigureInEveryTouchOrder) {
     std::vector<std::string> mismatches;
     int judged = 0;
-    for (const Orientation& orientation : allOrientations()) {
-        for (const Figure& placed : placementsOf(orientation.cells)) {
+    for (const board::Figure& figure : board::kFigures) {
+        for (const Figure& placed : placementsOf(cellsOf(figure))) {
             int orderIndex = 0;
             for (const auto& order : touchOrders(placed)) {
                 // One kind under every modifier, shifted per order: plain, rotten, poisoned and
                 // bomb tomatoes.
                 std::vector<int> codes;
-                for (int i = 0; i < 4; ++i) codes.push_back(24 + 100 * ((i + orderIndex) % 4));
+                for (int i = 0; i < 4; ++i) codes.push_back(tilecode::make(24, static_cast<tilecode::Modifier>((i + orderIndex) % 4)));
                 ++orderIndex;
                 const int answer = classify(order, codes);
                 ++judged;
-                if (answer != orientation.code) {
-                    mismatches.push_back(orientation.name + " " + describe(order) + " gave " +
+                if (answer != figure.code) {
+                    mismatches.push_back(std::to_string(figure.code) + " " + describe(order) + " gave " +
                                          std::to_string(answer));
                 }
             }
@@ -72,14 +85,14 @@ TEST(TileDetector, EveryPlacementOfEveryFigureInEveryTouchOrder) {
 
 TEST(TileDetector, OneTileOfAnotherKindSpoilsEveryFigure) {
     int judged = 0;
-    for (const Orientation& orientation : allOrientations()) {
-        for (const Figure& placed : placementsOf(orientation.cells)) {
+    for (const board::Figure& figure : board::kFigures) {
+        for (const Figure& placed : placementsOf(cellsOf(figure))) {
             const std::vector<Cell> cells(placed.begin(), placed.end());
             for (int odd = 0; odd < 4; ++odd) {
                 // A rotten corn among rotten apples: same modifier, other kind.
                 std::vector<int> codes = {100, 100, 100, 100};
                 codes[odd] = 105;
-                ASSERT_EQ(classify(cells, codes), 0) << orientation.name << " " << describe(cells);
+                ASSERT_EQ(classify(cells, codes), 0) << figure.code << " " << describe(cells);
                 ++judged;
             }
         }

@@ -8,6 +8,7 @@
 
 #include "TileTestSupport.h"
 #include "board/TileDetector.h"
+#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Random.h"
 #include "engine/headless/Runtime.h"
@@ -32,7 +33,7 @@ BoardCodes withCode(BoardCodes codes, const std::vector<Cell>& cells, int value)
 
 std::vector<Cell> row(int r) {
     std::vector<Cell> cells;
-    for (int column = 0; column < 6; ++column) cells.push_back({column, r});
+    for (int column = 0; column < board::kSide; ++column) cells.push_back({column, r});
     return cells;
 }
 
@@ -46,16 +47,17 @@ protected:
     Table tomato{{"DEFAULT", "TOMATO", 100}};
 
     void expectBoardOrder() const {
-        ASSERT_EQ(manager->allTiles.size(), 36u);
-        for (int i = 0; i < 36; ++i) {
+        ASSERT_EQ(manager->allTiles.size(), static_cast<size_t>(board::kCells));
+        for (int i = 0; i < board::kCells; ++i) {
             const TileNode* tile = manager->allTiles[i];
-            EXPECT_EQ(tile->gridPosition, Vec2(static_cast<float>(i / 6), static_cast<float>(i % 6))) << i;
-            EXPECT_EQ(tile->homePosition, cellCentre(i / 6, i % 6)) << i;
+            EXPECT_EQ(tile->gridPosition, board::gridPositionOf(board::columnOf(i), board::rowOf(i))) << i;
+            EXPECT_EQ(tile->homePosition, cellCentre(board::columnOf(i), board::rowOf(i))) << i;
         }
     }
 
     std::vector<TileNode*> columnTiles(int column) const {
-        return {manager->allTiles.begin() + column * 6, manager->allTiles.begin() + column * 6 + 6};
+        const auto first = manager->allTiles.begin() + board::indexOf(column, 0);
+        return {first, first + board::kSide};
     }
 };
 
@@ -241,13 +243,13 @@ TEST_F(TileManagerTest, RemovedTilesComeBackAsTheTopCellsOfTheirColumn) {
 
     EXPECT_EQ(columnTiles(0),
               (std::vector<TileNode*>{before[0], before[2], before[4], before[5], before[1], before[3]}));
-    EXPECT_EQ(std::vector<TileNode*>(manager->allTiles.begin() + 6, manager->allTiles.end()),
-              std::vector<TileNode*>(before.begin() + 6, before.end()));
+    EXPECT_EQ(std::vector<TileNode*>(manager->allTiles.begin() + board::kSide, manager->allTiles.end()),
+              std::vector<TileNode*>(before.begin() + board::kSide, before.end()));
     expectBoardOrder();
     EXPECT_EQ(delegate.reports, (std::vector<std::string>{"collected " + std::to_string(codes[1]),
                                                           "collected " + std::to_string(codes[3])}));
     const int keptRows[] = {0, 2, 4, 5};
-    for (int r = 0; r < 6; ++r) {
+    for (int r = 0; r < board::kSide; ++r) {
         EXPECT_FALSE(tileAt(0, r)->selected);
         EXPECT_EQ(tileAt(0, r)->tileClass, r < 4 ? codes[keptRows[r]] : 24) << r;
     }
@@ -297,7 +299,7 @@ TEST_F(TileManagerTest, FlightsGoToTheTargetAndRottenOnesLeaveAtTheBottomLeft) {
     EXPECT_NEAR(corn->getPositionY(), kTarget.y, 1e-3);
     runtime.step(0.1);
     EXPECT_TRUE(flights().empty());
-    EXPECT_EQ(layer->getChildrenCount(), 36u);
+    EXPECT_EQ(layer->getChildrenCount(), static_cast<size_t>(board::kCells));
 }
 
 TEST_F(TileManagerTest, TheTutorialBoardKeepsRemovedTilesInvisibleWithTheirCodes) {
@@ -352,7 +354,9 @@ TEST_F(TileManagerTest, WholeRowsOfOneKindAreSelectedAndReported) {
     codes = withCodes(codes, row(3), {12, 112, 212, 312, 12, 12});
     buildBoard(codes, cheese.pointers());
     manager->markSameColorLines(kTarget);
-    for (int i = 0; i < 36; ++i) EXPECT_EQ(manager->allTiles[i]->selected, i % 6 == 0 || i % 6 == 3) << i;
+    for (int i = 0; i < board::kCells; ++i) {
+        EXPECT_EQ(manager->allTiles[i]->selected, board::rowOf(i) == 0 || board::rowOf(i) == 3) << i;
+    }
     EXPECT_EQ(delegate.reports, std::vector<std::string>{"cleared"});
 }
 
@@ -373,9 +377,9 @@ TEST_F(TileManagerTest, RowsOfOneKindClearInACascadeUntilNoneIsLeft) {
     manager->markSameColorLines(kTarget);
     runtime.step(10);
 
-    ASSERT_GE(paced.reports.size(), 7u);
+    ASSERT_GT(paced.reports.size(), static_cast<size_t>(board::kSide));
     EXPECT_EQ(paced.reports[0], "cleared");
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(paced.reports[i], "collected 0");
+    for (int i = 1; i <= board::kSide; ++i) EXPECT_EQ(paced.reports[i], "collected 0");
     EXPECT_GE(paced.moveChecks, 1);
     EXPECT_TRUE(TileDetector::allSameColorLineNumbers(manager->allTiles).empty());
     EXPECT_TRUE(manager->isMoveAvailible());
@@ -396,15 +400,50 @@ TEST_F(TileManagerTest, IsMoveAvailibleSearchesTheBoardInBoardOrder) {
     EXPECT_FALSE(manager->isMoveAvailible());
     // A T of apples of every type.
     const std::vector<Cell> t = {{0, 0}, {0, 1}, {0, 2}, {1, 1}};
-    for (size_t i = 0; i < t.size(); ++i) tileAt(t[i].column, t[i].row)->tileClass = static_cast<int>(100 * i);
+    for (size_t i = 0; i < t.size(); ++i) tileAt(t[i].column, t[i].row)->tileClass = tilecode::make(0, static_cast<tilecode::Modifier>(i));
     EXPECT_TRUE(manager->isMoveAvailible());
+}
+
+TEST_F(TileManagerTest, TheGridReadsEveryTilesCodeAndLockAsTheyAreNow) {
+    const BoardCodes codes = boardtest::boardWithoutMove();
+    buildBoard(codes, cheese.pointers());
+    tileAt(3, 4)->isActive = false;
+    tileAt(1, 2)->tileClass = 224;  // changed behind the manager's back
+    const board::Grid grid = manager->grid();
+    for (int i = 0; i < board::kCells; ++i) {
+        const Cell cell{board::columnOf(i), board::rowOf(i)};
+        const bool changed = cell == Cell{1, 2};
+        EXPECT_EQ(grid.codes[i], changed ? 224 : codes[i]) << i;
+        EXPECT_EQ(grid.locked[i], (cell == Cell{3, 4})) << i;
+    }
+}
+
+TEST_F(TileManagerTest, ABoardNotDealtInFullHasNoRowsNeedsNoDealAndRemovesNothing) {
+    const BoardCodes codes = boardtest::boardWithoutMove();
+    buildBoard(codes, cheese.pointers());
+    manager->allTiles.pop_back();
+    // No move: a full board would be dealt again.
+    EXPECT_TRUE(manager->checkMoveAvailible());
+    for (size_t i = 0; i < manager->allTiles.size(); ++i) EXPECT_EQ(manager->allTiles[i]->tileClass, codes[i]);
+    EXPECT_TRUE(delegate.reports.empty());
+
+    // A row of one kind and a selected tile: a full board would select the row and recycle the tile.
+    for (const Cell& cell : row(0)) tileAt(cell.column, cell.row)->tileClass = 7;
+    tileAt(3, 3)->setSelected(true);
+    const std::vector<TileNode*> before = manager->allTiles;
+    manager->markSameColorLines(kTarget);
+    manager->removeUsedObjects(kTarget);
+    EXPECT_EQ(delegate.reports, std::vector<std::string>{"finished"});
+    EXPECT_FALSE(tileAt(1, 0)->selected);
+    EXPECT_EQ(manager->allTiles, before);
+    EXPECT_TRUE(flights().empty());
 }
 
 TEST_F(TileManagerTest, ABoardWithAMoveIsLeftAsItIs) {
     const BoardCodes codes = withCode(boardtest::boardWithoutMove(), {{4, 4}, {4, 5}, {5, 4}, {5, 5}}, 0);
     buildBoard(codes, cheese.pointers());
     EXPECT_TRUE(manager->checkMoveAvailible());
-    for (int i = 0; i < 36; ++i) EXPECT_EQ(manager->allTiles[i]->tileClass, codes[i]);
+    for (int i = 0; i < board::kCells; ++i) EXPECT_EQ(manager->allTiles[i]->tileClass, codes[i]);
     EXPECT_TRUE(delegate.reports.empty());
 }
 
@@ -427,7 +466,7 @@ TEST_F(TileManagerTest, ABoardWithoutAMoveIsReDealtUntilItHasOne) {
     EXPECT_GE(paced.moveChecks, 2);
     EXPECT_TRUE(manager->isMoveAvailible());
     for (const TileNode* tile : manager->allTiles) {
-        EXPECT_GE(tile->tileClass % 100, 10);  // dealt from the table, not the starting kinds 1..9
+        EXPECT_GE(tilecode::kind(tile->tileClass), 10);  // dealt from the table, not the starting kinds 1..9
         EXPECT_EQ(tile->objectImage->getImageName(), convertenum::dynamicObjectImageNameFromClass(tile->tileClass));
     }
     expectBoardOrder();

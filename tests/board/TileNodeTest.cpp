@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TileTestSupport.h"
+#include "content/TileCode.h"
 #include "engine/Shader.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -117,7 +118,7 @@ TEST_P(TileChangeTest, TheOverlayFollowsTheNewType) {
     tile->changeTileClass(c.to);
     runtime.step(0.5);
     EXPECT_EQ(overlayOf(tile), c.overlay);
-    EXPECT_EQ(blinking(tile), c.to / 100 == 2);
+    EXPECT_EQ(blinking(tile), tilecode::isPoisoned(c.to));
     if (!blinking(tile)) {
         EXPECT_EQ(tile->backgroundImage->getOpacity(), 255);
     }
@@ -202,7 +203,7 @@ TEST_F(TileNodeTest, MoveDownFallsIntoTheLowerCellIn015Seconds) {
 
 class TileRebornTest : public TileNodeTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(TileRebornTest, ARecycledTileDropsFromOneHeightPerRowAboveRowSix) {
+TEST_P(TileRebornTest, ARecycledTileDropsFromOneHeightPerRowAboveTheTopRow) {
     const int row = GetParam();
     TileNode* tile = makeTile(231);
     tile->setSelected(true);
@@ -220,7 +221,7 @@ TEST_P(TileRebornTest, ARecycledTileDropsFromOneHeightPerRowAboveRowSix) {
 
     runtime.frame(0);
     EXPECT_FLOAT_EQ(tile->getPositionX(), cell.x);
-    EXPECT_FLOAT_EQ(tile->getPositionY(), cell.y + kTileSize * static_cast<float>(6 - row));
+    EXPECT_FLOAT_EQ(tile->getPositionY(), cell.y + kTileSize * static_cast<float>(board::kSide - row));
     runtime.step(0.2);
     EXPECT_EQ(tile->getPosition(), cell);
     EXPECT_EQ(tile->getOpacity(), 1);

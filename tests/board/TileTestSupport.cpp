@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "board/TurnPacing.h"
 #include "content/convertenum.h"
-#include "engine/Action.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
 #include "widgets/WidgetBuilder.h"
@@ -14,10 +14,7 @@ namespace tiletest {
 
 using engine::Vec2;
 
-Vec2 cellCentre(int column, int row) {
-    return {10 + kCellStep * (static_cast<float>(column) + 0.5f),
-            kTileSize * 1.2f + kCellStep * (static_cast<float>(row) + 0.5f)};
-}
+Vec2 cellCentre(int column, int row) { return kLayout.centre(column, row); }
 
 namespace {
 
@@ -82,37 +79,33 @@ void PacedDelegate::activeTilesChecksValues() {
 
 void PacedDelegate::activeTilesEndedCheckingValues(bool shapeFound) {
     record("ended " + std::to_string(shapeFound));
+    const TurnPacing pacing(layer);
     auto unlock = [this] {
         manager->tileShapeDecided();
         setTilesActive(true);
     };
     if (!shapeFound) {
-        after(0.3f, unlock);
+        pacing.afterFailure(unlock);
         return;
     }
-    after(0.3f, [this] {
-        manager->removeUsedObjects(target);
-        manager->changePoisonClassObjects();
-    });
-    after(0.6f, [this] { manager->markSameColorLines(target); });
-    after(0.9f, unlock);
+    pacing.afterShape(
+        [this] {
+            manager->removeUsedObjects(target);
+            manager->changePoisonClassObjects();
+        },
+        [this] { manager->markSameColorLines(target); }, unlock);
 }
 
 void PacedDelegate::sameColorLinesCleared() {
     record("cleared");
     manager->removeUsedObjects(target);
-    after(0.3f, [this] { manager->markSameColorLines(target); });
+    TurnPacing(layer).afterRowsCleared([this] { manager->markSameColorLines(target); });
 }
 
 void PacedDelegate::sameColorLinesFinishedClear() {
     record("finished");
     ++moveChecks;
     manager->checkMoveAvailible();
-}
-
-void PacedDelegate::after(float seconds, std::function<void()> step) {
-    using namespace engine;
-    layer->runAction(Sequence::create({DelayTime::create(seconds), CallFunc::create(std::move(step))}));
 }
 
 void PacedDelegate::setTilesActive(bool active) {
@@ -142,12 +135,12 @@ void BoardTest::SetUp() {
 void BoardTest::buildBoard(const boardtest::BoardCodes& codes, const std::vector<GameLevelDynamic*>& table) {
     manager = std::make_unique<TileManager>(table);
     manager->delegate = &delegate;
-    for (int column = 0; column < 6; ++column) {
-        for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < board::kSide; ++column) {
+        for (int row = 0; row < board::kSide; ++row) {
             TileNode* tile = WidgetBuilder<TileNode>::create()
                                  .setBounds({0.5f, 0.5f}, cellCentre(column, row), {kTileSize, kTileSize})
                                  .addToParent(layer);
-            tile->initOptions(codes[column * 6 + row], Vec2(static_cast<float>(column), static_cast<float>(row)));
+            tile->initOptions(codes[static_cast<size_t>(board::indexOf(column, row))], board::gridPositionOf(column, row));
             manager->allTiles.push_back(tile);
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Shared fixtures of the tile and board-manager tests: stand-in frames under the names the tiles
-// ask for, a stand-in grey program, a 6 x 6 board laid out as the game scene lays it out, and
+// ask for, a stand-in grey program, a board laid out as the game scene lays it out, and
 // delegates that record the board's reports or pace a turn as the scene does.
 #include <functional>
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BoardFixtures.h"
+#include "board/BoardGeometry.h"
 #include "board/TileManager.h"
 #include "board/TileManagerDelegate.h"
 #include "board/TileNode.h"
@@ -17,8 +18,9 @@
 namespace tiletest {
 
 // The scene's geometry at the 540-point design width.
-constexpr float kTileSize = (540.0f - 20.0f) * 0.16f;  // 83.2
-constexpr float kCellStep = (540.0f - 20.0f) / 6.0f;   // 86.67
+constexpr board::CellLayout kLayout = board::cellLayout(540);
+constexpr float kTileSize = kLayout.tileSize;  // 83.2
+constexpr float kCellStep = kLayout.step;      // 86.67
 // Every food picture is this big, so flights and overlays have a known size.
 constexpr float kFoodWidth = 20.0f;
 constexpr float kFoodHeight = 28.0f;
@@ -60,7 +62,7 @@ struct Table {
     std::vector<GameLevelDynamic*> pointers() const;
 };
 
-// A running scene with a board layer, 36 tiles in board order and a manager reporting to
+// A running scene with a board layer, a board of tiles in board order and a manager reporting to
 // `delegate`. The layer, like the scene's board area, is the parent of the tiles and flights.
 class BoardTest : public SceneFixture {
 protected:
@@ -71,15 +73,16 @@ protected:
     void SetUp() override;
     // A new manager for `table` whose board holds `codes` (board order).
     void buildBoard(const boardtest::BoardCodes& codes, const std::vector<GameLevelDynamic*>& table);
-    TileNode* tileAt(int column, int row) const { return manager->allTiles[column * 6 + row]; }
+    TileNode* tileAt(int column, int row) const { return manager->allTiles[static_cast<size_t>(board::indexOf(column, row))]; }
     // Drags over the tiles at these cells, in order.
     void touch(const std::vector<boardtest::Cell>& cells);
     // The pictures in flight (children of the layer that are not tiles).
     std::vector<engine::Sprite*> flights() const;
 };
 
-// Paces a turn as the game scene does, with delayed steps run as actions on the board layer: the
-// steps die with the layer, which is how the scene keeps them from reaching a destroyed manager.
+// Paces a turn as the game scene does (board/TurnPacing.h), with the steps run as actions on the
+// board layer: they die with the layer, which is how the scene keeps them from reaching a
+// destroyed manager.
 class PacedDelegate : public RecordingDelegate {
 public:
     PacedDelegate(engine::Node* layer, engine::Vec2 target) : layer(layer), target(target) {}
@@ -93,7 +96,6 @@ public:
     int moveChecks = 0;  // checkMoveAvailible calls, counted before each
 
 private:
-    void after(float seconds, std::function<void()> step);
     void setTilesActive(bool active);
 
     engine::Node* layer;

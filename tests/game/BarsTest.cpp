@@ -17,6 +17,7 @@ using namespace engine;
 struct RecordingBarDelegate : TimeBarDelegate, TargetBarDelegate {
     std::vector<std::string> calls;
     std::vector<double> times;
+    std::vector<int> counts;  // every value the time bar reported, apart from the calls
     void record(const std::string& call) {
         calls.push_back(call);
         times.push_back(Director::getInstance()->getTotalTime());
@@ -26,6 +27,7 @@ struct RecordingBarDelegate : TimeBarDelegate, TargetBarDelegate {
     void timeBarDidReachLastFiveSeconds() override { record("lastFive"); }
     void timeBarDidEndFastCountDown() override { record("fastEnd"); }
     void timeBarDidCountOne() override { record("one"); }
+    void timeBarDidChangeCount(int count) override { counts.push_back(count); }
     void targetFinished() override { record("target"); }
     size_t count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
 };
@@ -56,6 +58,9 @@ TEST_F(BarsTest, ThirtySecondLevelShowsZeroAtThirtyAndEndsOneSecondLater) {
     runtime.step(1.0);
     EXPECT_EQ(delegate.count("end"), 1u);
     EXPECT_NEAR(delegate.times.back(), 31.0, 1.0 / 60 + 1e-6);
+    ASSERT_EQ(delegate.counts.size(), 32u);  // 30 down to -1
+    EXPECT_EQ(delegate.counts.front(), 30);
+    EXPECT_EQ(delegate.counts.back(), -1);
 }
 
 TEST_F(BarsTest, IdleMoveLevelLosesAMoveEveryFiveSecondsAndAShapeRestartsTheWait) {
@@ -93,6 +98,7 @@ TEST_F(BarsTest, ClosingCountDownOfAWonMoveLevel) {
     EXPECT_NEAR(delegate.times.back() - start, 1.2, 1.0 / 60 + 1e-6);
     runtime.step(2.0);
     EXPECT_EQ(delegate.count("fastEnd"), 1u);
+    EXPECT_EQ(delegate.counts, (std::vector<int>{6, 5, 4, 3, 2, 1, 0, -1}));
 }
 
 TEST_F(BarsTest, ClosingCountDownOfAWonTimeLevelCountsEverySecondLeft) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "board/BoardGeometry.h"
 #include "content/convertenum.h"
 #include "engine/ClippingNode.h"
 #include "engine/Random.h"
@@ -15,11 +16,11 @@ using namespace engine;
 
 const char* kTomatoMission = R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])";
 
-// A board with no figure anywhere: kinds 1..9 with no two edge neighbours alike.
-std::vector<int> boardWithoutFigures() {
-    std::vector<int> codes(36);
-    for (int i = 0; i < 36; ++i) codes[static_cast<size_t>(i)] = 1 + ((i / 6) * 2 + (i % 6) * 5) % 9;
-    return codes;
+// The bottom row's cells from column 0 on: a lying line.
+std::vector<int> bottomRow(int length) {
+    std::vector<int> cells;
+    for (int column = 0; column < length; ++column) cells.push_back(board::indexOf(column, 0));
+    return cells;
 }
 
 class GameSceneTest : public GameFixture {};
@@ -100,6 +101,12 @@ TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
     EXPECT_EQ(game->starBar->point, 12);
     EXPECT_EQ(game->targetBars[0]->getCollectedTotal(), 4);
     EXPECT_EQ(game->timeBar->count, 19);
+    // The record the bot and replays read says the same.
+    EXPECT_EQ(game->progress.score, 12);
+    EXPECT_EQ(game->progress.collected, std::vector<int>{4});
+    EXPECT_EQ(game->progress.limitLeft, 19);
+    EXPECT_EQ(game->progress.shapesMade, 1);
+    EXPECT_FALSE(game->progress.won);
     runtime.step(shapeAt + 0.95 - runtime.now());
     EXPECT_TRUE(game->tileManager->allTiles[20]->isActive);
     const auto& events = analytics.events;
@@ -183,8 +190,13 @@ TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtyS
     EXPECT_EQ(game->starBar->point - before, 24);  // 0.2 s apart
     runtime.step(0.2);
     EXPECT_EQ(game->starBar->point - before, 36);
+    EXPECT_EQ(game->progress.score - before, 36);
+    EXPECT_EQ(game->progress.limitLeft, 0);
+    EXPECT_TRUE(game->progress.won);
+    EXPECT_FALSE(game->progress.ended);
     runtime.step(0.2 + 1.55);  // the count-down ends 0.2 s after its last unit
     ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_TRUE(game->progress.ended);
     EXPECT_EQ(analytics.events.back().action, "LevelSuccess");
     EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr);
 }
@@ -210,12 +222,15 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
         level = makeLevel(c.type, 3, kTomatoMission);
         open(level.get());
         game->showEndGame();
+        EXPECT_TRUE(game->progress.ended);
         runtime.step(0.5);
         game->continueGame(c.kind);
         EXPECT_FALSE(game->continueAvailable);
+        EXPECT_FALSE(game->progress.ended);
         runtime.step(1.05);
         EXPECT_EQ(game->endGameView, nullptr);
         EXPECT_EQ(game->timeBar->count, c.grant) << c.type << " " << c.kind;
+        EXPECT_EQ(game->progress.limitLeft, c.grant) << c.type << " " << c.kind;
         EXPECT_EQ(analytics.events.back().label, std::string("2_3_") + c.type);
     }
 }
@@ -262,9 +277,9 @@ TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {
         open(level.get());
         runtime.step(1.0);
         auto codes = boardWithoutFigures();
-        for (int index : {0, 6, 12, 18}) codes[static_cast<size_t>(index)] = 24;  // a lying stick
+        for (int index : bottomRow(4)) codes[static_cast<size_t>(index)] = 24;  // a lying stick
         setBoard(codes);
-        dragOverCells({0, 6, 12, 18});
+        dragOverCells(bottomRow(4));
         runtime.step(leaveAfter);
         game->quitGame();
         runtime.step(2.0);

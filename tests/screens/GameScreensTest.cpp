@@ -1,6 +1,7 @@
 // The game screen, its end-of-level pages and their dialogs on every window shape.
 #include <gtest/gtest.h>
 
+#include "board/BoardGeometry.h"
 #include "game/HelloWorld.h"
 #include "game/TutorialTextBox.h"
 #include "screens/ScreenMatrix.h"
@@ -36,12 +37,13 @@ protected:
 TEST_P(GameScreens, TheBoardTakesAShapeAndTheMenuBarAnswersWithItsFoldedRowOutOfSight) {
     playLevel("MOVE", 20);
     // No figure and no row of one kind anywhere, but a line of tomatoes up column 2.
-    std::vector<int> codes(36);
-    for (int i = 0; i < 36; ++i) codes[static_cast<size_t>(i)] = 1 + ((i / 6) * 2 + (i % 6) * 5) % 9;
-    for (int row = 0; row < 4; ++row) codes[static_cast<size_t>(12 + row)] = 24;
+    std::vector<int> codes = boardWithoutFigures();
+    std::vector<int> line;
+    for (int row = 0; row < 4; ++row) line.push_back(board::indexOf(2, row));
+    for (int index : line) codes[static_cast<size_t>(index)] = 24;
     setBoard(codes);
     runtime.step(0.5);
-    dragOverCells({12, 13, 14, 15});
+    dragOverCells(line);
     runtime.step(1.0);
     EXPECT_EQ(game->timeBar->count, 19) << "the drag was not a move";
 

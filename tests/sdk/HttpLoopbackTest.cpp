@@ -141,4 +141,27 @@ TEST(HttpLoopbackTest, ThePostReportsTheStatusOrWhyThereWasNone) {
     EXPECT_FALSE(result.error.empty());
 }
 
+TEST(HttpLoopbackTest, APeerThatNeverAnswersHoldsThePostOnlyForItsTimeOut) {
+    // Listening, but never accepting: the connection opens (the kernel completes it) and the
+    // request is taken, but no answer ever comes.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string whyNot;
+    const auto url =
+        sdk::analytics::parseHttpUrl("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/b", whyNot);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = sdk::analytics::httpPost(*url, "text/plain", "v=1", std::chrono::milliseconds(200));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    close(listener);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.error, "no response");
+    EXPECT_LT(waited, std::chrono::seconds(5)) << "bounded by the time-out, not by the peer";
+}
+
 }  // namespace

@@ -1,13 +1,12 @@
 #pragma once
-// Helpers of the services tests: captured log lines, a scratch asset root or writable directory
-// that a test fills, and an audio engine that records what it is asked to do.
+// Helpers of the services tests: captured log lines, and a scratch asset root or writable
+// directory that a test fills.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/headless/Runtime.h"
@@ -60,37 +59,6 @@ public:
 
 private:
     std::string saved_;
-};
-
-struct PlayedEffect {
-    std::string file;
-    bool loop = false;
-    float pitch = 0.0f;
-    float pan = 0.0f;
-    float gain = 0.0f;
-    float volumeWhenStarted = 0.0f;
-    unsigned int id = 0;
-};
-
-// Hands out ids 1, 2, 3, ... and remembers every call.
-class RecordingAudio final : public engine::AudioEngine {
-public:
-    void preloadEffect(const std::string& file) override { preloaded.push_back(file); }
-    unsigned int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override {
-        played.push_back({file, loop, pitch, pan, gain, volume, ++lastId_});
-        return lastId_;
-    }
-    void stopEffect(unsigned int id) override { stopped.push_back(id); }
-    void setEffectsVolume(float value) override { volume = value; }
-    float getEffectsVolume() const override { return volume; }
-
-    std::vector<std::string> preloaded;
-    std::vector<PlayedEffect> played;
-    std::vector<unsigned int> stopped;
-    float volume = -1.0f;  // not set yet
-
-private:
-    unsigned int lastId_ = 0;
 };
 
 }  // namespace servicestest

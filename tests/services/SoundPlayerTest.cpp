@@ -12,7 +12,7 @@
 
 namespace {
 
-using servicestest::RecordingAudio;
+using engine::headless::RecordingAudio;
 
 const std::vector<std::string> kTable = {"sounds/tile.mp3", "sounds/failMove.mp3", "sounds/move.mp3",
                                          "sounds/button_click.mp3", "sounds/clock_last.mp3"};
@@ -21,9 +21,7 @@ const std::vector<std::string> kTable = {"sounds/tile.mp3", "sounds/failMove.mp3
 class SoundPlayerTest : public ::testing::Test {
 protected:
     SoundPlayerTest() : writable_(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
-        auto recorder = std::make_unique<RecordingAudio>();
-        audio = recorder.get();
-        engine::AudioEngine::setInstance(std::move(recorder));
+        audio = &RecordingAudio::install();
         SoundPlayer::resetInstance();
     }
     ~SoundPlayerTest() override {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Preload.h"
+#include "board/BoardGeometry.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "player/Player.h"
@@ -73,6 +74,14 @@ void GameFixture::dragOverCells(const std::vector<int>& cells) {
         points.push_back(to);
     }
     runtime.drag(points);
+}
+
+std::vector<int> GameFixture::boardWithoutFigures() {
+    std::vector<int> codes(board::kCells);
+    for (int i = 0; i < board::kCells; ++i) {
+        codes[static_cast<size_t>(i)] = 1 + (board::columnOf(i) * 2 + board::rowOf(i) * 5) % 9;
+    }
+    return codes;
 }
 
 void GameFixture::setBoard(const std::vector<int>& codes) {

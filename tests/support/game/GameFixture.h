@@ -34,4 +34,7 @@ protected:
     engine::Vec2 cellInWorld(int index) const;
     // Gives every tile of the board the code at its index.
     void setBoard(const std::vector<int>& codes);
+    // Codes of a board with no figure and no row of one kind: kinds 1..9, no two edge neighbours
+    // alike.
+    static std::vector<int> boardWithoutFigures();
 };

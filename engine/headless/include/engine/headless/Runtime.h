@@ -47,13 +47,18 @@ private:
     NullRenderer* renderer_ = nullptr;
 };
 
-// Records every effect played; installs itself as the process-wide audio engine.
+// Records every call to the audio engine; installs itself as the process-wide audio engine.
+// Effect ids are 1, 2, 3, ... in the order the effects were started.
 class RecordingAudio final : public AudioEngine {
 public:
     struct Played {
         std::string file;
-        unsigned int id;
-        float volumeAtStart;
+        unsigned int id = 0;
+        float volumeWhenStarted = 0;  // the effects volume at the moment it started
+        bool loop = false;
+        float pitch = 0;
+        float pan = 0;
+        float gain = 0;
     };
 
     // Installs a new recorder and returns it (owned by the audio engine slot).
