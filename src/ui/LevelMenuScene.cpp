@@ -43,6 +43,16 @@ LevelMenuScene* LevelMenuScene::create() {
     return layer;
 }
 
+void LevelMenuScene::onEnter() {
+    Layer::onEnter();
+    SoundPlayer::getInstance()->playMusic(SoundNames::MAP_MUSIC);
+}
+
+void LevelMenuScene::onExit() {
+    SoundPlayer::getInstance()->stopMusic(SoundNames::MAP_MUSIC);
+    Layer::onExit();
+}
+
 void LevelMenuScene::build() {
     addBackground();
     addLevelGrid();

@@ -190,6 +190,24 @@ TEST_F(LevelMenuFlowTest, BarTagTwoTogglesTheSound) {
     }
 }
 
+TEST_F(LevelMenuFlowTest, TheMapHasAQuietLoopThatTheSoundButtonSilencesAndLeavingStops) {
+    useContent(3);
+    showMenu();
+    ASSERT_FALSE(audio.played.empty());
+    const auto& loop = audio.played.back();
+    EXPECT_EQ(loop.file, "sounds/music_map.mp3");
+    EXPECT_TRUE(loop.loop);
+    const unsigned int id = loop.id;
+    pressBarButton(2);
+    EXPECT_EQ(audio.volume, 0.0f);
+    pressBarButton(2);
+    EXPECT_EQ(audio.volume, 1.0f);
+    pressBarButton(3);
+    runtime.step(0.7);  // the flip to the entrance
+    EXPECT_NE(std::find(audio.stopped.begin(), audio.stopped.end(), id), audio.stopped.end());
+    EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::MAP_MUSIC));
+}
+
 TEST_F(LevelMenuFlowTest, BarTagThreeLeavesForTheRegisteredEntrance) {
     useContent(3);
     for (const bool loggedIn : {false, true}) {
