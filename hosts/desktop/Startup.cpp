@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -104,6 +105,14 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     sdk::HostBridge::setInstance(std::move(bridge));
     installDesktopServices();
     return installed;
+}
+
+bool settingsUsable() {
+    const std::string fault = settingsFault();
+    if (fault.empty()) return true;
+    std::fprintf(stderr, "kelotile: %s; set it in %s or in the environment\n", fault.c_str(),
+                 engine::Settings::kFileName);
+    return false;
 }
 
 engine::SurfaceAttributes enterGame() {
