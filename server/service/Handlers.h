@@ -23,7 +23,8 @@ struct ServiceContext {
 struct RequestView {
     const nlohmann::json& frame;
     const protocol::RequestRule& rule;
-    const std::string& playerId;  // "" before a sign-in
+    const std::string& playerId;    // "" before a sign-in
+    const std::string& sessionTag;  // this connection, unique over all server instances
 };
 
 struct Plan {

@@ -54,6 +54,9 @@ public:
     // Takes a life: starting a level costs one, whatever comes of it.
     static HelloWorld* create();
     ~HelloWorld() override;
+    // The level's music loop plays while the scene is on the screen.
+    void onEnter() override;
+    void onExit() override;
 
     // [SECTION] building
     void placeTiles();

@@ -105,6 +105,10 @@ void HelloWorld::showEndGame() {
                       .addToParent(boardArea);
     const std::string label = levelLabel(level->mapId, level->levelId);
     auto& analytics = sdk::Analytics::getInstance();
+    // The level's loop gives way to the ending's own sound; a continue starts it again.
+    SoundPlayer* sound = SoundPlayer::getInstance();
+    sound->stopMusic(SoundNames::LEVEL_MUSIC);
+    sound->playSound(won ? SoundNames::WIN : SoundNames::LOSE);
     if (won) {
         analytics.logEvent("GAME_EVENT", "LevelSuccess", label, progress.stars);
         Player* player = Player::getInstance();
@@ -145,6 +149,7 @@ void HelloWorld::continueGame(int kind) {
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);
     if (endGameView) endGameView->removeFromParent(true);
+    SoundPlayer::getInstance()->playMusic(SoundNames::LEVEL_MUSIC);
     bottomBar->runAction(MoveTo::create(kSlide, bottomBarHome_));
     starBar->runAction(MoveTo::create(kSlide, starBarHome_));
     if (lifeBar) lifeBar->removeFromParent(false);

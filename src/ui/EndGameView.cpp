@@ -31,7 +31,8 @@ void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars
     addPicture("play_window.png", 0.5f, 0.5f, contentSize_);
     addChief(true, 0.67f);
     const std::string levelName = texts->localize(levelLabel(endedLevel->mapId, endedLevel->levelId));
-    addMessage(texts->localize("END_GAME", levelName), getProportionalPosition(0.5f, 0.42f));
+    // Between the chef's backdrop and CONTINUE.
+    addMessage(texts->localize("END_GAME", levelName), getProportionalPosition(0.5f, 0.42f), 0.15f);
     addPageButton("play_button.png", 0.5f, 0.25f, getWidthProportionalSize(0.66f, 0.24f), texts->localize("CONTINUE"),
                   callback, scene);
     addPageButton("close_popup.png", 0.93f, 0.94f, getWidthProportionalSize(0.12f, 0.12f), "", callback, scene);
@@ -83,9 +84,9 @@ KeloButton* EndGameView::addPageButton(const std::string& frame, float x, float 
     return button;
 }
 
-Label* EndGameView::addMessage(const std::string& text, const Vec2& position) {
+Label* EndGameView::addMessage(const std::string& text, const Vec2& position, float height) {
     Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
-                       .setBounds({0.5f, 0.5f}, position, getWidthProportionalSize(0.75f, 0))
+                       .setBounds({0.5f, 0.5f}, position, {contentSize_.width * 0.75f, contentSize_.height * height})
                        .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                        .addToParent(this);
     label->setTextColor(AppColors::appRedColor());

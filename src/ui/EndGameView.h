@@ -88,7 +88,8 @@ private:
     engine::Sprite* addPicture(const std::string& frame, float x, float y, const engine::Size& size);
     KeloButton* addPageButton(const std::string& frame, float x, float y, const engine::Size& size, const std::string& title,
                               ButtonCallback callback, engine::Node* responder);
-    engine::Label* addMessage(const std::string& text, const engine::Vec2& position);
+    // A red text 0.75 of the width across and `height` of the dialog's height high.
+    engine::Label* addMessage(const std::string& text, const engine::Vec2& position, float height);
     void addChief(bool success, float y);
     void addStars(int stars);
     void addTargets(const std::vector<int>& collected);

@@ -7,6 +7,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Random.h"
 #include "player/Player.h"
+#include "services/SoundPlayer.h"
 #include "support/game/GameFixture.h"
 #include "ui/BottomBar.h"
 #include "ui/EndGameView.h"
@@ -199,6 +200,37 @@ TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtyS
     EXPECT_TRUE(game->progress.ended);
     EXPECT_EQ(analytics.events.back().action, "LevelSuccess");
     EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr);
+}
+
+// The level's quiet loop plays until the level ends; the ending has a sound of its own, a win
+// another than a loss; a continue brings the loop back.
+TEST_F(GameSceneTest, TheLevelsLoopGivesWayToTheWinOrLossSound) {
+    const auto loopsStarted = [this] {
+        return std::count_if(audio.played.begin(), audio.played.end(),
+                             [](const auto& p) { return p.file == "sounds/music_level.mp3" && p.loop; });
+    };
+    level = makeLevel("TIME", 2, kTomatoMission);
+    open(level.get());
+    ASSERT_EQ(loopsStarted(), 1);
+    EXPECT_TRUE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
+    runtime.step(5.0);
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_EQ(playedCount("lose.mp3"), 1u);
+    EXPECT_EQ(playedCount("win.mp3"), 0u);
+    EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
+    game->continueGame(1);
+    EXPECT_EQ(loopsStarted(), 2);
+
+    level = makeLevel("MOVE", 4, kTomatoMission);
+    open(level.get());
+    game->targetBars[0]->setCollectedTotal(10);
+    runtime.step(4.0);
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_EQ(playedCount("win.mp3"), 1u);
+    EXPECT_EQ(playedCount("lose.mp3"), 1u);
+    game->quitGame();
+    runtime.step(1.0);
+    EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
 }
 
 TEST_F(GameSceneTest, ASecondShowEndGameChangesNothing) {

@@ -61,7 +61,7 @@ bool isFormatKey(const std::string& key) {
 std::vector<std::string> fixedKeys() {
     std::vector<std::string> keys = {
         "NOTIFICATION_COMEBACK", "RATE_US_TITLE", "NOTIFICATION_LIFE", "FILL_PAN", "GRAM", "NO_SALT", "LOGIN", "PLAY",
-        "LOGOUT", "ROTTEN_WARNING", "Director", "Developer", "Graphics", "Thanks", "OKEY", "NO_LIFE", "Level_desc",
+        "LOGOUT", "ROTTEN_WARNING", "Director", "Developer", "Graphics", "Thanks", "Credits", "CREDITS_CLOSING", "OKEY", "NO_LIFE", "Level_desc",
         "Count_desc", "LD_TIME", "LD_MOVE", "CONTINUE", "END_GAME", "NEXT", "TRY_AGAIN", "MOVE_DRAIN"};
     for (int i = 0; i <= 14; ++i) keys.push_back("TIP_" + std::to_string(i));
     for (int i = 0; i <= 14; ++i) keys.push_back("TUT_" + std::to_string(i));

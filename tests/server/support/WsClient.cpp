@@ -131,7 +131,9 @@ std::optional<std::string> WsClient::receiveText(double seconds) {
     readDone_ = false;
     if (readError_) {
         closed_ = true;
-        closeCode_ = readError_ == websocket::error::closed ? static_cast<int>(ws_.reason().code) : -1;
+        // The server's close frame may be followed by a reset (it stops reading what the client
+        // still sends); its code is what counts.
+        closeCode_ = ws_.reason().code != websocket::close_code::none ? static_cast<int>(ws_.reason().code) : -1;
         return std::nullopt;
     }
     std::string text = beast::buffers_to_string(buffer_.data());

@@ -9,20 +9,22 @@
 #include <string>
 #include <thread>
 
+#include "server/storage/Store.h"
+
 struct pg_conn;
 
 namespace keloserver {
 
-class SessionNews {
+class SessionNewsListener {
 public:
-    using Heard = std::function<void(const std::string& playerId, std::int64_t generation)>;
+    using Heard = std::function<void(const SessionNews& news)>;
 
     // Connects and listens before returning; throws DatabaseError when it cannot.
-    SessionNews(std::string databaseUrl, Heard heard, std::function<void()> onReconnected,
+    SessionNewsListener(std::string databaseUrl, Heard heard, std::function<void()> onReconnected,
                 std::function<void(const std::string&)> log);
-    ~SessionNews();
-    SessionNews(const SessionNews&) = delete;
-    SessionNews& operator=(const SessionNews&) = delete;
+    ~SessionNewsListener();
+    SessionNewsListener(const SessionNewsListener&) = delete;
+    SessionNewsListener& operator=(const SessionNewsListener&) = delete;
 
 private:
     void listen();

@@ -1,15 +1,14 @@
-#include "server/storage/SessionNews.h"
+#include "server/storage/SessionNewsListener.h"
 
 #include <libpq-fe.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include "server/storage/PostgresDatabase.h"
-#include "server/storage/Store.h"
 
 namespace keloserver {
 
-SessionNews::SessionNews(std::string databaseUrl, Heard heard, std::function<void()> onReconnected,
+SessionNewsListener::SessionNewsListener(std::string databaseUrl, Heard heard, std::function<void()> onReconnected,
                          std::function<void(const std::string&)> log)
     : url_(std::move(databaseUrl)), heard_(std::move(heard)), onReconnected_(std::move(onReconnected)),
       log_(std::move(log)) {
@@ -18,7 +17,7 @@ SessionNews::SessionNews(std::string databaseUrl, Heard heard, std::function<voi
     thread_ = std::thread([this] { loop(); });
 }
 
-SessionNews::~SessionNews() {
+SessionNewsListener::~SessionNewsListener() {
     stopping_ = true;
     const char wake = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_[1], &wake, 1);
@@ -28,7 +27,7 @@ SessionNews::~SessionNews() {
     close(wakeFd_[1]);
 }
 
-void SessionNews::listen() {
+void SessionNewsListener::listen() {
     PQfinish(conn_);
     conn_ = nullptr;
     conn_ = connectPostgres(url_);
@@ -38,21 +37,20 @@ void SessionNews::listen() {
     if (!ok) throw DatabaseError(std::string("cannot listen for sign-ins: ") + PQerrorMessage(conn_));
 }
 
-bool SessionNews::receive() {
+bool SessionNewsListener::receive() {
     pollfd fds[2] = {{PQsocket(conn_), POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) return true;
     if (stopping_) return true;
     if (!PQconsumeInput(conn_)) return false;
     while (PGnotify* note = PQnotifies(conn_)) {
-        std::string playerId;
-        std::int64_t generation = 0;
-        if (readSessionNews(note->extra, playerId, generation)) heard_(playerId, generation);
+        SessionNews news;
+        if (readSessionNews(note->extra, news)) heard_(news);
         PQfreemem(note);
     }
     return PQstatus(conn_) == CONNECTION_OK;
 }
 
-void SessionNews::loop() {
+void SessionNewsListener::loop() {
     while (!stopping_) {
         if (receive()) continue;
         log_("session news: the connection to PostgreSQL broke; listening again");
