@@ -117,7 +117,7 @@ void HelloWorld::showEndGame() {
             player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, progress.stars, progress.score));
             GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, progress.score);
         }
-        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, progress.stars, level);
+        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, progress.stars, progress.score, level);
     } else {
         analytics.logEvent("GAME_EVENT", "LevelFail", label, 1);
         endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, progress.collected, continueAvailable);
