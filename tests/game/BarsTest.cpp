@@ -89,7 +89,7 @@ TEST_F(BarsTest, IdleMoveLevelLosesAMoveEveryFiveSecondsAndAShapeRestartsTheWait
 TEST_F(BarsTest, ClosingCountDownOfAWonMoveLevel) {
     TimeBar* bar = timeBar(6, false);
     bar->stopTimer();
-    bar->fastFinishCounting();
+    bar->fastFinishCounting(true);
     bar->finished = true;
     EXPECT_EQ(shown(bar), "5");  // the winning move
     const double start = runtime.now();
@@ -107,7 +107,7 @@ TEST_F(BarsTest, ClosingCountDownOfAWonTimeLevelCountsEverySecondLeft) {
     runtime.step(8.0 + 1e-3);
     EXPECT_EQ(shown(bar), "12");
     bar->stopTimer();
-    bar->fastFinishCounting();
+    bar->fastFinishCounting(false);
     runtime.step(3.0);
     EXPECT_EQ(delegate.count("one"), 12u);
     EXPECT_EQ(delegate.count("fastEnd"), 1u);
