@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/Log.h"
 
@@ -33,6 +34,18 @@ bool makeDirectories(const std::string& dir) {
 std::string directoryOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+FileFaultHook& faultHook() {
+    static FileFaultHook hook;
+    return hook;
+}
+
+// True (with errno set as for a failed system call) when the hook fails this step.
+bool faultInjected(FileStep step, const std::string& path) {
+    if (!faultHook() || !faultHook()(step, path)) return false;
+    errno = EIO;
+    return true;
 }
 }  // namespace
 
@@ -83,6 +96,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 std::optional<std::string> FileUtils::readFile(const std::string& path) {
+    if (faultInjected(FileStep::READ, path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream content;
@@ -93,7 +107,9 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& content) {
     const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = faultInjected(FileStep::CREATE, temporary)
+                       ? -1
+                       : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("FILEIO: [%s] cannot create: %s", temporary.c_str(), std::strerror(errno));
         return false;
@@ -101,7 +117,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     size_t written = 0;
     bool ok = true;
     while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        const ssize_t n = faultInjected(FileStep::WRITE, temporary)
+                              ? -1
+                              : ::write(fd, content.data() + written, content.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
             ok = false;
@@ -109,9 +127,9 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         }
         written += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && !faultInjected(FileStep::SYNC, temporary) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!ok || faultInjected(FileStep::RENAME, path) || std::rename(temporary.c_str(), path.c_str()) != 0) {
         log("FILEIO: [%s] write failed: %s", path.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
         return false;
@@ -128,6 +146,17 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
 bool FileUtils::fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileUtils::pathTaken(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+FileFaultHook FileUtils::setFaultHook(FileFaultHook hook) {
+    FileFaultHook previous = std::move(faultHook());
+    faultHook() = std::move(hook);
+    return previous;
 }
 
 }  // namespace engine

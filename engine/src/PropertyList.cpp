@@ -1,171 +1,99 @@
 #include "engine/PropertyList.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 namespace engine {
 namespace {
+using nlohmann::json;
 
-class PlistParser {
-public:
-    explicit PlistParser(const std::string& text) : text_(text) {}
+// Deeper than any atlas nests; the mapping recurses once per level.
+constexpr int kMaxDepth = 64;
 
-    nlohmann::json parse() {
-        skipProlog();
-        std::string tag;
-        if (!openTag(tag) || tag != "plist") return fail();
-        nlohmann::json value = parseValue();
-        if (failed_) return fail();
-        return value;
-    }
+// Thrown inside the mapping for anything that is not a property list; becomes a discarded value.
+struct NotAPropertyList {};
 
-private:
-    static nlohmann::json fail() { return nlohmann::json(nlohmann::json::value_t::discarded); }
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    void skipSpace() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
-    }
+// The element's text without surrounding white space.
+std::string trimmedText(const pugi::xml_node& node) {
+    std::string text = node.text().get();
+    size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
 
-    void skipProlog() {
-        for (;;) {
-            skipSpace();
-            if (text_.compare(pos_, 2, "<?") == 0 || text_.compare(pos_, 2, "<!") == 0) {
-                const auto end = text_.find('>', pos_);
-                pos_ = end == std::string::npos ? text_.size() : end + 1;
-            } else {
-                return;
-            }
+// The whole text must be the number; strtoll and strtod alone accept "12abc" as 12.
+long long integerOf(const pugi::xml_node& node) {
+    const std::string text = trimmedText(node);
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE) throw NotAPropertyList{};
+    return value;
+}
+
+double realOf(const pugi::xml_node& node) {
+    const std::string text = trimmedText(node);
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value)) throw NotAPropertyList{};
+    return value;
+}
+
+// The next element child after `from`, skipping text, comments and instructions.
+pugi::xml_node nextElement(pugi::xml_node from) {
+    while (from && from.type() != pugi::node_element) from = from.next_sibling();
+    return from;
+}
+
+json valueOf(const pugi::xml_node& node, int depth) {
+    if (depth > kMaxDepth) throw NotAPropertyList{};
+    const std::string tag = node.name();
+    if (tag == "dict") {
+        json object = json::object();
+        for (pugi::xml_node key = nextElement(node.first_child()); key; key = nextElement(key.next_sibling())) {
+            const pugi::xml_node value = nextElement(key.next_sibling());
+            if (std::string(key.name()) != "key" || !value) throw NotAPropertyList{};
+            object[key.text().get()] = valueOf(value, depth + 1);
+            key = value;
         }
+        return object;
     }
-
-    // Reads "<name ...>" or "<name/>"; sets selfClosing_. Comments are skipped.
-    bool openTag(std::string& name) {
-        skipSpace();
-        while (text_.compare(pos_, 4, "<!--") == 0) {
-            const auto end = text_.find("-->", pos_);
-            if (end == std::string::npos) return false;
-            pos_ = end + 3;
-            skipSpace();
+    if (tag == "array") {
+        json array = json::array();
+        for (pugi::xml_node item = nextElement(node.first_child()); item; item = nextElement(item.next_sibling())) {
+            array.push_back(valueOf(item, depth + 1));
         }
-        if (pos_ >= text_.size() || text_[pos_] != '<' || text_.compare(pos_, 2, "</") == 0) return false;
-        const auto end = text_.find('>', pos_);
-        if (end == std::string::npos) return false;
-        std::string inside = text_.substr(pos_ + 1, end - pos_ - 1);
-        pos_ = end + 1;
-        selfClosing_ = !inside.empty() && inside.back() == '/';
-        if (selfClosing_) inside.pop_back();
-        const auto space = inside.find_first_of(" \t\r\n");
-        name = inside.substr(0, space);
-        return !name.empty();
+        return array;
     }
-
-    bool closeTag(const std::string& name) {
-        skipSpace();
-        const std::string expected = "</" + name + ">";
-        if (text_.compare(pos_, expected.size(), expected) != 0) return false;
-        pos_ += expected.size();
-        return true;
-    }
-
-    bool atCloseTag() {
-        skipSpace();
-        return text_.compare(pos_, 2, "</") == 0;
-    }
-
-    std::string readText(const std::string& name) {
-        if (selfClosing_) return "";
-        const std::string closing = "</" + name + ">";
-        const auto end = text_.find(closing, pos_);
-        if (end == std::string::npos) {
-            failed_ = true;
-            return "";
-        }
-        std::string raw = text_.substr(pos_, end - pos_);
-        pos_ = end + closing.size();
-        return unescape(raw);
-    }
-
-    static std::string unescape(const std::string& raw) {
-        std::string out;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '&') {
-                out += raw[i];
-                continue;
-            }
-            static const std::pair<const char*, char> entities[] = {
-                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-            bool matched = false;
-            for (const auto& [entity, c] : entities) {
-                const size_t n = std::char_traits<char>::length(entity);
-                if (raw.compare(i, n, entity) == 0) {
-                    out += c;
-                    i += n - 1;
-                    matched = true;
-                    break;
-                }
-            }
-            if (!matched) out += '&';
-        }
-        return out;
-    }
-
-    nlohmann::json parseValue() {
-        if (++depth_ > 64) {
-            failed_ = true;
-            return nullptr;
-        }
-        std::string tag;
-        if (!openTag(tag)) {
-            failed_ = true;
-            return nullptr;
-        }
-        nlohmann::json result;
-        if (tag == "dict") {
-            result = nlohmann::json::object();
-            if (!selfClosing_) {
-                while (!failed_ && !atCloseTag()) {
-                    std::string keyTag;
-                    if (!openTag(keyTag) || keyTag != "key") {
-                        failed_ = true;
-                        break;
-                    }
-                    const std::string key = readText("key");
-                    result[key] = parseValue();
-                }
-                if (!failed_ && !closeTag("dict")) failed_ = true;
-            }
-        } else if (tag == "array") {
-            result = nlohmann::json::array();
-            if (!selfClosing_) {
-                while (!failed_ && !atCloseTag()) result.push_back(parseValue());
-                if (!failed_ && !closeTag("array")) failed_ = true;
-            }
-        } else if (tag == "string" || tag == "date" || tag == "data") {
-            result = readText(tag);
-        } else if (tag == "integer") {
-            result = std::strtoll(readText(tag).c_str(), nullptr, 10);
-        } else if (tag == "real") {
-            result = std::strtod(readText(tag).c_str(), nullptr);
-        } else if (tag == "true" || tag == "false") {
-            result = (tag == "true");
-            if (!selfClosing_ && !closeTag(tag)) failed_ = true;
-        } else {
-            failed_ = true;
-        }
-        --depth_;
-        return result;
-    }
-
-    const std::string& text_;
-    size_t pos_ = 0;
-    bool selfClosing_ = false;
-    bool failed_ = false;
-    int depth_ = 0;
-};
-
+    if (tag == "string" || tag == "date" || tag == "data") return node.text().get();
+    if (tag == "integer") return integerOf(node);
+    if (tag == "real") return realOf(node);
+    if (tag == "true") return true;
+    if (tag == "false") return false;
+    throw NotAPropertyList{};
+}
 }  // namespace
 
-nlohmann::json parsePropertyList(const std::string& xml) { return PlistParser(xml).parse(); }
+nlohmann::json parsePropertyList(const std::string& xml) {
+    pugi::xml_document document;
+    if (!document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8)) {
+        return json(json::value_t::discarded);
+    }
+    const pugi::xml_node plist = document.child("plist");
+    const pugi::xml_node root = nextElement(plist.first_child());
+    if (!plist || !root) return json(json::value_t::discarded);
+    try {
+        return valueOf(root, 1);
+    } catch (const NotAPropertyList&) {
+        return json(json::value_t::discarded);
+    }
+}
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/Settings.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -13,12 +15,12 @@ namespace {
 void mergeFile(nlohmann::json& into, const std::string& path) {
     const auto text = FileUtils::readFile(path);
     if (!text) return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = parseBoundedJson(*text, path);
     if (!parsed.is_object()) {
         log("SETTINGS: [%s] is not a JSON object, ignored", path.c_str());
         return;
     }
-    for (auto& [key, value] : parsed.items()) into[key] = value;
+    for (auto& [key, value] : parsed.items()) into[key] = std::move(value);
 }
 }  // namespace
 
@@ -71,7 +73,9 @@ int Settings::getInt(const std::string& key, int defaultValue) const {
     if (text.empty()) return defaultValue;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    return (end && *end == '\0') ? static_cast<int>(value) : defaultValue;
+    // A number that does not fit an int is as unusable as one that is not a number.
+    const bool fits = value >= INT_MIN && value <= INT_MAX;
+    return (end && *end == '\0' && fits) ? static_cast<int>(value) : defaultValue;
 }
 
 }  // namespace engine

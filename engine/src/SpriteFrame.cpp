@@ -1,6 +1,8 @@
 #include "engine/SpriteFrame.h"
 
-#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -11,37 +13,66 @@
 
 namespace engine {
 namespace {
-// "{{x,y},{w,h}}" or "{w,h}" or "{x,y}": all numbers in order.
-std::vector<float> numbersIn(const std::string& text) {
+// The numbers of "{{x,y},{w,h}}", "{w,h}" or "{x,y}", in order; nothing when the text holds
+// anything but braces, commas, spaces and finite numbers (a lone "-" or "." is not a number).
+std::optional<std::vector<float>> numbersIn(const std::string& text) {
     std::vector<float> numbers;
     const char* p = text.c_str();
     while (*p) {
-        if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.') {
-            char* end = nullptr;
-            numbers.push_back(std::strtof(p, &end));
-            p = end;
-        } else {
+        if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {
             ++p;
+            continue;
         }
+        char* end = nullptr;
+        const float number = std::strtof(p, &end);
+        if (end == p || !std::isfinite(number)) return std::nullopt;
+        numbers.push_back(number);
+        p = end;
     }
     return numbers;
 }
 
-bool readRect(const nlohmann::json& value, Rect& out) {
-    if (!value.is_string()) return false;
-    const auto n = numbersIn(value.get<std::string>());
-    if (n.size() != 4) return false;
-    out = Rect(n[0], n[1], n[2], n[3]);
-    return true;
+// The numbers of a frame's member, which must be a string of exactly `count` numbers; a member
+// that is absent gives nothing without a fault.
+std::optional<std::vector<float>> numbersOf(const nlohmann::json& entry, const char* key, size_t count,
+                                             std::string& fault) {
+    const auto it = entry.find(key);
+    if (it == entry.end()) return std::nullopt;
+    const auto numbers = it->is_string() ? numbersIn(it->get<std::string>()) : std::nullopt;
+    if (!numbers || numbers->size() != count) {
+        fault = "\"" + std::string(key) + "\" is not " + std::to_string(count) + " numbers";
+        return std::nullopt;
+    }
+    return numbers;
 }
 
-bool readPair(const nlohmann::json& value, float& a, float& b) {
-    if (!value.is_string()) return false;
-    const auto n = numbersIn(value.get<std::string>());
-    if (n.size() != 2) return false;
-    a = n[0];
-    b = n[1];
-    return true;
+// The frame of one entry, or nothing with `fault` saying why.
+std::optional<SpriteFrame> readFrame(const nlohmann::json& entry, std::string& fault) {
+    if (!entry.is_object()) {
+        fault = "not a dict";
+        return std::nullopt;
+    }
+    SpriteFrame frame;
+    const auto rect = numbersOf(entry, "frame", 4, fault);
+    if (!fault.empty()) return std::nullopt;
+    if (!rect || (*rect)[2] < 0 || (*rect)[3] < 0) {
+        fault = "no rectangle";
+        return std::nullopt;
+    }
+    frame.rect = Rect((*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]);
+    const auto rotated = entry.find("rotated");
+    if (rotated != entry.end()) {
+        if (!rotated->is_boolean()) {
+            fault = "\"rotated\" is not true or false";
+            return std::nullopt;
+        }
+        frame.rotated = rotated->get<bool>();
+    }
+    if (const auto offset = numbersOf(entry, "offset", 2, fault)) frame.offset = Vec2((*offset)[0], (*offset)[1]);
+    const auto source = numbersOf(entry, "sourceSize", 2, fault);
+    if (!fault.empty()) return std::nullopt;
+    frame.originalSize = source ? Size((*source)[0], (*source)[1]) : frame.rect.size;
+    return frame;
 }
 }  // namespace
 
@@ -58,13 +89,15 @@ size_t SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistFile) {
         return 0;
     }
     const auto slash = path.find_last_of('/');
-    return addSpriteFramesWithText(*text, slash == std::string::npos ? "" : path.substr(0, slash + 1));
+    return addSpriteFramesWithText(*text, slash == std::string::npos ? "" : path.substr(0, slash + 1), plistFile);
 }
 
-size_t SpriteFrameCache::addSpriteFramesWithText(const std::string& plistText, const std::string& directory) {
+size_t SpriteFrameCache::addSpriteFramesWithText(const std::string& plistText, const std::string& directory,
+                                                 const std::string& source) {
+    const std::string& atlas = source.empty() ? directory : source;
     const nlohmann::json plist = parsePropertyList(plistText);
     if (plist.is_discarded() || !plist.is_object() || !plist.contains("frames") || !plist["frames"].is_object()) {
-        log("SPRITEFRAME: [%s] malformed atlas", directory.c_str());
+        log("SPRITEFRAME: [%s] malformed atlas", atlas.c_str());
         return 0;
     }
     std::string pageName;
@@ -81,19 +114,14 @@ size_t SpriteFrameCache::addSpriteFramesWithText(const std::string& plistText, c
     }
     size_t added = 0;
     for (const auto& [name, entry] : plist["frames"].items()) {
-        auto frame = std::make_shared<SpriteFrame>();
-        frame->texture = texture;
-        if (!entry.is_object() || !readRect(entry.value("frame", nlohmann::json()), frame->rect)) {
-            log("SPRITEFRAME: [%s] frame has no rectangle", name.c_str());
+        std::string fault;
+        auto frame = readFrame(entry, fault);
+        if (!frame) {
+            log("SPRITEFRAME: [%s] frame [%s] skipped: %s", atlas.c_str(), name.c_str(), fault.c_str());
             continue;
         }
-        frame->rotated = entry.value("rotated", false);
-        readPair(entry.value("offset", nlohmann::json()), frame->offset.x, frame->offset.y);
-        if (!readPair(entry.value("sourceSize", nlohmann::json()), frame->originalSize.width,
-                      frame->originalSize.height)) {
-            frame->originalSize = frame->rect.size;
-        }
-        frames_[name] = std::move(frame);
+        frame->texture = texture;
+        frames_[name] = std::make_shared<const SpriteFrame>(std::move(*frame));
         ++added;
     }
     return added;

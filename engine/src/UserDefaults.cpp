@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
@@ -26,7 +27,7 @@ void UserDefaults::ensureLoaded() {
     const std::string path = FileUtils::getInstance().getWritablePath() + kFileName;
     const auto text = FileUtils::readFile(path);
     if (!text) return;
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
+    auto parsed = parseBoundedJson(*text, path);
     if (parsed.is_object()) {
         *values_ = std::move(parsed);
     } else {

@@ -105,8 +105,7 @@ JNIEXPORT void JNICALL Java_com_kelovant_push_gcm_MyFirebaseInstanceIDService_re
                                                                                            jstring token) {
     if (!token) return;
     std::string value = fromJavaString(env, token);
-    androidhost::mainThread().post(androidhost::MainThreadQueue::Lane::WORK,
-                                   [value = std::move(value)] { GSHelper::getInstance()->setPushToken(value); });
+    androidhost::mainThread().post([value = std::move(value)] { GSHelper::getInstance()->setPushToken(value); });
 }
 
 }  // extern "C"

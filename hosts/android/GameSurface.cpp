@@ -21,13 +21,11 @@
 #include "engine/gl/GlRenderer.h"
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/WebSocketConnection.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
 
 namespace androidhost {
 namespace {
-
-using Lane = MainThreadQueue::Lane;
 
 engine::Director* director() { return engine::Director::getInstance(); }
 engine::EventDispatcher& dispatcher() { return *director()->getEventDispatcher(); }
@@ -101,42 +99,37 @@ void GameSurface::surfaceChanged(int width, int height) {
         director()->setView(std::move(view));
         director()->setRenderer(std::make_unique<engine::gl::GlRenderer>());
         engine::Application::getInstance()->launch();
-        frames_.restartClock();
         return;
     }
     if (newContext_) {
-        // The old renderer's GL objects died with their context. It is destroyed before anything
-        // exists in the new one, so the names it deletes there name nothing.
         newContext_ = false;
-        director()->setRenderer(std::make_unique<engine::gl::GlRenderer>());
+        frames_.contextLost();
     }
     director()->getView()->setFrameSize(pixels);
-    director()->markSceneChanged();
+    frames_.redraw();
 }
 
 void GameSurface::pause() {
-    mainThread().post(Lane::LIFECYCLE, [this] {
+    mainThread().post([this] {
         cancelTouch();
         background_ = true;
-        if (auto* app = engine::Application::getInstance()) app->enterBackground();
+        frames_.enterBackground();
     });
 }
 
 void GameSurface::resume() {
-    mainThread().post(Lane::LIFECYCLE, [this] {
+    mainThread().post([this] {
         background_ = false;
-        if (auto* app = engine::Application::getInstance()) app->enterForeground();
-        frames_.restartClock();
-        director()->markSceneChanged();
+        frames_.enterForeground();
     });
 }
 
 void GameSurface::touch(TouchAction action, engine::Vec2 pixel) {
-    mainThread().post(Lane::WORK, [this, action, pixel] { handleTouch(action, pixel); });
+    mainThread().post([this, action, pixel] { handleTouch(action, pixel); });
 }
 
 void GameSurface::backKey() {
-    mainThread().post(Lane::WORK, [] {
+    mainThread().post([] {
         dispatcher().dispatchKeyPressed(engine::KeyCode::KEY_BACK);
         dispatcher().dispatchKeyReleased(engine::KeyCode::KEY_BACK);
     });
@@ -144,8 +137,7 @@ void GameSurface::backKey() {
 
 void GameSurface::handleTouch(TouchAction action, engine::Vec2 pixel) {
     const engine::View* view = director()->getView();
-    // Touches posted before a pause run after it (lifecycle calls go first): the pause has
-    // already cancelled their finger.
+    // A touch that comes in the background is stale: the pause cancelled its finger.
     if (!view || background_) return;
     const engine::Vec2 point = view->frameToDesign(pixel);
     switch (action) {

@@ -2,21 +2,21 @@
 
 namespace androidhost {
 
-void MainThreadQueue::post(Lane lane, Task task) {
+void MainThreadQueue::post(Task task) {
     std::lock_guard<std::mutex> lock(mutex_);
-    tasks(lane).push_back(std::move(task));
+    tasks_.push_back(std::move(task));
 }
 
-bool MainThreadQueue::has(Lane lane) const {
+bool MainThreadQueue::empty() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return !(lane == Lane::LIFECYCLE ? lifecycle_ : work_).empty();
+    return tasks_.empty();
 }
 
-void MainThreadQueue::run(Lane lane) {
+void MainThreadQueue::runPosted() {
     std::vector<Task> posted;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        posted.swap(tasks(lane));
+        posted.swap(tasks_);
     }
     // Outside the lock: a task may post again.
     for (Task& task : posted) task();

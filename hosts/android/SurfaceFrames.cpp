@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 
 #include "MainThreadQueue.h"
 #include "engine/Director.h"
@@ -11,75 +10,47 @@
 namespace androidhost {
 namespace {
 
-using Lane = MainThreadQueue::Lane;
-
-engine::Director* director() { return engine::Director::getInstance(); }
-
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::uint64_t framesDrawn() {
-    const engine::Renderer* renderer = director()->getRenderer();
-    return renderer ? renderer->stats().frames : 0;
-}
-
 }  // namespace
 
-SurfaceFrames::SurfaceFrames() : clock_(steadySeconds), last_(clock_()) {}
+SurfaceFrames::SurfaceFrames() : clock_(steadySeconds) {}
 
-void SurfaceFrames::setClock(Clock clock) {
-    clock_ = std::move(clock);
-    last_ = clock_();
+void SurfaceFrames::runPosted(double now) {
+    if (mainThread().empty()) return;
+    loop_.beforeInput(now);
+    mainThread().runPosted();
 }
 
-void SurfaceFrames::restartClock() { last_ = clock_(); }
-
-void SurfaceFrames::advance() {
-    mainThread().run(Lane::LIFECYCLE);
-    const double now = clock_();
-    double dt = std::max(0.0, now - last_);
-    last_ = now;
-    if (rendering_) {
-        dt = std::min(dt, kLongestFrame);
-    } else if (dt > 0 && mainThread().has(Lane::WORK)) {
-        director()->mainLoop(static_cast<float>(dt));
-        dt = 0;
-    }
-    mainThread().run(Lane::WORK);
-    director()->mainLoop(static_cast<float>(dt));
-}
-
-int SurfaceFrames::plan() {
-    rendering_ = false;
-    if (director()->isEnded()) return kEnd;
-    if (!director()->isAnimating()) return kIdle;
-    if (director()->needsFrame()) {
-        rendering_ = true;
-        return kRender;
-    }
-    const engine::Scheduler* scheduler = director()->getScheduler();
-    double wake = scheduler->timeToNextTimer();
-    if (scheduler->hasPassiveUpdates() && (wake < 0 || wake > kPassivePumpSeconds)) wake = kPassivePumpSeconds;
-    return wake < 0 ? kIdle : static_cast<int>(std::ceil(wake * 1000.0));
+int SurfaceFrames::answer(const engine::FrameResult& result, double now) const {
+    if (loop_.isEnded()) return kEnd;
+    if (result.animating) return kRender;
+    if (result.nextFrameAt == engine::FrameResult::kNever) return kIdle;
+    // Whole milliseconds, rounded up, but not for what the clock's rounding adds to a wait.
+    const double milliseconds = std::max(0.0, result.nextFrameAt - now) * 1000.0;
+    return static_cast<int>(std::ceil(milliseconds - 1e-3));
 }
 
 int SurfaceFrames::render() {
-    const std::uint64_t drawn = framesDrawn();
-    advance();
-    // The view swaps whatever the buffer holds, and after a swap it holds nothing defined.
-    if (framesDrawn() == drawn) director()->drawScene();
-    return plan();
+    const double now = clock_();
+    runPosted(now);
+    // After a swap the buffer holds nothing defined: every render draws the whole picture.
+    loop_.redraw();
+    const engine::FrameResult result = loop_.frame(now);
+    // In the background no frame runs, yet the view may still swap (a new surface).
+    if (!result.drew) engine::Director::getInstance()->drawScene();
+    return answer(result, now);
 }
 
 int SurfaceFrames::step() {
-    const std::uint64_t drawn = framesDrawn();
-    advance();
-    const int next = plan();
-    if (next == kEnd || framesDrawn() == drawn) return next;
+    const double now = clock_();
+    runPosted(now);
+    const engine::FrameResult result = loop_.frame(now);
     // Drawn where nothing swaps: the picture changed but is not on screen yet.
-    rendering_ = true;
-    return kRender;
+    if (result.drew && !loop_.isEnded()) return kRender;
+    return answer(result, now);
 }
 
 }  // namespace androidhost

@@ -1,22 +1,23 @@
 #pragma once
-// The frame loop of the Android surface, in the shape the host's Java side drives: the surface
-// view renders only when asked, and every call here answers when the next one is wanted.
+// The engine's frame loop as the Android surface view drives it. The view renders only when
+// asked, and every call here answers when the next one is wanted:
 //
 //   kRender   render a frame at the next vertical sync: something moves or changed
 //   kIdle     nothing until input or a lifecycle call
 //   kEnd      the game has ended: finish the activity
-//   n >= 0    call step() after n milliseconds: only timers or passive pumps are waiting
+//   n >= 0    call step() after n milliseconds: only timers or service pumps are waiting
 //
-// render() runs in the view's draw call-back and always leaves a whole frame in the buffer the
-// view swaps next. step() runs as an event on the render thread, where no swap follows, so an
-// idle game wakes for its timers and pumps without drawing; a step that did change the picture
-// asks for a render.
+// render() runs in the view's draw call-back, which swaps the buffer afterwards whatever it
+// holds, so it always leaves a whole picture there. step() runs as an event on the render
+// thread, where nothing is swapped: an idle game wakes for its timers and pumps without drawing,
+// and a step that did change the picture asks for a render.
 //
-// Time: a frame that follows a rendered one is clamped (a hitch is not replayed as one huge
-// step of the actions). The first frame after idling gets all the time slept, since only timers
-// were waiting and they must see it, and input posted meanwhile is handled after that frame, as
-// it would have been on time.
+// Work posted from the host's other threads (MainThreadQueue) runs at the start of either, as
+// input: timers that fell due while the game slept fire first. The clock rules (the clamp, the
+// whole wait for timers, no time played in the background) are engine::FrameLoop's.
 #include <functional>
+
+#include "engine/FrameLoop.h"
 
 namespace androidhost {
 
@@ -25,9 +26,6 @@ public:
     static constexpr int kRender = -3;
     static constexpr int kEnd = -2;
     static constexpr int kIdle = -1;
-    static constexpr double kLongestFrame = 0.25;
-    // How often an idle game with passive pumps (backend answers, ad and log-in reports) wakes.
-    static constexpr double kPassivePumpSeconds = 0.1;
 
     using Clock = std::function<double()>;  // seconds, never going back
 
@@ -35,18 +33,23 @@ public:
 
     int render();
     int step();
-    // The time since the last frame is not played (a return from the background).
-    void restartClock();
+
+    // Main thread.
+    void enterBackground() { loop_.enterBackground(); }
+    void enterForeground() { loop_.enterForeground(clock_()); }
+    // A new GL context is current; the old one's objects are gone.
+    void contextLost() { loop_.contextLost(); }
+    // The surface changed size: the next frame draws.
+    void redraw() { loop_.redraw(); }
     // Tests drive a virtual clock.
-    void setClock(Clock clock);
+    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 private:
-    void advance();
-    int plan();
+    void runPosted(double now);
+    int answer(const engine::FrameResult& result, double now) const;
 
     Clock clock_;
-    double last_ = 0;
-    bool rendering_ = false;  // the last answer was kRender
+    engine::FrameLoop loop_;
 };
 
 }  // namespace androidhost

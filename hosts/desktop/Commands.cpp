@@ -42,6 +42,7 @@ int runCommand(Options options) {
         options.dataDir = scratch.path();
     }
     prepareEngine(options);
+    if (!settingsUsable()) return 1;
     if (!options.replay.empty()) return autoplay::runReplayCommand(options.replay, std::cout, std::cerr);
     return autoplay::runAutoplayCommand(options.autoplay, options.games, options.seed.value_or(1), std::cin, std::cout,
                                         std::cerr);

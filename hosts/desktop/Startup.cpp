@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -22,7 +23,7 @@
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/WebSocketConnection.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {
@@ -107,6 +108,14 @@ sdk::DesktopHostBridge& prepareEngine(const Options& options) {
     sdk::HostBridge::setInstance(std::move(bridge));
     installDesktopServices();
     return installed;
+}
+
+bool settingsUsable() {
+    const std::string fault = settingsFault();
+    if (fault.empty()) return true;
+    std::fprintf(stderr, "kelotile: %s; set it in %s or in the environment\n", fault.c_str(),
+                 engine::Settings::kFileName);
+    return false;
 }
 
 engine::SurfaceAttributes enterGame() {

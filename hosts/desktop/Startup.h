@@ -12,6 +12,10 @@
 
 // Returns the host bridge it installed (it lives until the process ends or another is installed).
 sdk::DesktopHostBridge& prepareEngine(const Options& options);
+// After prepareEngine: false, with the reason on standard error, when the settings cannot run
+// the game (a scrambling key of the wrong length would make the player's file unreadable).
+bool settingsUsable();
+
 // The random seed prepareEngine chose (the --seed one, or one from the clock).
 std::uint64_t sessionSeed();
 

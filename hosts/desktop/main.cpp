@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     }
     if (isCommand(options)) return runCommand(options);
     sdk::DesktopHostBridge& bridge = prepareEngine(options);
+    if (!settingsUsable()) return 1;
     if (!options.record.empty() && !startSessionRecording(options)) return 1;
     return options.screenshot.empty() ? runWindow(options, bridge) : runScreenshot(options);
 }

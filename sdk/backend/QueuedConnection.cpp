@@ -34,7 +34,7 @@ void QueuedConnection::update(float dt) {
     clock_ += dt;
     std::vector<Arrival> arrived;
     arrived.swap(arrivals_);
-    for (const Arrival& arrival : arrived) deliver(arrival);
+    for (Arrival& arrival : arrived) deliver(std::move(arrival));
     expireOverdue();
 }
 
@@ -50,7 +50,7 @@ void QueuedConnection::postMessage(nlohmann::json body) {
     arrivals_.push_back({Arrival::Kind::MESSAGE, false, "", std::move(body)});
 }
 
-void QueuedConnection::deliver(const Arrival& arrival) {
+void QueuedConnection::deliver(Arrival&& arrival) {
     switch (arrival.kind) {
         case Arrival::Kind::AVAILABILITY:
             available_ = arrival.available;
@@ -58,11 +58,11 @@ void QueuedConnection::deliver(const Arrival& arrival) {
             break;
         case Arrival::Kind::ANSWER: {
             Pending request;
-            if (takePending(arrival.requestId, request)) complete(request, Response(arrival.body));
+            if (takePending(arrival.requestId, request)) complete(request, Response(std::move(arrival.body)));
             break;
         }
         case Arrival::Kind::MESSAGE: {
-            const Message message(arrival.body);
+            const Message message(std::move(arrival.body));
             const auto listener = listeners_.find(message.getType());
             // Copied: the listener may replace itself while it runs.
             if (listener != listeners_.end() && listener->second) MessageCallback(listener->second)(*this, message);

@@ -69,7 +69,9 @@ private:
         nlohmann::json body;
     };
 
-    void deliver(const Arrival& arrival);
+    // Takes the arrival's body: an answer is untrusted and may be large, so it is moved into the
+    // response, never copied.
+    void deliver(Arrival&& arrival);
     void complete(const Pending& request, const Response& response);
     // Takes the pending request with this id out of the list; false when there is none.
     bool takePending(const std::string& requestId, Pending& taken);

@@ -40,9 +40,9 @@ Server::Server(ServerSettings settings)
                                       kHousekeepingMs);
     service_ = std::make_unique<Service>(settings_, *storage_, registry_, verifier_);
     if (isPostgresUrl(settings_.database))
-        news_ = std::make_unique<SessionNews>(
+        news_ = std::make_unique<SessionNewsListener>(
             settings_.database,
-            [this](const std::string& playerId, std::int64_t generation) { registry_.observe(playerId, generation); },
+            [this](const SessionNews& news) { registry_.observe(news.playerId, news.generation, news.sessionTag); },
             [this] { recheckSessions(); }, logLine);
     listener_ = std::make_shared<Listener>(io_, endpointOf(settings_), *service_, sessions_);
 }
@@ -85,7 +85,7 @@ void Server::recheckSessions() {
                 return outcome;
             },
             [this, player](std::optional<StorageOutcome> outcome) {
-                if (outcome) registry_.observe(player, outcome->answer["generation"].get<std::int64_t>());
+                if (outcome) registry_.observe(player, outcome->answer["generation"].get<std::int64_t>(), "");
             });
     }
 }

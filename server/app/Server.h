@@ -13,7 +13,7 @@
 #include "server/config/Settings.h"
 #include "server/net/Listener.h"
 #include "server/service/Service.h"
-#include "server/storage/SessionNews.h"
+#include "server/storage/SessionNewsListener.h"
 
 namespace keloserver {
 
@@ -43,7 +43,7 @@ private:
     boost::asio::io_context io_;
     std::unique_ptr<StoragePool> storage_;
     std::unique_ptr<Service> service_;
-    std::unique_ptr<SessionNews> news_;
+    std::unique_ptr<SessionNewsListener> news_;
     std::shared_ptr<Listener> listener_;
     boost::asio::signal_set signals_;
     boost::asio::steady_timer stopTimer_;

@@ -50,6 +50,7 @@ StorageTask remembering(const std::string& playerId, const std::string& requestI
 
 Connection::Connection(Service& service, Transport& transport, std::uint64_t number)
     : service_(service), transport_(transport), number_(number),
+      sessionTag_(service.instanceTag() + "/" + std::to_string(number)),
       tokens_(service.settings().limits.requestBurst), refilledAt_(std::chrono::steady_clock::now()) {}
 
 void Connection::log(const std::string& what) const { logLine("connection " + std::to_string(number_) + ": " + what); }
@@ -175,7 +176,7 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         answerError(requestId, answerClass, protocol::makeError(key::kAuthentication, code::kNotSignedIn));
         return;
     }
-    Plan plan = handlerFor(rule)(service_.context(), RequestView{frame, rule, playerId_});
+    Plan plan = handlerFor(rule)(service_.context(), RequestView{frame, rule, playerId_, sessionTag_});
     if (!plan.refusal.is_null()) {
         answerError(requestId, answerClass, plan.refusal);
         return;
@@ -187,7 +188,7 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
                         Plan plan) {
     const std::string answerClass = rule.answerClass;
     StorageTask task = std::move(plan.task);
-    if (plan.remembered) task = remembering(playerId_, requestId, fingerprintOf(frame), std::move(task));
+    if (plan.resend == Resend::Remembered) task = remembering(playerId_, requestId, fingerprintOf(frame), std::move(task));
     ++inFlight_;
     if (plan.signsIn) signingIn_ = true;
 
@@ -201,7 +202,7 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
             if (outcome && outcome->signedIn)
-                registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, session);
+                registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, sessionTag_, session);
             transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome)]() mutable {
                 finish(requestId, answerClass, signsIn, std::move(outcome));
             });

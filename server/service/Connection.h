@@ -67,6 +67,7 @@ private:
     Service& service_;
     Transport& transport_;
     const std::uint64_t number_;
+    const std::string sessionTag_;
     State state_ = State::AwaitingHandshake;
     std::string nonce_;
     std::string playerId_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "server/config/Settings.h"
+#include "server/net/Crypto.h"
 #include "server/service/Handlers.h"
 #include "server/service/SessionRegistry.h"
 #include "server/service/SocialVerifier.h"
@@ -18,7 +19,7 @@ public:
     Service(const ServerSettings& settings, StoragePool& storage, SessionRegistry& registry,
             const SocialVerifier& verifier)
         : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier),
-          context_{settings, verifier} {}
+          context_{settings, verifier}, instanceTag_(crypto::randomHexId(8)) {}
 
     const ServerSettings& settings() const { return settings_; }
     StoragePool& storage() { return storage_; }
@@ -26,6 +27,8 @@ public:
     const ServiceContext& context() const { return context_; }
 
     std::uint64_t nextConnectionNumber() { return ++connectionNumbers_; }
+    // Names this process among every instance on the database.
+    const std::string& instanceTag() const { return instanceTag_; }
     // Open connections, counted from the WebSocket upgrade to the close.
     std::atomic<int> openConnections{0};
 
@@ -36,6 +39,7 @@ private:
     const SocialVerifier& verifier_;
     ServiceContext context_;
     std::atomic<std::uint64_t> connectionNumbers_{0};
+    const std::string instanceTag_;
 };
 
 }  // namespace keloserver

@@ -29,7 +29,7 @@ void SessionRegistry::forgetOldNews(std::int64_t nowMs) {
         it = nowMs - it->second.atMs > kNewsLifetimeMs ? heard_.erase(it) : std::next(it);
 }
 
-void SessionRegistry::claim(const std::string& playerId, std::int64_t generation,
+void SessionRegistry::claim(const std::string& playerId, std::int64_t generation, const std::string& sessionTag,
                             const std::shared_ptr<LiveSession>& session) {
     std::shared_ptr<LiveSession> ended;
     {
@@ -44,6 +44,7 @@ void SessionRegistry::claim(const std::string& playerId, std::int64_t generation
         } else {
             if (current != session) ended = std::move(current);
             holder.generation = generation;
+            holder.sessionTag = sessionTag;
             holder.session = session;
         }
     }
@@ -58,7 +59,7 @@ void SessionRegistry::release(const std::string& playerId, const LiveSession* se
     if (!current || current.get() == session) holders_.erase(it);
 }
 
-void SessionRegistry::observe(const std::string& playerId, std::int64_t generation) {
+void SessionRegistry::observe(const std::string& playerId, std::int64_t generation, const std::string& sessionTag) {
     std::shared_ptr<LiveSession> ended;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -71,6 +72,8 @@ void SessionRegistry::observe(const std::string& playerId, std::int64_t generati
             return;
         }
         if (it->second.generation >= generation) return;
+        // The holder's own newer sign-in, heard before its claim was made.
+        if (!sessionTag.empty() && sessionTag == it->second.sessionTag) return;
         ended = it->second.session.lock();
         holders_.erase(it);
     }

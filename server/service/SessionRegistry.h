@@ -3,7 +3,9 @@
 // it; the session holding the highest generation is the live one and every older one is ended.
 // Sign-ins on other server instances arrive through observe() (PostgreSQL notifications), so
 // the rule holds across instances sharing one database: whichever order the news arrives in,
-// the newest sign-in survives.
+// the newest sign-in survives. Every session has a tag unique over all instances; news carries
+// the tag of the session that signed in, so a session never takes its own sign-in, heard back
+// before its claim, for somebody else's.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,17 +27,20 @@ class SessionRegistry {
 public:
     // The session signed the player in with this generation. When a newer sign-in already holds
     // the player, the claiming session is ended instead.
-    void claim(const std::string& playerId, std::int64_t generation, const std::shared_ptr<LiveSession>& session);
+    void claim(const std::string& playerId, std::int64_t generation, const std::string& sessionTag,
+               const std::shared_ptr<LiveSession>& session);
     // The session closed or signed in as someone else.
     void release(const std::string& playerId, const LiveSession* session);
-    // A sign-in of the player with this generation happened somewhere.
-    void observe(const std::string& playerId, std::int64_t generation);
+    // A sign-in of the player with this generation happened somewhere, by the tagged session
+    // ("" when it is not known which).
+    void observe(const std::string& playerId, std::int64_t generation, const std::string& sessionTag);
 
     std::vector<std::pair<std::string, std::int64_t>> signedIn() const;
 
 private:
     struct Holder {
         std::int64_t generation = 0;
+        std::string sessionTag;
         std::weak_ptr<LiveSession> session;
     };
     mutable std::mutex mutex_;

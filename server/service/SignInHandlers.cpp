@@ -6,7 +6,8 @@
 namespace keloserver {
 namespace {
 
-StorageOutcome signedIn(const SignedInPlayer& player) {
+StorageOutcome signedIn(Store& store, const SignedInPlayer& player, const std::string& sessionTag) {
+    store.announceSession(player, sessionTag);
     StorageOutcome outcome;
     outcome.answer = {{protocol::field::kUserId, player.playerId},
                       {protocol::field::kDisplayName, player.displayName},
@@ -28,8 +29,9 @@ Plan signIn(std::string routeKey, StorageTask task) {
 Plan signInDevice(const ServiceContext&, const RequestView& request) {
     const std::string deviceId = request.frame.at(protocol::field::kDeviceId).get<std::string>();
     const std::string deviceOS = request.frame.at(protocol::field::kDeviceOS).get<std::string>();
-    return signIn("device:" + deviceId, [deviceId, deviceOS](Store& store) {
-        return signedIn(store.signInDevice(deviceId, deviceOS, nowMs()));
+    const std::string tag = request.sessionTag;
+    return signIn("device:" + deviceId, [deviceId, deviceOS, tag](Store& store) {
+        return signedIn(store, store.signInDevice(deviceId, deviceOS, nowMs()), tag);
     });
 }
 
@@ -39,8 +41,9 @@ Plan signInSocial(const ServiceContext& context, const RequestView& request) {
     if (!account)
         return plan::refuse(protocol::makeError(protocol::errorkey::kAuthentication, protocol::errorcode::kNotVerified));
     const std::string currentPlayer = request.playerId;
-    return signIn("social:" + account->id, [account = *account, currentPlayer](Store& store) {
-        return signedIn(store.signInSocial(account, currentPlayer, nowMs()));
+    const std::string tag = request.sessionTag;
+    return signIn("social:" + account->id, [account = *account, currentPlayer, tag](Store& store) {
+        return signedIn(store, store.signInSocial(account, currentPlayer, nowMs()), tag);
     });
 }
 

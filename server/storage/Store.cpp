@@ -1,5 +1,6 @@
 #include "server/storage/Store.h"
 
+#include <sstream>
 #include <utility>
 
 #include "protocol/Json.h"
@@ -40,8 +41,6 @@ SignedInPlayer Store::beginSession(const std::string& playerId, bool newPlayer) 
     if (result.rows.empty()) throw DatabaseError("a signed-in player has no record");
     SignedInPlayer player;
     player.playerId = playerId;
-    // Delivered when the transaction commits, to every server instance on this database.
-    db_.notify(kSessionChannel, sessionNews(playerId, result.rows[0].integer(1)));
     player.displayName = result.rows[0].text(0);
     player.generation = result.rows[0].integer(1);
     player.newPlayer = newPlayer;
@@ -73,22 +72,26 @@ SignedInPlayer Store::signInSocial(const SocialAccount& account, const std::stri
     return beginSession(playerId, true);
 }
 
-std::string sessionNews(const std::string& playerId, std::int64_t generation) {
-    return playerId + " " + std::to_string(generation);
+std::string sessionNews(const SessionNews& news) {
+    return news.playerId + " " + std::to_string(news.generation) + " " + news.sessionTag;
 }
 
-bool readSessionNews(const std::string& payload, std::string& playerId, std::int64_t& generation) {
-    const std::size_t space = payload.find(' ');
-    if (space == std::string::npos || space == 0) return false;
+bool readSessionNews(const std::string& payload, SessionNews& news) {
+    std::istringstream in(payload);
+    std::string generation;
+    if (!(in >> news.playerId >> generation >> news.sessionTag)) return false;
+    std::size_t used = 0;
     try {
-        std::size_t used = 0;
-        generation = std::stoll(payload.substr(space + 1), &used);
-        if (space + 1 + used != payload.size()) return false;
+        news.generation = std::stoll(generation, &used);
     } catch (const std::exception&) {
         return false;
     }
-    playerId = payload.substr(0, space);
-    return true;
+    return used == generation.size() && in.peek() == std::char_traits<char>::eof();
+}
+
+void Store::announceSession(const SignedInPlayer& player, const std::string& sessionTag) {
+    // Delivered when the transaction commits, to every server instance on this database.
+    db_.notify(kSessionChannel, sessionNews({player.playerId, player.generation, sessionTag}));
 }
 
 std::int64_t Store::sessionGeneration(const std::string& playerId) {

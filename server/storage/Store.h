@@ -43,10 +43,16 @@ struct LeaderboardRow {
     std::int64_t score = 0;
 };
 
-// Every sign-in is announced on this channel when it commits: "PLAYER_ID GENERATION".
+// Every sign-in is announced on this channel when it commits: "PLAYER_ID GENERATION TAG", TAG
+// naming the session that signed in (so an instance knows its own news).
 inline constexpr const char* kSessionChannel = "kelo_sessions";
-std::string sessionNews(const std::string& playerId, std::int64_t generation);
-bool readSessionNews(const std::string& payload, std::string& playerId, std::int64_t& generation);
+struct SessionNews {
+    std::string playerId;
+    std::int64_t generation = 0;
+    std::string sessionTag;
+};
+std::string sessionNews(const SessionNews& news);
+bool readSessionNews(const std::string& payload, SessionNews& news);
 
 class Store {
 public:
@@ -62,6 +68,8 @@ public:
     // player has no account yet (and currentPlayerId is not empty), otherwise a new player.
     SignedInPlayer signInSocial(const SocialAccount& account, const std::string& currentPlayerId, std::int64_t nowMs);
     std::int64_t sessionGeneration(const std::string& playerId);
+    // Tells every instance, once the transaction commits, that the session signed the player in.
+    void announceSession(const SignedInPlayer& player, const std::string& sessionTag);
 
     // --- the player's record ---------------------------------------------------------------
     // {"profileInfo", "gameInfo", "timeInfo"} as last stored, or {} for a player never stored.

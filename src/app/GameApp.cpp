@@ -12,6 +12,7 @@
 #include "game/HelloWorld.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
+#include "storage/rwfile.h"
 #include "ui/Navigation.h"
 #include "widgets/AppConstants.h"
 
@@ -36,6 +37,8 @@ void registerScreens() {
     navigation::setEntranceFactory(&VoGameMenuScene::createScene);
 }
 }  // namespace
+
+std::string settingsFault() { return rwfile::scrambleKeyFault(); }
 
 void nativeEntry() {
     engine::log("main: native entry");

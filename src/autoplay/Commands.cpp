@@ -12,6 +12,7 @@
 #include "content/ContentRules.h"
 #include "content/ContentStore.h"
 #include "content/ZoFileUtils.h"
+#include "engine/BoundedJson.h"
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -63,9 +64,9 @@ std::unique_ptr<GameLevel> levelFromText(const std::string& text, std::string& f
         fault = "more than " + std::to_string(kMostLevelBytes) + " bytes";
         return nullptr;
     }
-    const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json parsed = engine::parseBoundedJson(text, "standard input");
     if (parsed.is_discarded()) {
-        fault = "it is not JSON";
+        fault = "it is not JSON, or nests too deep";
         return nullptr;
     }
     fault = contentrules::levelFault(parsed);

@@ -1,9 +1,12 @@
 #include "autoplay/Replay.h"
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
-#include "engine/Director.h"
 #include "content/ZoFileUtils.h"
+#include "engine/BoundedJson.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
@@ -52,63 +55,104 @@ json toJson(const Header& h) {
             {"clockStart", h.clockStart}, {"playerFile", toHex(h.playerFile)}, {"userDefaults", h.userDefaults}};
 }
 
+// Reading a recording: every value is checked for its type and range before it is taken, since
+// a number cast to a type it does not fit is undefined behaviour and a mistyped one would throw.
+struct BadLine {
+    std::string why;
+};
+
+const json& member(const json& line, const char* key) {
+    const auto it = line.find(key);
+    if (it == line.end()) throw BadLine{std::string("\"") + key + "\" is missing"};
+    return *it;
+}
+
+// A whole number within [lowest, highest].
+std::int64_t integer(const json& line, const char* key, std::int64_t lowest, std::int64_t highest) {
+    const json& value = member(line, key);
+    bool fits = false;
+    if (value.is_number_unsigned()) {
+        const std::uint64_t n = value.get<std::uint64_t>();
+        fits = n <= static_cast<std::uint64_t>(highest) && static_cast<std::int64_t>(n) >= lowest;
+    } else if (value.is_number_integer()) {
+        const std::int64_t n = value.get<std::int64_t>();
+        fits = n >= lowest && n <= highest;
+    }
+    if (!fits) throw BadLine{std::string("\"") + key + "\" is not a whole number in range"};
+    return value.get<std::int64_t>();
+}
+
+double number(const json& line, const char* key, double lowest, double highest) {
+    const json& value = member(line, key);
+    if (!value.is_number() || !(value.get<double>() >= lowest && value.get<double>() <= highest)) {
+        throw BadLine{std::string("\"") + key + "\" is not a number in range"};
+    }
+    return value.get<double>();
+}
+
+std::string text(const json& line, const char* key) {
+    const json& value = member(line, key);
+    if (!value.is_string()) throw BadLine{std::string("\"") + key + "\" is not a string"};
+    return value.get<std::string>();
+}
+
+// A touch far outside any screen is not a recording of one.
+constexpr double kFarestPoint = 1e6;
+constexpr double kLongestFrame = 10;
+constexpr int kLargestScreen = 16384;
+
 bool readHeader(const json& line, Header& h, std::string& error) {
-    if (!line.is_object() || line.value("kelotileReplay", 0) != 1) {
+    const auto marker = line.is_object() ? line.find("kelotileReplay") : line.end();
+    if (!line.is_object() || marker == line.end() || *marker != 1) {
         error = "not a recording (no header)";
         return false;
     }
     try {
-        h.seed = line.at("seed").get<std::uint64_t>();
-        h.width = line.at("width").get<int>();
-        h.height = line.at("height").get<int>();
-        h.language = line.at("language").get<std::string>();
-        h.clockStart = line.at("clockStart").get<std::int64_t>();
-        h.userDefaults = line.at("userDefaults").get<std::string>();
-        const auto player = fromHex(line.at("playerFile").get<std::string>());
-        if (!player) throw std::runtime_error("playerFile is not hex");
+        const json& seed = member(line, "seed");
+        if (!seed.is_number_unsigned()) throw BadLine{"\"seed\" is not a whole number in range"};
+        h.seed = seed.get<std::uint64_t>();
+        h.width = static_cast<int>(integer(line, "width", 1, kLargestScreen));
+        h.height = static_cast<int>(integer(line, "height", 1, kLargestScreen));
+        h.language = text(line, "language");
+        h.clockStart = integer(line, "clockStart", 0, INT64_MAX);
+        h.userDefaults = text(line, "userDefaults");
+        const auto player = fromHex(text(line, "playerFile"));
+        if (!player) throw BadLine{"\"playerFile\" is not hex"};
         h.playerFile = *player;
-    } catch (const std::exception& e) {
-        error = std::string("bad header: ") + e.what();
-        return false;
-    }
-    if (h.width <= 0 || h.height <= 0 || h.width > 16384 || h.height > 16384) {
-        error = "bad header: screen size";
+    } catch (const BadLine& bad) {
+        error = "bad header: " + bad.why;
         return false;
     }
     return true;
 }
 
-std::optional<Event> readEvent(const json& line) {
-    if (!line.is_object()) return std::nullopt;
+Event readEvent(const json& line) {
+    if (!line.is_object()) throw BadLine{"not a JSON object"};
     Event e;
-    if (line.contains("f") && line["f"].is_number()) {
+    if (line.contains("f")) {
         e.kind = Event::Kind::FRAME;
-        e.dt = line["f"].get<double>();
-        if (e.dt < 0 || e.dt > 10) return std::nullopt;
-        return e;
-    }
-    if (line.contains("t") && line["t"].is_string() && line.contains("x") && line.contains("y") && line["x"].is_number() &&
-        line["y"].is_number()) {
-        const std::string t = line["t"];
+        e.dt = number(line, "f", 0, kLongestFrame);
+    } else if (line.contains("t")) {
+        const std::string t = text(line, "t");
         if (t == "b") e.kind = Event::Kind::TOUCH_BEGAN;
         else if (t == "m") e.kind = Event::Kind::TOUCH_MOVED;
         else if (t == "e") e.kind = Event::Kind::TOUCH_ENDED;
         else if (t == "c") e.kind = Event::Kind::TOUCH_CANCELLED;
-        else return std::nullopt;
-        e.point = {line["x"].get<float>(), line["y"].get<float>()};
-        return e;
-    }
-    if (line.contains("k") && line["k"].is_number_integer()) {
-        e.kind = line.value("p", false) ? Event::Kind::KEY_PRESSED : Event::Kind::KEY_RELEASED;
-        e.key = line["k"].get<int>();
-        return e;
-    }
-    if (line.contains("s") && line["s"].is_string()) {
+        else throw BadLine{"\"t\" is not a touch"};
+        e.point = {static_cast<float>(number(line, "x", -kFarestPoint, kFarestPoint)),
+                   static_cast<float>(number(line, "y", -kFarestPoint, kFarestPoint))};
+    } else if (line.contains("k")) {
+        const auto pressed = line.find("p");
+        if (pressed != line.end() && !pressed->is_boolean()) throw BadLine{"\"p\" is not true or false"};
+        e.kind = pressed != line.end() && pressed->get<bool>() ? Event::Kind::KEY_PRESSED : Event::Kind::KEY_RELEASED;
+        e.key = static_cast<int>(integer(line, "k", 0, INT32_MAX));
+    } else if (line.contains("s")) {
         e.kind = Event::Kind::TEXT;
-        e.text = line["s"].get<std::string>();
-        return e;
+        e.text = text(line, "s");
+    } else {
+        throw BadLine{"no frame, touch, key or text"};
     }
-    return std::nullopt;
+    return e;
 }
 }  // namespace
 
@@ -146,22 +190,27 @@ std::optional<Recording> load(const std::string& path, std::string& error) {
         error = "cannot open " + path;
         return std::nullopt;
     }
+    return read(in, error);
+}
+
+std::optional<Recording> read(std::istream& in, std::string& error) {
     Recording recording;
     std::string text;
-    if (!std::getline(in, text) || !readHeader(json::parse(text, nullptr, false), recording.header, error)) {
-        if (error.empty()) error = "empty file";
+    if (!std::getline(in, text)) {
+        error = "empty file";
         return std::nullopt;
     }
+    if (!readHeader(engine::parseBoundedJson(text, "replay header"), recording.header, error)) return std::nullopt;
     int lineNumber = 1;
     while (std::getline(in, text)) {
         ++lineNumber;
         if (text.empty()) continue;
-        const auto event = readEvent(json::parse(text, nullptr, false));
-        if (!event) {
-            error = "line " + std::to_string(lineNumber) + " is not an event";
+        try {
+            recording.events.push_back(readEvent(engine::parseBoundedJson(text, "replay event")));
+        } catch (const BadLine& bad) {
+            error = "line " + std::to_string(lineNumber) + " is not an event: " + bad.why;
             return std::nullopt;
         }
-        recording.events.push_back(*event);
     }
     return recording;
 }

@@ -8,6 +8,7 @@
 // ({"t":"b"|"m"|"e"|"c","x":..,"y":..} in design points; {"k":code,"p":true|false}; {"s":"text"}).
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,8 +57,11 @@ struct Recording {
     std::vector<Event> events;
 };
 
-// Nothing, with `error` set, for a file that is missing or not a recording.
+// Nothing, with `error` set (naming the line and what is wrong), for a file that is missing or
+// not a recording; never throws.
 std::optional<Recording> load(const std::string& path, std::string& error);
+// The same for a recording's text.
+std::optional<Recording> read(std::istream& in, std::string& error);
 
 // Feeds the events to the running engine: frames through the director, input through the event
 // dispatcher. The engine must already be launched as the header says.

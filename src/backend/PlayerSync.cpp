@@ -6,6 +6,7 @@
 
 #include "backend/GSHelper.h"
 #include "content/JsonFields.h"
+#include "engine/BoundedJson.h"
 #include "engine/Log.h"
 #include "player/Player.h"
 
@@ -26,7 +27,7 @@ bool holds(const nlohmann::json& value, const char* key) {
 
 RemotePlayer readRemote(const std::string& text) {
     RemotePlayer remote;
-    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json value = engine::parseBoundedJson(text, "the backend's player data");
     if (value.is_discarded() || !(value.is_object() || value.is_null())) {
         engine::log("SYNC: the backend's player data is not a JSON object; nothing merged");
         return remote;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "storage/FileOperation.h"
@@ -13,6 +14,13 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kCacheMinimumSize = 1000;
+
+// False after the player file was found but could not be read: it may still hold the player's
+// progress, so the session plays on a record in memory and never writes over the file.
+bool& playerFileWritable() {
+    static bool writable = true;
+    return writable;
+}
 
 // Texts from outside (names from the backend) may hold bytes that are not UTF-8; they are
 // written as U+FFFD instead of making the dump throw.
@@ -29,7 +37,7 @@ std::string cutAfterLastBrace(const std::string& text) {
 // The "objects" of a content text (null when the object has none), or nothing when the text
 // is not a content object at all.
 std::optional<json> parseContent(const std::string& text, const std::string& source) {
-    json parsed = json::parse(text, nullptr, false);
+    json parsed = engine::parseBoundedJson(text, source);
     if (!parsed.is_object()) {
         engine::log("CONTENT: [%s] is not a JSON object", source.c_str());
         return std::nullopt;
@@ -82,9 +90,16 @@ void ZoFileUtils::saveContentObjects(const json& objects) {
 }
 
 json ZoFileUtils::getPlayer() {
-    const std::string text = FileOperation::readFromFile(kPlayerFileName, true);
-    if (text.empty()) return nullptr;
-    json parsed = json::parse(text, nullptr, false);
+    const auto text = FileOperation::readExisting(kPlayerFileName, true);
+    playerFileWritable() = text.has_value();
+    if (!text) {
+        engine::log("PLAYER: [%s] exists but cannot be read; it is left as it is and this session's progress "
+                    "is not saved",
+                    kPlayerFileName);
+        return nullptr;
+    }
+    if (text->empty()) return nullptr;
+    json parsed = engine::parseBoundedJson(*text, kPlayerFileName);
     if (!parsed.is_discarded()) return parsed;
     const std::string aside = keepPlayerFileAside();
     engine::log("PLAYER: [%s] does not parse; kept aside as [%s], starting from the default record",
@@ -93,6 +108,7 @@ json ZoFileUtils::getPlayer() {
 }
 
 void ZoFileUtils::savePlayer(const json& value) {
+    if (!playerFileWritable()) return;
     if (!FileOperation::writeToFile(kPlayerFileName, dumpText(value, -1), true)) {
         engine::log("PLAYER: [%s] not saved; the previous file stays", kPlayerFileName);
     }

@@ -42,10 +42,13 @@ public:
 
     // The player record's JSON; null when the file is missing or empty. A file that does not
     // parse is logged and kept aside (FileOperation::keepAside) and gives null too, so the
-    // caller starts from the default record without destroying what the file held.
+    // caller starts from the default record without destroying what the file held. A file that
+    // exists but cannot be read (permissions, an I/O error, no scrambling key) is logged and
+    // gives null, and savePlayer then leaves it alone until the next getPlayer: the session
+    // plays on a record in memory rather than risk writing over the player's progress.
     static nlohmann::json getPlayer();
     // Replaces the player file with the compact JSON of the value, scrambled; a failed write is
-    // logged and leaves the previous file.
+    // logged and leaves the previous file. Does nothing after getPlayer found the file unreadable.
     static void savePlayer(const nlohmann::json& value);
     // Keeps the current player file aside under a new name (for a record that parsed but could
     // not be read); returns that name, or "" when nothing was moved.

@@ -7,8 +7,10 @@
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
 #include "content/ZoFileUtils.h"
+#include "engine/BoundedJson.h"
 #include "engine/Log.h"
 #include "player/PlayerClock.h"
+#include "player/PlayerCounts.h"
 #include "sdk/analytics/Analytics.h"
 
 Player* Player::getInstance() {
@@ -77,20 +79,20 @@ PlayerLevelInfo* Player::storeNewResult(std::unique_ptr<PlayerLevelInfo> result)
 
 void Player::creditStars(int stars) {
     addGem(stars);
-    gameInfo->stars += stars;
+    gameInfo->stars = playercounts::add(gameInfo->stars, stars);
 }
 
 PlayerLevelInfo* Player::getLevelInfo(int levelId, int mapId) const { return gameInfo->findLevel(mapId, levelId); }
 
 void Player::addGem(int n) {
-    profileInfo->gem += n;
+    profileInfo->gem = playercounts::add(profileInfo->gem, n);
     server::updatePlayerGem(profileInfo->gem);
     save();
     notify();
 }
 
 void Player::addLive(int n) {
-    gameInfo->lives += n;
+    gameInfo->lives = playercounts::add(gameInfo->lives, n);
     notify();
 }
 
@@ -107,11 +109,11 @@ void Player::decreaseLife() {
 }
 
 void Player::addLife(int n, bool restartTimer) {
-    if (gameInfo->lives + n > gameInfo->maxLives) {
+    if (static_cast<std::int64_t>(gameInfo->lives) + n > gameInfo->maxLives) {
         gameInfo->lives = gameInfo->maxLives;
         timeInfo->lastLiveMillis = 0;
     } else {
-        gameInfo->lives += n;
+        gameInfo->lives = playercounts::add(gameInfo->lives, n);
         if (gameInfo->lives == gameInfo->maxLives) {
             timeInfo->lastLiveMillis = 0;
         } else if (restartTimer) {
@@ -133,7 +135,7 @@ void Player::settleLifeTimer() {
 }
 
 void Player::setPlayerGsId(const std::string& text) {
-    const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json answer = engine::parseBoundedJson(text, "the authentication answer");
     const auto userId = answer.is_object() ? answer.find("userId") : answer.end();
     if (!answer.is_object() || userId == answer.end() || !userId->is_string()) {
         engine::log("PLAYER: the authentication answer has no \"userId\"; gsId unchanged");

@@ -52,9 +52,11 @@ public:
     // Level levelId of map mapId, or null. NOTE: the level comes first.
     PlayerLevelInfo* getLevelInfo(int levelId, int mapId) const;
 
-    // Adds n gems (n may be negative), reports the new total, saves, notifies.
+    // Adds n gems (n may be negative), reports the new total, saves, notifies. The total stays
+    // within 0..playercounts::kMaxCount (PlayerCounts.h), as do stars, levels and lives.
     void addGem(int n);
-    // Adds n lives without a cap and notifies; neither saves nor touches the life timer.
+    // Adds n lives without the cap of lives (only the bound of every count) and notifies;
+    // neither saves nor touches the life timer.
     void addLive(int n);
 
     // Spends a life. Spending from full starts the life timer and notifies; a running timer

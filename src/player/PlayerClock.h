@@ -10,6 +10,8 @@ using NowFunction = std::function<std::int64_t()>;
 
 // Seconds since the Unix epoch, from the installed function or else the system clock.
 std::int64_t nowSeconds();
+// later - earlier, saturated instead of overflowing (a time read from a file may be anything).
+std::int64_t difference(std::int64_t later, std::int64_t earlier);
 // Installs a clock; an empty function restores the system clock. Returns the previous one.
 NowFunction setNowFunction(NowFunction now);
 

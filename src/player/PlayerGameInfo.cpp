@@ -1,10 +1,13 @@
 #include "player/PlayerGameInfo.h"
 
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/PlayerSync.h"
 #include "content/JsonFields.h"
 #include "content/ContentStore.h"
+#include "player/PlayerCounts.h"
 
 namespace {
 // Map i of the result is the first map with id i, for i = 1 up to the number of maps; a
@@ -26,10 +29,11 @@ std::vector<const GameMap*> orderById(const std::vector<GameMap*>& maps) {
 PlayerGameInfo::PlayerGameInfo() { mapInfoList.push_back(std::make_unique<PlayerMapInfo>(1)); }
 
 PlayerGameInfo::PlayerGameInfo(const nlohmann::json& value)
-    : level(jsonfields::requireInt(value, "level")),
-      stars(jsonfields::requireInt(value, "stars")),
-      lives(jsonfields::requireInt(value, "lives")),
-      maxLives(jsonfields::requireInt(value, "maxLives")) {
+    : level(playercounts::bounded("level", jsonfields::requireInt(value, "level"), 0, playercounts::kMaxCount)),
+      stars(playercounts::bounded("stars", jsonfields::requireInt(value, "stars"), 0, playercounts::kMaxCount)),
+      lives(playercounts::bounded("lives", jsonfields::requireInt(value, "lives"), 0, playercounts::kMaxCount)),
+      maxLives(playercounts::bounded("maxLives", jsonfields::requireInt(value, "maxLives"), 1,
+                                     playercounts::kMaxLivesCap)) {
     jsonfields::forEachElement(value, "mapInfoList", [this](const nlohmann::json& element) {
         mapInfoList.push_back(std::make_unique<PlayerMapInfo>(element));
     });
@@ -69,6 +73,8 @@ void PlayerGameInfo::openImmediateLevel(const PlayerLevelInfo& won, const std::v
     const size_t levelsInMap = ordered[mapInfoList.size() - 1]->levelList.size();
     const size_t opened = last.levelInfoList.size();
     if (last.mapId != won.mapId || won.levelId < 0 || opened != static_cast<size_t>(won.levelId)) return;
+    // Ids come from files; the one after the largest int does not exist.
+    if (won.levelId == INT_MAX || won.mapId == INT_MAX) return;
     if (opened < levelsInMap) {
         openLevel(last, won.levelId + 1);
     } else if (opened == levelsInMap) {
@@ -83,5 +89,5 @@ void PlayerGameInfo::openLevel(PlayerMapInfo& map, int levelId) {
     auto entry = std::make_unique<PlayerLevelInfo>(map.mapId, levelId, 0, 0);
     server::updatePlayerLevel(entry.get());
     map.addLevelInfo(std::move(entry));
-    level += 1;
+    level = playercounts::add(level, 1);
 }

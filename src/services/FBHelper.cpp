@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedJson.h"
 #include "engine/Log.h"
 #include "sdk/host/HostBridge.h"
 
@@ -31,7 +32,7 @@ void FBHelper::onLogin(bool success, const std::string& message) {
 void FBHelper::onAPI(const std::string& tag, const std::string& reply) {
     if (tag != kMeTag) return;
     // The reply ("name", "id") is personal data and is kept nowhere, not even in the log.
-    const nlohmann::json me = nlohmann::json::parse(reply, nullptr, false);
+    const nlohmann::json me = engine::parseBoundedJson(reply, "Facebook me");
     if (!me.is_object() || !me.contains("id") || me.contains("error")) {
         engine::log("FACEBOOK: the \"me\" request failed; the session is not used");
         return;

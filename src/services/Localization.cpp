@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedJson.h"
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -58,7 +59,7 @@ void Localization::load() {
     // Whatever follows the closing brace (a newline, an editor's stray bytes) is not part of it.
     const size_t lastBrace = bytes->rfind('}');
     const std::string text = lastBrace == std::string::npos ? std::string() : bytes->substr(0, lastBrace + 1);
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
+    auto parsed = engine::parseBoundedJson(text, fileName);
     if (!parsed.is_object()) {
         engine::log("LOCALIZATION: [%s] is not a JSON object, texts show their keys", fileName.c_str());
         return;

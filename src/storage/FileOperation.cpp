@@ -22,6 +22,10 @@ std::string FileOperation::readFromFile(const std::string& name, bool encrypt) {
     return encrypt ? rwfile::readFileEncrypt(path) : rwfile::readFile(path);
 }
 
+std::optional<std::string> FileOperation::readExisting(const std::string& name, bool encrypt) {
+    return rwfile::readExisting(fullPath(name), encrypt);
+}
+
 std::string FileOperation::keepAside(const std::string& name) {
     const std::string path = fullPath(name);
     if (!engine::FileUtils::fileExists(path)) return "";

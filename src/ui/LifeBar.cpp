@@ -56,7 +56,7 @@ void LifeBar::changeCounter() {
         return;
     }
     const std::int64_t now = playerclock::nowSeconds();
-    const std::int64_t elapsed = now - start;
+    const std::int64_t elapsed = playerclock::difference(now, start);
     if (elapsed >= kSecondsPerLife) {
         // Notifies, which runs this again for the new state.
         player->addLife(livesFor(elapsed / kSecondsPerLife, *player), true);

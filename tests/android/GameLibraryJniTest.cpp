@@ -14,6 +14,7 @@
 #include "engine/Application.h"
 #include "engine/Event.h"
 #include "engine/Font.h"
+#include "engine/LayerColor.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Scheduler.h"
@@ -73,7 +74,10 @@ TEST(GameLibraryJni, TheFirstSurfaceLaunchesTheGameWhichSchedulesTheComebackRemi
 TEST(GameLibraryJni, ARecreatedActivityAndContextJoinTheRunningGame) {
     androidtest::launchedGame();
     engine::Application* app = engine::Application::getInstance();
-    const engine::Renderer* oldRenderer = director()->getRenderer();
+    // Something drawn with a shader program of its own, whatever the running scene is.
+    director()->getRunningScene()->addChild(engine::LayerColor::create(engine::Color4B(200, 40, 40, 255)));
+    androidtest::nativeRender();
+    const engine::RenderStats before = director()->getRenderer()->stats();
     engine::headless::LogRecorder log;
 
     EXPECT_EQ(androidtest::nativeStart("tr"), (std::vector<int>{8, 8, 8, 8, 24, 8}));
@@ -84,9 +88,9 @@ TEST(GameLibraryJni, ARecreatedActivityAndContextJoinTheRunningGame) {
     EXPECT_EQ(log.count("main: native entry"), 0u);
     EXPECT_EQ(engine::Application::getInstance(), app);
     EXPECT_EQ(androidtest::takeActivityCalls(), Calls{}) << "no second launch";
-    ASSERT_NE(director()->getRenderer(), nullptr);
-    EXPECT_NE(director()->getRenderer(), oldRenderer) << "the new context needs a renderer of its own";
-    EXPECT_EQ(director()->getRenderer()->stats().frames, 1u) << "the new context's first frame is drawn";
+    const engine::RenderStats& after = director()->getRenderer()->stats();
+    EXPECT_EQ(after.frames, before.frames + 1);
+    EXPECT_GT(after.shaderCompiles, before.shaderCompiles) << "the new context's programs are made again";
     EXPECT_EQ(director()->getView()->getFrameSize().width, 600);
 }
 
@@ -143,7 +147,7 @@ TEST_F(Frames, WhileSomethingMovesEveryFrameRendersAndAHitchIsClamped) {
     const double before = director()->getTotalTime();
     androidtest::advanceClock(5.0);
     EXPECT_EQ(androidtest::nativeRender(), SurfaceFrames::kRender);
-    EXPECT_NEAR(director()->getTotalTime() - before, SurfaceFrames::kLongestFrame, 1e-6);
+    EXPECT_NEAR(director()->getTotalTime() - before, engine::FrameLoopOptions().longestFrame, 1e-6);
 }
 
 TEST_F(Frames, TheTimeInTheBackgroundIsNotPlayed) {

@@ -55,8 +55,15 @@ protected:
             },
             nullptr);
         service->setAvailable(true);
-        androidtest::nativeStep();
+        pumpBackend();
         ASSERT_TRUE(gs->getIsAuth());
+    }
+
+    // The step an idle game asks for so that the backend's pump passes on what arrived.
+    static void pumpBackend() {
+        ASSERT_EQ(androidtest::nativeStep(), 100);
+        androidtest::advanceClock(0.1);
+        androidtest::nativeStep();
     }
 
     std::vector<std::string> registeredIds() const {
@@ -91,7 +98,7 @@ TEST_F(PushTokenJni, AFailedRegistrationKeepsTheTokenForTheNextLevelUpdate) {
     gs->updatePlayerLevelData({"{}"}, nullptr, nullptr);
     ASSERT_EQ(registeredIds(), std::vector<std::string>{"push-android-2"});
     service->fail(service->sentOf(sdk::backend::kPushRegistrationRequest).front(), {{"pushId", "INVALID"}});
-    androidtest::nativeStep();
+    pumpBackend();
     EXPECT_EQ(gs->getPushToken(), "push-android-2");
     gs->updatePlayerLevelData({"{}"}, nullptr, nullptr);
     EXPECT_EQ(registeredIds(), (std::vector<std::string>{"push-android-2", "push-android-2"}));

@@ -11,7 +11,9 @@
 #include "content/ZoFileUtils.h"
 #include "engine/headless/Runtime.h"
 #include "player/PlayerClock.h"
+#include "player/PlayerCounts.h"
 #include "sdk/backend/Message.h"
+#include "support/RegressionInputs.h"
 
 namespace {
 using backendtest::BackendTest;
@@ -230,6 +232,29 @@ TEST_F(PlayerSyncTest, WithoutAReadyConnectionAnUploadIsSkippedAndTheRecordStays
     server::updatePlayer(remoteCopy(9, nullptr).dump());
     EXPECT_TRUE(service->sent.empty());
     EXPECT_EQ(local().gameInfo->level, 12);
+}
+
+// Answers kept as fuzz regressions: a copy holding counts at the top of the int range wins the
+// merge (its level is higher) but comes in clamped, so the next award cannot overflow; an answer
+// nested too deep is refused before anything of it is copied.
+TEST_F(PlayerSyncTest, ACopyWithOverflowingCountsIsMergedClampedAndADeepOneIsRefused) {
+    setLocal(4, "");
+    const json overflow = json::parse(regressionInput("backend_answer", "overflow-player.json"));
+    server::updatePlayer(overflow["scriptData"].dump());
+    EXPECT_EQ(local().gameInfo->level, playercounts::kMaxCount);
+    EXPECT_EQ(local().profileInfo->gem, playercounts::kMaxCount);
+    local().addGem(1);
+    EXPECT_EQ(local().profileInfo->gem, playercounts::kMaxCount);
+
+    setLocal(4, "");
+    const json before = local().createJsonObject();
+    engine::headless::LogRecorder log;
+    std::string deep = "{\"gameInfo\":";
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    server::updatePlayer(deep);
+    EXPECT_EQ(log.count("JSON: [the backend's player data] nests deeper than 64 levels; refused"), 1u);
+    EXPECT_EQ(local().createJsonObject(), before);
+    EXPECT_TRUE(uploads().empty());
 }
 
 // [SECTION] Level reports

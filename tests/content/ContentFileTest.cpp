@@ -7,6 +7,8 @@
 #include "ContentTestSupport.h"
 #include "content/ZoFileUtils.h"
 #include "storage/FileOperation.h"
+#include "support/FileFaults.h"
+#include "support/RegressionInputs.h"
 
 namespace {
 using nlohmann::json;
@@ -162,3 +164,52 @@ TEST(ShippedContentTest, TheAssetContentLoadsWithoutARefusal) {
 }
 
 }  // namespace
+
+// Every step of a cache save fails in turn: the previous cache still reads whole, and the game
+// goes on (the next save, with no fault, replaces it).
+TEST_F(ContentFileTest, AFailedCacheSaveAtAnyStepKeepsThePreviousCache) {
+    const MapCatalogue both = ZoFileUtils::readMapFromFile();
+    ZoFileUtils::saveMapToFile(both.getMaps());
+    const json previous = catalogueJson(ZoFileUtils::readMapFromFile());
+    const std::vector<GameMap*> firstOnly = {both.getMaps()[0]};
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        FileFault fault(n, FileFault::writes());
+        contenttest::LogCapture log;
+        ZoFileUtils::saveMapToFile(firstOnly);
+        if (!fault.fired()) break;
+        ++failures;
+        EXPECT_EQ(log.count({"CONTENT: [mapObjects.txt] not written; the previous cache stays"}), 1u) << "step " << n;
+        EXPECT_EQ(catalogueJson(ZoFileUtils::readMapFromFile()), previous) << "step " << n;
+    }
+    EXPECT_GE(failures, 4);
+    EXPECT_EQ(mapIds(ZoFileUtils::readMapFromFile()), std::vector<int>{1});
+}
+
+// Levels that cannot be played (kept as fuzz regressions) are refused by the loader with one
+// line naming the map, the level and the reason; the rest of the content loads.
+TEST_F(ContentFileTest, UnplayableLevelsOfTheCacheAreRefusedWithMapLevelAndReason) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"no-mission.json", "no mission"},
+        {"four-missions.json", "more than three missions"},
+        {"limit-zero.json", "the limit is 0"},
+    };
+    for (const auto& [file, reason] : cases) {
+        writeCache(regressionInput("content_cache", file));
+        contenttest::LogCapture log;
+        const MapCatalogue catalogue = ZoFileUtils::readMapFromFile();
+        EXPECT_EQ(log.lines.size(), 1u) << file;
+        EXPECT_EQ(log.count({"CONTENT: [mapObjects.txt] map 1 level 2 refused: " + reason}), 1u) << file;
+        ASSERT_EQ(mapIds(catalogue), (std::vector<int>{1, 2})) << file;
+        EXPECT_EQ(catalogue.findLevel(1, 2), nullptr) << file;
+        EXPECT_NE(catalogue.findLevel(1, 3), nullptr) << file;
+    }
+}
+
+TEST_F(ContentFileTest, ACacheNestedTooDeepIsRefusedAndTheAssetIsRead) {
+    writeCache(regressionInput("content_cache", "deep-nesting.json"));
+    contenttest::LogCapture log;
+    const MapCatalogue catalogue = ZoFileUtils::readMapFromFile();
+    EXPECT_EQ(log.count({"JSON: [mapObjects.txt] nests deeper than 64 levels; refused"}), 1u);
+    EXPECT_EQ(mapIds(catalogue), (std::vector<int>{1, 2}));
+}

@@ -6,7 +6,7 @@
 #include "content/ZoFileUtils.h"
 #include "editor/EditorFixture.h"
 #include "engine/Settings.h"
-#include "sdk/desktop/backend/DeviceIdentity.h"
+#include "sdk/websocket/DeviceIdentity.h"
 #include "storage/FileOperation.h"
 
 namespace {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "engine/Settings.h"
 #include "player/Player.h"
 #include "storage/rwfile.h"
+#include "support/FileFaults.h"
 
 namespace {
 using nlohmann::json;
@@ -184,11 +183,12 @@ TEST_F(PlayerFileTest, AFileScrambledWithAnotherKeyIsKeptAsideNotOverwritten) {
 TEST_F(PlayerFileTest, AFailedSaveIsLoggedAndLeavesThePreviousFile) {
     Player(sampleRecord()).save();
     const std::string before = rawPlayerFile();
-    const std::string blocker = FileOperation::fullPath("player.txt") + ".tmp" + std::to_string(getpid());
-    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
     playertest::LogCapture log;
-    Player().save();
-    rmdir(blocker.c_str());
+    {
+        FileFault writeFails(1, {engine::FileStep::WRITE});
+        Player().save();
+        EXPECT_TRUE(writeFails.fired());
+    }
     EXPECT_EQ(log.count("PLAYER: [player.txt] not saved; the previous file stays"), 1u);
     EXPECT_EQ(rawPlayerFile(), before);
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "PlayerTestSupport.h"
 #include "engine/Settings.h"
 #include "storage/rwfile.h"
+#include "support/FileFaults.h"
 
 namespace {
 
@@ -62,18 +61,29 @@ TEST_F(ScrambleTest, TheKeyComesFromTheSettings) {
     EXPECT_EQ(rwfile::encryptDecrypt("secret"), xorWith("secret", "Q7z"));
 }
 
-TEST_F(ScrambleTest, AKeyOfTheWrongLengthIsLoggedWithoutItsValueAndTheDefaultIsUsed) {
+// No built-in key stands in for a wrong one: files scrambled with the real key would read as
+// garbage and be overwritten. The fault is reported (the program refuses to start on it) and
+// scrambled files are left alone.
+TEST_F(ScrambleTest, AKeyOfTheWrongLengthIsAFaultAndScrambledFilesAreLeftAlone) {
+    ASSERT_TRUE(FileOperation::writeToFile("kept.txt", "previous", true));
+    const std::string stored = FileOperation::readFromFile("kept.txt", false);
+    EXPECT_EQ(rwfile::scrambleKeyFault(), "");
     for (const std::string bad : {"", "ab", "abcd"}) {
         KeyScope key(bad);
         playertest::LogCapture log;
-        EXPECT_EQ(rwfile::encryptDecrypt("secret"), xorWith("secret", "kLt")) << bad;
-        EXPECT_EQ(rwfile::encryptDecrypt("again"), xorWith("again", "kLt"));
+        EXPECT_EQ(rwfile::scrambleKeyFault(),
+                  "setting \"file_scramble_key\" has " + std::to_string(bad.size()) + " bytes instead of 3");
+        EXPECT_EQ(rwfile::encryptDecrypt("secret"), "") << bad;
+        EXPECT_FALSE(FileOperation::writeToFile("kept.txt", "next", true));
+        EXPECT_EQ(FileOperation::readExisting("kept.txt", true), std::nullopt);
+        EXPECT_EQ(FileOperation::readFromFile("kept.txt", false), stored);
         ASSERT_EQ(log.lines().size(), 1u) << "bad key of " << bad.size() << " bytes";
         EXPECT_EQ(log.count("\"file_scramble_key\" has " + std::to_string(bad.size()) + " bytes"), 1u);
         if (!bad.empty()) {
             EXPECT_EQ(log.lines()[0].find(bad), std::string::npos);
         }
     }
+    EXPECT_EQ(FileOperation::readFromFile("kept.txt", true), "previous");
 }
 
 TEST_F(ScrambleTest, FilesLiveUnderABackslashNameAndReadAsEmptyWhenMissing) {
@@ -86,12 +96,12 @@ TEST_F(ScrambleTest, FilesLiveUnderABackslashNameAndReadAsEmptyWhenMissing) {
 
 TEST_F(ScrambleTest, AFailedWriteIsLoggedAndKeepsThePreviousFile) {
     ASSERT_TRUE(FileOperation::writeToFile("kept.txt", "previous", false));
-    // A directory where the writer's temporary file would go makes the write fail.
-    const std::string blocker = FileOperation::fullPath("kept.txt") + ".tmp" + std::to_string(getpid());
-    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
     playertest::LogCapture log;
-    EXPECT_FALSE(FileOperation::writeToFile("kept.txt", "next", false));
-    rmdir(blocker.c_str());
+    {
+        FileFault renameFails(1, {engine::FileStep::RENAME});
+        EXPECT_FALSE(FileOperation::writeToFile("kept.txt", "next", false));
+        EXPECT_TRUE(renameFails.fired());
+    }
     EXPECT_EQ(log.count("FILEIO:"), 1u);
     EXPECT_EQ(FileOperation::readFromFile("kept.txt", false), "previous");
 }

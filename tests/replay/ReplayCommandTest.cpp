@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +17,7 @@
 #include "player/Player.h"
 #include "player/PlayerLevelInfo.h"
 #include "storage/FileOperation.h"
+#include "support/RegressionInputs.h"
 
 namespace {
 
@@ -27,6 +31,25 @@ std::string run(const std::string& arguments) {
         pclose(pipe);
     }
     return output;
+}
+
+struct Outcome {
+    int status = -1;  // the program's exit status, -1 when it did not exit normally
+    std::string errors;
+};
+
+// Runs the program with the environment assignments in front and returns how it ended and
+// what it printed on standard error.
+Outcome runForErrors(const std::string& environment, const std::string& arguments) {
+    const std::string command = environment + " " + std::string(KELO_KELOTILE_BINARY) + " " + arguments + " 2>&1 >/dev/null";
+    Outcome outcome;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) outcome.errors += buffer;
+        const int status = pclose(pipe);
+        if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+    }
+    return outcome;
 }
 
 // The player file of someone who has won the first level, as the game writes it.
@@ -158,6 +181,44 @@ TEST_F(ReplayCommandTest, ABrokenFileIsRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(replay::load(path, error).has_value());
     EXPECT_NE(error.find("header"), std::string::npos);
+}
+
+// Recordings that once threw a type error or cast a number that does not fit (kept as fuzz
+// regressions): each is refused with its reason and exit status 2, never an abort.
+TEST_F(ReplayCommandTest, BadRecordingsGiveAClearErrorAndAFailingExit) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"marker-is-text.jsonl", "not a recording (no header)"},
+        {"key-pressed-is-a-number.jsonl", "line 2 is not an event: \"p\" is not true or false"},
+        {"screen-size-huge.jsonl", "bad header: \"width\" is not a whole number in range"},
+        {"touch-far-beyond-float.jsonl", "line 2 is not an event: \"x\" is not a number in range"},
+        {"seed-negative.jsonl", "bad header: \"seed\" is not a whole number in range"},
+        {"deep-nesting.jsonl", "line 2 is not an event: not a JSON object"},
+    };
+    for (const auto& [file, reason] : cases) {
+        const std::string input = regressionPath("replay", file);
+        std::string error;
+        EXPECT_FALSE(replay::load(input, error).has_value()) << file;
+        EXPECT_EQ(error, reason) << file;
+        const Outcome outcome = runForErrors("", "--replay " + input);
+        EXPECT_EQ(outcome.status, 2) << file << ": " << outcome.errors;
+        EXPECT_NE(outcome.errors.find("kelotile: " + input + ": " + reason), std::string::npos) << outcome.errors;
+    }
+}
+
+// No key is built in to stand in for a wrong one, so the program refuses to start on it.
+TEST_F(ReplayCommandTest, AScramblingKeyOfTheWrongLengthStopsTheProgramAtStart) {
+    header();
+    file.close();
+    for (const char* key : {"ab", "abcd"}) {
+        const Outcome outcome = runForErrors(std::string("KELO_FILE_SCRAMBLE_KEY=") + key, "--replay " + path);
+        EXPECT_EQ(outcome.status, 1) << key;
+        EXPECT_NE(outcome.errors.find("setting \"file_scramble_key\" has " + std::to_string(std::string(key).size()) +
+                                      " bytes instead of 3"),
+                  std::string::npos)
+            << outcome.errors;
+        EXPECT_EQ(outcome.errors.find(key), std::string::npos) << "the key's value is never shown";
+    }
+    EXPECT_EQ(runForErrors("", "--replay " + path).status, 0);
 }
 
 }  // namespace

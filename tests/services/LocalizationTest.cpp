@@ -8,6 +8,7 @@
 #include "ServicesTestSupport.h"
 #include "engine/Device.h"
 #include "services/Localization.h"
+#include "support/RegressionInputs.h"
 
 namespace {
 
@@ -123,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenFileCase{"InvalidUtf8", true, "{\"HELLO\": \"Hel\xc3\x28lo\"}"},
                       BrokenFileCase{"CutInTheMiddle", true, R"({"HELLO": "Hello", "A": {"B": })"}),
     [](const ::testing::TestParamInfo<BrokenFileCase>& info) { return info.param.name; });
+
+TEST_F(LocalizationTest, AFileNestedTooDeepIsRefusedBeforeItIsParsed) {
+    assets_.write("localization/en.json", regressionInput("language_file", "deep-nesting.json"));
+    LogCapture log;
+    Localization* texts = load(engine::LanguageType::ENGLISH);
+    EXPECT_EQ(log.count("JSON: [localization/en.json] nests deeper than 64 levels; refused"), 1u);
+    EXPECT_EQ(texts->localize("Level_desc"), "Level_desc");
+}
 
 struct FormatCase {
     const char* text;

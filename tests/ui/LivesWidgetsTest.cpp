@@ -183,6 +183,28 @@ TEST_F(LivesWidgetsTest, ALifeBarShowsAndSettlesTheRecordItIsBuiltOn) {
     }
 }
 
+// A timer start read from a file may be any 64-bit number; the life bar's difference to the
+// clock must not overflow. Far in the past all lives are back; far in the future (a clock set
+// back) the countdown runs, within two periods.
+TEST_F(LivesWidgetsTest, ALifeTimerAtEitherEndOfTheClockNeitherOverflowsNorStops) {
+    clearScene();
+    setRecord(2, kNoTimer, 10);
+    player->timeInfo->lastLiveMillis = std::numeric_limits<std::int64_t>::min();
+    EXPECT_EQ(buildLifeBar()->counterLabel->getString(), "5");
+    EXPECT_EQ(player->timeInfo->lastLiveMillis, 0);
+
+    clearScene();
+    setRecord(2, kNoTimer, 10);
+    player->timeInfo->lastLiveMillis = std::numeric_limits<std::int64_t>::max();
+    LifeBar* bar = buildLifeBar();
+    EXPECT_EQ(player->gameInfo->lives, 2);
+    EXPECT_GT(bar->remaining, 0);
+    EXPECT_LE(bar->remaining, 2 * LifeBar::kSecondsPerLife);
+    EXPECT_GT(reminderDelay(), 0);
+    tick();
+    EXPECT_EQ(bar->counterLabel->getString().substr(0, 2), "2/");
+}
+
 struct TickCase {
     int lives, ticks;
     std::string shown;

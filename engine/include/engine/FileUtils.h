@@ -4,11 +4,20 @@
 //
 // A relative asset name ("sheets/foods.plist") is tried under each root joined with each search
 // path in order, then under each root alone. Absolute names are used as they are.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+// The steps of this layer that touch the file system, as a fault hook sees them.
+enum class FileStep { READ, CREATE, WRITE, SYNC, RENAME };
+
+// Asked before every step of readFile and writeFileAtomically; true makes that step fail as the
+// system would (errno EIO), so tests can fail the Nth write, rename or read and check that
+// nothing already stored is lost. Not for production use: it runs on every file access.
+using FileFaultHook = std::function<bool(FileStep step, const std::string& path)>;
 
 class FileUtils {
 public:
@@ -39,6 +48,11 @@ public:
     // the target, so a crash leaves the old or the new content, never a torn file.
     static bool writeFileAtomically(const std::string& path, const std::string& content);
     static bool fileExists(const std::string& path);
+    // True when anything (a file, a folder, an entry that cannot be looked at) has this name.
+    static bool pathTaken(const std::string& path);
+
+    // Installs the fault hook (an empty function removes it); returns the previous one.
+    static FileFaultHook setFaultHook(FileFaultHook hook);
 
 private:
     std::vector<std::string> roots_;

@@ -1,7 +1,9 @@
 #pragma once
-// Reader for XML property lists (dict, array, key, string, integer, real, true, false, date,
-// data as text). The result is a JSON value: dicts become objects, arrays arrays, scalars their
-// JSON kind. Malformed input gives a discarded value (is_discarded()).
+// Reader for XML property lists, as sprite-sheet packers write them. The XML itself is read by
+// pugixml; this maps the property list onto a JSON value: dict becomes an object (its <key>
+// elements name the values that follow them), array an array, string, date and data a string,
+// integer and real a number (the whole text must be the number), true and false a boolean.
+// Anything else, or nesting deeper than 64, gives a discarded value (is_discarded()).
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>

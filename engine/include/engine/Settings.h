@@ -17,6 +17,7 @@ public:
     static Settings& getInstance();
 
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    // The setting as a decimal int; defaultValue when it is absent, not a number or beyond an int.
     int getInt(const std::string& key, int defaultValue = 0) const;
 
     // Reads the sources again (hosts call it once the asset roots and writable path are known).

@@ -28,11 +28,16 @@ class SpriteFrameCache {
 public:
     static SpriteFrameCache& getInstance();
 
-    // Loads every frame of an atlas; a missing or malformed atlas is logged and adds nothing.
+    // Loads every frame of an atlas; a missing or malformed atlas is logged and adds nothing. A
+    // damaged frame (a rectangle that is not four numbers or has a negative size, an offset or
+    // source size that is not two numbers, a "rotated" that is not true or false) is logged with
+    // the atlas and the frame and left out; the other frames still load.
     // Returns the number of frames added.
     size_t addSpriteFramesWithFile(const std::string& plistFile);
-    // Parses atlas text whose page file is resolved relative to `directory`.
-    size_t addSpriteFramesWithText(const std::string& plistText, const std::string& directory);
+    // Parses atlas text whose page file is resolved relative to `directory`; source names the
+    // atlas in log lines (the directory when empty).
+    size_t addSpriteFramesWithText(const std::string& plistText, const std::string& directory,
+                                   const std::string& source = "");
 
     // Nothing for an unknown name; the first miss of each name is logged.
     std::shared_ptr<const SpriteFrame> getSpriteFrameByName(const std::string& name) const;

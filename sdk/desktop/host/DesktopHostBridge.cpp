@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
@@ -38,7 +39,7 @@ std::map<int, DesktopHostBridge::Pending> DesktopHostBridge::load() const {
     const std::string path = notificationsPath();
     const auto text = engine::FileUtils::readFile(path);
     if (!text) return pending;
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    const auto json = engine::parseBoundedJson(*text, kFileName);
     bool readable = json.is_object();
     for (auto it = readable ? json.begin() : json.end(); it != json.end(); ++it) {
         const auto& entry = it.value();

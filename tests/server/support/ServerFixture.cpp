@@ -19,6 +19,20 @@ ServerProcess& ServerFixture::startServer(const nlohmann::json& extra) {
     return *servers_.back();
 }
 
+Store& ServerFixture::store() {
+    if (!store_) {
+        db_ = openDatabase(database_->url());
+        store_ = std::make_unique<Store>(*db_, [] { return std::string("from-test"); });
+    }
+    return *store_;
+}
+
+nlohmann::json logEvent(const std::string& eventKey, const nlohmann::json& fields) {
+    nlohmann::json frame = {{"@class", ".LogEventRequest"}, {"eventKey", eventKey}};
+    frame.update(fields);
+    return frame;
+}
+
 std::unique_ptr<WsClient> ServerFixture::openClient(int port) {
     auto client = std::make_unique<WsClient>(port ? port : servers_.at(0)->port());
     client->open();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server/storage/Store.h"
 #include "support/ServerProcess.h"
 #include "support/TestDatabase.h"
 #include "support/WsClient.h"
@@ -22,9 +23,17 @@ protected:
     // A connection to the first server that passed the handshake.
     std::unique_ptr<WsClient> openClient(int port = 0);
 
+    // The test's own connection to the server's database, to look behind the protocol.
+    Store& store();
+
     std::unique_ptr<TestDatabase> database_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Store> store_;
     std::vector<std::unique_ptr<ServerProcess>> servers_;
 };
+
+// A ".LogEventRequest" of the event key with these fields.
+nlohmann::json logEvent(const std::string& eventKey, const nlohmann::json& fields = nlohmann::json::object());
 
 #define KELO_BOTH_BACKENDS(Suite)                                                                   \
     INSTANTIATE_TEST_SUITE_P(, Suite,                                                               \

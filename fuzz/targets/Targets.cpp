@@ -1,0 +1,23 @@
+#include "FuzzSupport.h"
+#include "targets/Targets.h"
+
+namespace fuzz {
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all = {
+        {"content_cache", runContentCache}, {"player_file", runPlayerFile}, {"language_file", runLanguageFile},
+        {"atlas", runAtlas},                {"settings", runSettings},      {"replay", runReplay},
+        {"backend_answer", runBackendAnswer},
+        // The server's request parser comes here once the server exists.
+    };
+    return all;
+}
+
+const Target* findTarget(std::string_view name) {
+    for (const Target& target : targets()) {
+        if (name == target.name) return &target;
+    }
+    return nullptr;
+}
+
+}  // namespace fuzz
