@@ -10,7 +10,6 @@ using Connection = GSHelper::Connection;
 using Response = GSHelper::Response;
 
 struct State {
-    const GSHelper* startedFor = nullptr;  // the client the session was started on
     std::string deviceId;
     std::string line = "server: offline";
 };
@@ -49,12 +48,11 @@ void start() {
         state().line = "server: signed in";
         return;
     }
-    if (state().startedFor == client) return;
     if (!InternetStatus::hasInternetConnection()) {
         state().line = "server: offline";
         return;
     }
-    state().startedFor = client;
+    // Starting again while a start is under way only hands the connection the same call-backs.
     state().line = "server: connecting";
     client->initialiseConnection(&onAvailable, nullptr);
 }

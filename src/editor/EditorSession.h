@@ -9,8 +9,8 @@
 
 namespace editorsession {
 
-// Starts the session, unless one is up already (the game's splash may have started it); without
-// internet it stays offline.
+// Starts the session, unless one is signed in already (the game's splash may have done it);
+// without internet it stays offline.
 void start();
 // One line for the editor's screens: "server: signed in (device 3f9a...)", "server: offline", ...
 std::string status();

@@ -149,12 +149,12 @@ void LevelDesignView::initOptions(SaveCallback onSave, CancelCallback onCancel, 
 }
 
 Button* LevelDesignView::addRowHeader(const std::string& title, float y, int tag) {
-    const float dw = getContentSize().width;
+    // No taller than the gap above the row below, however wide the designer is.
+    const float side = std::min(getContentSize().width * 0.1f, getContentSize().height * 0.055f);
     editorui::label(this, title, FONT_SIZE_MAX, {{0, 1}, getProportionalPosition(0.03f, y), getProportionalSize(0.8f, 0.05f)},
                     TextHAlignment::LEFT);
-    return editorui::button(this, "addButton.png", "", FONT_SIZE_MIN,
-                            {{0, 1}, getProportionalPosition(0.88f, y), {dw * 0.1f, dw * 0.1f}}, tag, this,
-                            &LevelDesignView::onAddButton);
+    return editorui::button(this, "addButton.png", "", FONT_SIZE_MIN, {{0, 1}, getProportionalPosition(0.88f, y), {side, side}},
+                            tag, this, &LevelDesignView::onAddButton);
 }
 
 void LevelDesignView::addBottomButtons() {

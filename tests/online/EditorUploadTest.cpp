@@ -40,9 +40,15 @@ protected:
         server->settings()["authors"] = {deviceId()};
         ASSERT_TRUE(restartServer());
     }
-    // The editor, opened over the entrance of a signed-in game, on level 2 of map 1.
+    // Launches as `kelotile --editor` does: the game's launch, then the editor in place of its
+    // first scene, which signs this device in by itself.
+    void launchEditor(const std::string& dataDir) {
+        launch(dataDir);
+        openEditor();
+    }
+    // Level 2 of map 1 in the designer, from the editor's map list.
     LevelDesignView* designFirstMapsSecondLevel(DetailedMapView*& page) {
-        MapListScene* scene = openEditor();
+        MapListScene* scene = editor();
         if (!scene) return nullptr;
         for (engine::Button* button : scene->mapListView->mapButtons) {
             if (button->getTitleText().rfind("id: 1 name: ", 0) == 0) tap(button);
@@ -69,8 +75,10 @@ protected:
 
 TEST_F(EditorUpload, AnAuthorsLevelAndMapReachASecondPlayerAtTheirNextLaunch) {
     makeAuthor();
-    ASSERT_TRUE(launchToEntrance(freshDir("author")));
-    ASSERT_TRUE(pumpUntil(contentCached));
+    launchEditor(freshDir("author"));
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return editor()->statusLabel->getString() == "server: signed in (device " + deviceId() + ")"; }))
+        << editor()->statusLabel->getString();
     const long long before = contentVersion();
 
     DetailedMapView* page = nullptr;
@@ -115,8 +123,10 @@ TEST_F(EditorUpload, AnAuthorsLevelAndMapReachASecondPlayerAtTheirNextLaunch) {
 }
 
 TEST_F(EditorUpload, ANonAuthorsUploadChangesNothingAndSaysWhy) {
+    // Over a game signed in by its own splash this time.
     ASSERT_TRUE(launchToEntrance(freshDir("player")));
     ASSERT_TRUE(pumpUntil(contentCached));
+    openEditor();
     const long long version = contentVersion();
     const nlohmann::json map = storedMap(1);
     ASSERT_FALSE(map.is_null());
