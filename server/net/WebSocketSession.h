@@ -16,6 +16,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "server/net/HttpRoute.h"
 #include "server/service/Connection.h"
 
 namespace keloserver {
@@ -49,6 +50,8 @@ private:
     void readUpgrade();
     void onUpgradeRead(boost::beast::error_code error);
     void refuseHttp(boost::beast::http::status status, const char* body);
+    void serveHttp(HttpRoute& route, const std::string& path);
+    void writeHttp(HttpResponse response, const std::string& path);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void onRead(boost::beast::error_code error);
