@@ -16,7 +16,7 @@ Plan postLevelScore(const ServiceContext&, const RequestView& request) {
             store.postScore(player, map, level, score, nowMs());
             return plan::scriptData(nlohmann::json::object());
         },
-        true);
+        Resend::Harmless);
 }
 
 Plan leaderboardData(const ServiceContext&, const RequestView& request) {
@@ -42,7 +42,7 @@ Plan leaderboardData(const ServiceContext&, const RequestView& request) {
             outcome.answer = {{protocol::field::kLeaderboardShortCode, code}, {protocol::field::kData, data}};
             return outcome;
         },
-        false);
+        Resend::Reads);
 }
 
 Plan pushRegistration(const ServiceContext&, const RequestView& request) {
@@ -57,7 +57,7 @@ Plan pushRegistration(const ServiceContext&, const RequestView& request) {
                               {protocol::kScriptData, nlohmann::json::object()}};
             return outcome;
         },
-        true);
+        Resend::Harmless);
 }
 
 }  // namespace keloserver

@@ -16,6 +16,13 @@ namespace {
 using namespace engine;
 
 const char* kTomatoMission = R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])";
+const char* kSixKinds = R"([
+    {"dynamicObjectType":"DEFAULT","objectName":"APPLE","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"EGG","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"CORN","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"FISH","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"MILK","probability":16},
+    {"dynamicObjectType":"DEFAULT","objectName":"RICE","probability":16}])";
 
 // The bottom row's cells from column 0 on: a lying line.
 std::vector<int> bottomRow(int length) {
@@ -81,13 +88,7 @@ TEST_F(GameSceneTest, TilesScoreThreeExceptRottenOnes) {
 
 TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
     // Six kinds, so the refill almost never deals a row of one kind that would score as well.
-    level = makeLevel("MOVE", 20, kTomatoMission, 2, 3, R"([
-        {"dynamicObjectType":"DEFAULT","objectName":"APPLE","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"EGG","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"CORN","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"FISH","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"MILK","probability":16},
-        {"dynamicObjectType":"DEFAULT","objectName":"RICE","probability":16}])");
+    level = makeLevel("MOVE", 20, kTomatoMission, 2, 3, kSixKinds);
     open(level.get());
     runtime.step(1.0);  // the first row check
     auto codes = boardWithoutFigures();
@@ -181,12 +182,19 @@ TEST_F(GameSceneTest, LevelWithoutMissionsIsWonWhenItsLimitRunsOut) {
 }
 
 TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtySixPoints) {
-    level = makeLevel("MOVE", 4, kTomatoMission);
+    // Six kinds, so the refill does not deal a row of one kind that would score as well.
+    level = makeLevel("MOVE", 4, R"([{"missionCount":4,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 2, 3,
+                      kSixKinds);
     open(level.get());
     runtime.step(0.5);
-    const int before = game->starBar->point;
-    game->targetBars[0]->setCollectedTotal(10);
-    EXPECT_EQ(game->timeBar->count, 3);  // the winning move
+    auto codes = boardWithoutFigures();
+    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;
+    setBoard(codes);
+    runtime.step(0.5);
+    dragOverCells({0, 1, 2, 3});  // the winning move: its four tomatoes finish the mission
+    runtime.step(0.31);
+    const int before = game->starBar->point;  // the tomatoes' own points are in
+    EXPECT_EQ(game->timeBar->count, 3);  // the winning move is counted
     runtime.step(0.41);
     EXPECT_EQ(game->starBar->point - before, 24);  // 0.2 s apart
     runtime.step(0.2);
