@@ -3,7 +3,6 @@
 // restart in the middle of a level goes unnoticed by the player, and one player has one session.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 
 #include <optional>
 #include <string>
@@ -27,30 +26,9 @@
 
 namespace {
 using onlinetest::OnlineFixture;
+using onlinetest::storedNumber;
 using Connection = sdk::backend::Connection;
 using Response = sdk::backend::Response;
-
-// One whole number from the server's database, read as the server left it; nothing when the
-// row is not there.
-std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
-                                      const std::vector<std::string>& values) {
-    sqlite3* db = nullptr;
-    std::optional<long long> found;
-    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-            for (size_t i = 0; i < values.size(); ++i) {
-                sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
-            }
-            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                found = sqlite3_column_int64(statement, 0);
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return found;
-}
 
 class GameAgainstServerTest : public OnlineFixture {
 protected:
