@@ -21,7 +21,7 @@
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
 #include "sdk/desktop/social/DesktopSocialLogin.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/WebSocketConnection.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {

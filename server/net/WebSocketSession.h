@@ -1,5 +1,6 @@
 #pragma once
-// One client socket: the HTTP upgrade on /ws, then WebSocket text frames in and out, on its own
+// One client socket: the HTTP upgrade on /ws (or one GET of the web build's files, when the server
+// serves them), then WebSocket text frames in and out, on its own
 // strand. It owns the Connection that does the talking and gives it a Transport: an outgoing
 // queue written one frame at a time, a close after the queue is sent, the handshake and idle
 // time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
@@ -50,6 +51,9 @@ private:
     void readUpgrade();
     void onUpgradeRead(boost::beast::error_code error);
     void refuseHttp(boost::beast::http::status status, const char* body);
+    // A GET of the web build's files (the settings' web root), then the connection closes.
+    void serveFile();
+    // A request of a route of the service (HttpRoute.h), then the connection closes.
     void serveHttp(HttpRoute& route, const std::string& path);
     void writeHttp(HttpResponse response, const std::string& path);
     void onAccepted(boost::beast::error_code error);

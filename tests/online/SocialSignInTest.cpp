@@ -16,7 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Settings.h"
 #include "player/Player.h"
-#include "sdk/desktop/backend/DeviceIdentity.h"
+#include "sdk/websocket/DeviceIdentity.h"
 #include "sdk/desktop/social/DesktopSocialLogin.h"
 #include "sdk/host/HostBridge.h"
 #include "services/FBHelper.h"
