@@ -48,6 +48,8 @@ Server::Server(ServerSettings settings)
         service_->addHttpRoute(*identity_);
         logLine("identity provider: on, at /identity/ for app " + settings_.identity.appId);
     }
+    collector_ = std::make_unique<collector::AnalyticsCollector>(*storage_);
+    service_->addHttpRoute(*collector_);
     if (isPostgresUrl(settings_.database))
         news_ = std::make_unique<SessionNewsListener>(
             settings_.database,

@@ -11,6 +11,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "server/config/Settings.h"
+#include "server/collector/AnalyticsCollector.h"
 #include "server/identity/IdentityProvider.h"
 #include "server/net/Listener.h"
 #include "server/service/Service.h"
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<StoragePool> storage_;
     std::unique_ptr<Service> service_;
     std::unique_ptr<identity::IdentityProvider> identity_;
+    std::unique_ptr<collector::AnalyticsCollector> collector_;
     std::unique_ptr<SessionNewsListener> news_;
     std::shared_ptr<Listener> listener_;
     boost::asio::signal_set signals_;

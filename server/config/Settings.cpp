@@ -317,7 +317,11 @@ std::string usage() {
            "  --database URL     sqlite:PATH (default DATA_DIR/kelotile-server.db) or postgresql://...\n"
            "  --web-root DIR     also serve the files of DIR over HTTP GET (the browser build's site)\n"
            "Every setting may also come from KELO_SERVER_<NAME> in the environment (see server/README.md).\n"
-           "When ready it prints \"listening on HOST:PORT\" on standard output.\n";
+           "When ready it prints \"listening on HOST:PORT\" on standard output.\n"
+           "\n"
+           "kelotile-server report [--days N] [--config FILE] [--data-dir DIR] [--database URL]\n"
+           "  prints the analytics collected at /batch and /collect: screen views and events per day\n"
+           "  (UTC) of the last N days (default 7).\n";
 }
 
 }  // namespace keloserver

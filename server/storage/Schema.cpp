@@ -107,6 +107,22 @@ CREATE TABLE identity_tokens (
 );
 CREATE INDEX identity_tokens_by_code ON identity_tokens (code_hash);
 )sql",
+        // 3: the analytics collector's hits, in the order they came.
+        R"sql(
+CREATE TABLE analytics_hits (
+  hit_order BIGINT PRIMARY KEY,
+  received_ms BIGINT NOT NULL,
+  tracking_id TEXT NOT NULL,
+  client_id TEXT NOT NULL,
+  hit_type TEXT NOT NULL,
+  screen TEXT NOT NULL,
+  category TEXT NOT NULL,
+  action TEXT NOT NULL,
+  label TEXT NOT NULL,
+  value BIGINT
+);
+CREATE INDEX analytics_hits_by_time ON analytics_hits (received_ms);
+)sql",
     };
     return steps;
 }
