@@ -23,6 +23,7 @@
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
+#include "sdk/desktop/social/DesktopSocialLogin.h"
 #include "sdk/websocket/WebSocketConnection.h"
 
 namespace {
@@ -72,13 +73,15 @@ engine::LanguageType language(const Options& options) {
 }
 
 // The outside services' desktop stand-ins; the game starts them when it preloads. Social login
-// keeps the default of a platform without one. The backend is the game's own server, reached
-// over a WebSocket once the splash starts the session.
+// signs in through the game server's identity provider, in the system browser. The backend is
+// the game's own server, reached over a WebSocket once the splash starts the session.
 void installDesktopServices() {
     sdk::backend::WebSocketConnection::install();
     sdk::Analytics::setInstance(std::make_unique<sdk::DesktopAnalytics>(sdk::DesktopAnalytics::optionsFromSettings()));
     sdk::RewardedVideo::setInstance(std::make_unique<sdk::HouseVideo>());
     sdk::ReviewPrompt::setInstance(std::make_unique<sdk::DesktopReviewPrompt>());
+    sdk::SocialLogin::setInstance(
+        std::make_unique<sdk::DesktopSocialLogin>(sdk::DesktopSocialLogin::optionsFromSettings()));
 }
 
 std::uint64_t clockSeed() {

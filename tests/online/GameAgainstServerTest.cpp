@@ -25,6 +25,7 @@
 
 namespace {
 using onlinetest::OnlineFixture;
+using onlinetest::storedNumber;
 using Connection = sdk::backend::Connection;
 using Response = sdk::backend::Response;
 
@@ -186,6 +187,20 @@ TEST_F(GameAgainstServerTest, ASecondSignInOfThePlayerEndsTheFirstSession) {
     runtime.step(40.0);
     EXPECT_FALSE(GSHelper::getInstance()->getIsAuth());
     EXPECT_EQ(log.count("connected to the server"), 2u);
+}
+
+// The host's push token (the Android host's registerClient hands it to GSHelper::setPushToken)
+// travels with the next level report and is stored by the server for the player.
+TEST_F(GameAgainstServerTest, ThePushTokenReachesTheServerWithTheNextLevelReport) {
+    const std::string dir = freshDir("phone");
+    ASSERT_TRUE(launchToEntrance(dir));
+    GSHelper::getInstance()->setPushToken("push-token-of-the-phone");
+    winFirstLevel();
+    ASSERT_TRUE(pumpUntil([&] {
+        return storedNumber(database(), "SELECT COUNT(*) FROM push_registrations WHERE player_id = ? AND push_id = ?",
+                            {playerId(), "push-token-of-the-phone"}) == 1;
+    })) << server->log();
+    EXPECT_EQ(GSHelper::getInstance()->getPushToken(), "") << "a registered token is not sent again";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 // connection are made anew, the player record and the content are read from the data directory,
 // and the game launches (splash first).
 #include <functional>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,11 @@
 #include "support/game/GameFixture.h"
 
 namespace onlinetest {
+
+// One whole number from the server's SQLite database, read as the server left it; nothing when
+// the row is not there.
+std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
+                                      const std::vector<std::string>& values = {});
 
 class OnlineFixture : public GameFixture {
 protected:
