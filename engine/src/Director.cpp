@@ -94,7 +94,11 @@ void Director::runWithScene(Scene* scene) {
     setRunningScene(scene, true);
 }
 
-void Director::replaceScene(Scene* scene) {
+void Director::replaceScene(Scene* scene) { replaceWith(scene, Pending::REPLACE); }
+
+void Director::replaceSceneStack(Scene* scene) { replaceWith(scene, Pending::REPLACE_STACK); }
+
+void Director::replaceWith(Scene* scene, Pending how) {
     if (!scene) return;
     if (!runningScene_) {
         runWithScene(scene);
@@ -103,7 +107,7 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (pendingScene_) pendingScene_->release();
     pendingScene_ = scene;
-    pending_ = Pending::REPLACE;
+    pending_ = how;
 }
 
 void Director::pushScene(Scene* scene) {
@@ -127,9 +131,20 @@ void Director::applyPendingScene() {
     Scene* incoming = pendingScene_;
     pending_ = Pending::NONE;
     pendingScene_ = nullptr;
+    if (pending == Pending::REPLACE_STACK) {
+        // The scenes below the running one were exited when they were covered; they only need
+        // their clean-up and release. The running one goes as in a plain replace.
+        while (stack_.size() > 1) {
+            Scene* covered = stack_.front();
+            stack_.erase(stack_.begin());
+            covered->cleanup();
+            covered->release();
+        }
+    }
     switch (pending) {
         case Pending::NONE: return;
-        case Pending::REPLACE: {
+        case Pending::REPLACE:
+        case Pending::REPLACE_STACK: {
             Scene* outgoing = stack_.empty() ? nullptr : stack_.back();
             if (!stack_.empty()) stack_.pop_back();
             stack_.push_back(incoming);

@@ -1,6 +1,7 @@
 #include "engine/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Font.h"
@@ -18,6 +19,19 @@ float measure(FontAtlas& font, const std::u32string& text) {
         if (i + 1 < text.size()) width += font.getKerning(text[i], text[i + 1]);
     }
     return width;
+}
+
+// The widest word (run between spaces) of the text.
+float widestWord(FontAtlas& font, const std::u32string& text) {
+    float widest = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(U" \n", start);
+        if (end == std::u32string::npos) end = text.size();
+        widest = std::max(widest, measure(font, text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
 }
 
 // Greedy wrapping of one paragraph at spaces; a word wider than the line is cut between
@@ -130,18 +144,26 @@ std::vector<std::string> Label::getLines() {
     return lines;
 }
 
-FontAtlas* Label::atlas() const { return FontCache::getInstance().getAtlas(fontFile_, fontSize_ * contentScale()); }
+FontAtlas* Label::atlas() const { return FontCache::getInstance().getAtlas(fontFile_, drawnFontSize_ * contentScale()); }
 
-void Label::layout() {
-    if (!layoutDirty_) return;
-    layoutDirty_ = false;
-    FontAtlas& font = *atlas();
-    const float scale = contentScale();
-    const float wrapWidth =
-        (dimensions_.width > 0 ? dimensions_.width : maxLineWidth_) * scale;  // pixels of the font
+void Label::setMaxHeight(float height) {
+    maxHeight_ = std::max(0.0f, height);
+    markLayoutDirty();
+    layout();
+}
 
+bool Label::overflows() {
+    layout();
+    return overflows_;
+}
+
+float Label::getDrawnFontSize() {
+    layout();
+    return drawnFontSize_;
+}
+
+void Label::wrapAt(FontAtlas& font, const std::u32string& text, float wrapWidth) {
     lines_.clear();
-    const std::u32string text = decodeUtf8(text_);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(U'\n', start);
@@ -150,6 +172,31 @@ void Label::layout() {
         start = end + 1;
     }
     if (text.empty()) lines_.clear();
+}
+
+void Label::layout() {
+    if (!layoutDirty_) return;
+    layoutDirty_ = false;
+    const float scale = contentScale();
+    const float boxWidth = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    const float boxHeight = dimensions_.height > 0 ? dimensions_.height : maxHeight_;
+    const std::u32string text = decodeUtf8(text_);
+
+    // The largest whole size, from the font size down to the floor, at which no word is wider
+    // than the box and the wrapped lines are no taller than it; at the floor it is drawn anyway
+    // (words then cut between letters) and reported as overflowing.
+    const float floor = std::min(fontSize_, std::max(kSmallestFitSize, fontSize_ * kSmallestFitFraction));
+    drawnFontSize_ = fontSize_;
+    for (;;) {
+        FontAtlas& font = *atlas();
+        wrapAt(font, text, boxWidth * scale);
+        const bool wide = boxWidth > 0 && widestWord(font, text) > boxWidth * scale;
+        const bool tall = boxHeight > 0 && font.getLineHeight() / scale * static_cast<float>(lines_.size()) > boxHeight;
+        overflows_ = wide || tall;
+        if (!overflows_ || drawnFontSize_ - 1 < floor) break;
+        drawnFontSize_ = std::max(floor, std::floor(drawnFontSize_ - 1));
+    }
+    FontAtlas& font = *atlas();
 
     std::vector<float> widths;
     float widest = 0;

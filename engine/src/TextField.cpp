@@ -127,4 +127,13 @@ void TextField::refresh() {
     label_->setTextColor(color);
 }
 
+bool TextField::focusedIn(const Node* root) {
+    if (!root) return false;
+    if (const auto* field = dynamic_cast<const TextField*>(root); field && field->hasFocus()) return true;
+    for (const Node* child : root->getChildren()) {
+        if (focusedIn(child)) return true;
+    }
+    return false;
+}
+
 }  // namespace engine

@@ -21,7 +21,7 @@
 #include "engine/gl/GlRenderer.h"
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/WebSocketConnection.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
 
 namespace androidhost {

@@ -17,7 +17,7 @@ constexpr int kChannels = 16;
 
 class SdlAudioEngine final : public engine::AudioEngine {
 public:
-    SdlAudioEngine() : playing_(kChannels, 0) {}
+    SdlAudioEngine() : playing_(kChannels, 0), gains_(kChannels, 1.0f) {}
     ~SdlAudioEngine() override;
 
     void preloadEffect(const std::string& file) override { chunkFor(file); }
@@ -37,6 +37,9 @@ private:
     // The id of the effect each channel last started: a finished effect's id never stops the
     // next effect on its channel.
     std::vector<unsigned int> playing_;
+    // The gain each channel's effect was started with: a change of the effects volume keeps a
+    // quiet loop quiet.
+    std::vector<float> gains_;
     unsigned int lastId_ = 0;
     float volume_ = 1.0f;
 };
@@ -72,6 +75,7 @@ unsigned int SdlAudioEngine::playEffect(const std::string& file, bool loop, floa
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0 || channel >= kChannels) return id;
     playing_[static_cast<size_t>(channel)] = id;
+    gains_[static_cast<size_t>(channel)] = gain;
     Mix_Volume(channel, mixerVolume(volume_ * gain));
     const float right = std::clamp((pan + 1.0f) * 0.5f, 0.0f, 1.0f);
     Mix_SetPanning(channel, static_cast<Uint8>((1.0f - right) * 254), static_cast<Uint8>(right * 254));
@@ -89,7 +93,9 @@ void SdlAudioEngine::stopEffect(unsigned int id) {
 
 void SdlAudioEngine::setEffectsVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    Mix_Volume(-1, mixerVolume(volume_));
+    for (int channel = 0; channel < kChannels; ++channel) {
+        Mix_Volume(channel, mixerVolume(volume_ * gains_[static_cast<size_t>(channel)]));
+    }
 }
 
 }  // namespace

@@ -15,18 +15,7 @@ void pressAndRelease(engine::EventDispatcher& dispatcher, engine::KeyCode key) {
     dispatcher.dispatchKeyReleased(key);
 }
 
-bool hasFocusedTextField(const engine::Node* node) {
-    if (const auto* field = dynamic_cast<const engine::TextField*>(node); field && field->hasFocus()) return true;
-    for (const engine::Node* child : node->getChildren()) {
-        if (hasFocusedTextField(child)) return true;
-    }
-    return false;
-}
-
-bool textFieldHasFocus() {
-    const engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene && hasFocusedTextField(scene);
-}
+bool textFieldHasFocus() { return engine::TextField::focusedIn(engine::Director::getInstance()->getRunningScene()); }
 
 }  // namespace
 

@@ -20,7 +20,7 @@
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/WebSocketConnection.h"
 
 namespace {
 std::uint64_t& sessionSeedSlot() {

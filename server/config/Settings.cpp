@@ -27,6 +27,7 @@ const std::vector<std::vector<std::string>>& overridablePaths() {
     static const std::vector<std::vector<std::string>> paths = {
         {"listen"}, {"database"}, {"data_dir"}, {"api_key"}, {"api_secret"}, {"authors"},
         {"threads"}, {"database_connections"}, {"answer_memory_seconds"}, {"content_file"},
+        {"web_root"},
         {"limits", "message_bytes"}, {"limits", "upload_bytes"}, {"limits", "requests_per_second"},
         {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
         {"limits", "max_connections"},
@@ -213,6 +214,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         else if (flag == "--data-dir") line.dataDir = value();
         else if (flag == "--listen") line.listen = value();
         else if (flag == "--database") line.database = value();
+        else if (flag == "--web-root") line.webRoot = value();
         else throw SettingsError("unknown argument " + flag + " (see --help)");
     }
     return line;
@@ -239,7 +241,7 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     if (!configFile.empty()) {
         settings = readSettingsFile(configFile);
         configDir = fs::absolute(fs::path(configFile)).parent_path();
-        for (const char* key : {"data_dir", "content_file"})
+        for (const char* key : {"data_dir", "content_file", "web_root"})
             if (settings.contains(key) && settings[key].is_string())
                 settings[key] = relativeTo(configDir, settings[key].get<std::string>());
         if (settings.contains("database") && settings["database"].is_string()) {
@@ -254,6 +256,7 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     if (!line.dataDir.empty()) settings["data_dir"] = line.dataDir;
     if (!line.listen.empty()) settings["listen"] = line.listen;
     if (!line.database.empty()) settings["database"] = line.database;
+    if (!line.webRoot.empty()) settings["web_root"] = line.webRoot;
 
     ServerSettings out;
     out.dataDir = text(settings, {"data_dir"}, defaultDataDir(environment));
@@ -275,12 +278,13 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     out.answerMemorySeconds = number(settings, {"answer_memory_seconds"}, 3600, 1, 365.0 * 86400);
     out.socialAccounts = readSocialAccounts(settings);
     out.contentFile = text(settings, {"content_file"}, "");
+    out.webRoot = text(settings, {"web_root"}, "");
     return out;
 }
 
 std::string usage() {
     return "usage: kelotile-server [--config FILE] [--data-dir DIR] [--listen HOST:PORT] [--database URL]\n"
-           "                       [--help] [--version]\n"
+           "                       [--web-root DIR] [--help] [--version]\n"
            "\n"
            "The game's backend: a WebSocket end point at ws://HOST:PORT" +
            std::string(protocol::kEndpointPath) +
@@ -289,6 +293,7 @@ std::string usage() {
            "  --data-dir DIR     where the default SQLite database lives; default the XDG data folder\n"
            "  --listen HOST:PORT default 127.0.0.1:8787; port 0 picks a free port\n"
            "  --database URL     sqlite:PATH (default DATA_DIR/kelotile-server.db) or postgresql://...\n"
+           "  --web-root DIR     also serve the files of DIR over HTTP GET (the browser build's site)\n"
            "Every setting may also come from KELO_SERVER_<NAME> in the environment (see server/README.md).\n"
            "When ready it prints \"listening on HOST:PORT\" on standard output.\n";
 }

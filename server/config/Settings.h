@@ -53,6 +53,8 @@ struct ServerSettings {
     std::map<std::string, KnownAccount> socialAccounts;
     // The game's content file ({"objects": [...]}), loaded when the server's content is empty.
     std::string contentFile;
+    // The browser build's folder (build-web/site), served over HTTP GET beside /ws; empty: none.
+    std::string webRoot;
 };
 
 struct CommandLine {
@@ -60,6 +62,7 @@ struct CommandLine {
     std::string dataDir;
     std::string listen;
     std::string database;
+    std::string webRoot;
     bool help = false;
     bool version = false;
 };

@@ -5,6 +5,7 @@
 
 #include "protocol/Limits.h"
 #include "protocol/Messages.h"
+#include "server/net/StaticFiles.h"
 #include "server/service/Log.h"
 
 namespace keloserver {
@@ -88,6 +89,10 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     const std::string target(upgrade_.target());
     const std::string path = target.substr(0, target.find('?'));
     if (path != protocol::kEndpointPath) {
+        if (!service_.settings().webRoot.empty()) {
+            serveFile();
+            return;
+        }
         refuseHttp(http::status::not_found, "The game's backend is at /ws.\n");
         return;
     }
@@ -107,6 +112,15 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     ws_.text(true);
     ws_.control_callback([this](websocket::frame_type, beast::string_view) { lastHeard_ = Clock::now(); });
     ws_.async_accept(upgrade_, [self = shared_from_this()](beast::error_code error) { self->onAccepted(error); });
+}
+
+void WebSocketSession::serveFile() {
+    refusal_ = std::make_shared<http::response<http::string_body>>(web::answer(service_.settings().webRoot, upgrade_));
+    refusal_->keep_alive(false);
+    const auto status = refusal_->result_int();
+    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), status](beast::error_code, std::size_t) {
+        self->finish("HTTP " + std::to_string(status) + " for " + std::string(self->upgrade_.target()));
+    });
 }
 
 void WebSocketSession::refuseHttp(http::status status, const char* body) {

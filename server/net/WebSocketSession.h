@@ -1,5 +1,6 @@
 #pragma once
-// One client socket: the HTTP upgrade on /ws, then WebSocket text frames in and out, on its own
+// One client socket: the HTTP upgrade on /ws (or one GET of the web build's files, when the server
+// serves them), then WebSocket text frames in and out, on its own
 // strand. It owns the Connection that does the talking and gives it a Transport: an outgoing
 // queue written one frame at a time, a close after the queue is sent, the handshake and idle
 // time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
@@ -49,6 +50,8 @@ private:
     void readUpgrade();
     void onUpgradeRead(boost::beast::error_code error);
     void refuseHttp(boost::beast::http::status status, const char* body);
+    // A GET of the web build's files (the settings' web root), then the connection closes.
+    void serveFile();
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void onRead(boost::beast::error_code error);

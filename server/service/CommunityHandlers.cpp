@@ -26,7 +26,7 @@ Plan postLevelScore(const ServiceContext&, const RequestView& request) {
             store.postScore(player, map, level, score, nowMs());
             return plan::scriptData(nlohmann::json::object());
         },
-        true);
+        Resend::Harmless);
 }
 
 Plan leaderboardData(const ServiceContext&, const RequestView& request) {
@@ -52,7 +52,7 @@ Plan leaderboardData(const ServiceContext&, const RequestView& request) {
                 outcome.answer[protocol::field::kPlayerEntry] = rowJson(own->first, own->second);
             return outcome;
         },
-        false);
+        Resend::Reads);
 }
 
 Plan pushRegistration(const ServiceContext&, const RequestView& request) {
@@ -67,7 +67,7 @@ Plan pushRegistration(const ServiceContext&, const RequestView& request) {
                               {protocol::kScriptData, nlohmann::json::object()}};
             return outcome;
         },
-        true);
+        Resend::Harmless);
 }
 
 }  // namespace keloserver

@@ -188,7 +188,7 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
                         Plan plan) {
     const std::string answerClass = rule.answerClass;
     StorageTask task = std::move(plan.task);
-    if (plan.remembered) task = remembering(playerId_, requestId, fingerprintOf(frame), std::move(task));
+    if (plan.resend == Resend::Remembered) task = remembering(playerId_, requestId, fingerprintOf(frame), std::move(task));
     ++inFlight_;
     if (plan.signsIn) signingIn_ = true;
 

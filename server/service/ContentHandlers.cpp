@@ -25,7 +25,7 @@ Plan checkGameMapVersion(const ServiceContext&, const RequestView& request) {
             const std::int64_t version = store.contentVersion();
             return plan::scriptData({{protocol::field::kMapList, store.maps()}, {protocol::field::kVersion, version}});
         },
-        false);
+        Resend::Reads);
 }
 
 Plan updateGameMap(const ServiceContext& context, const RequestView& request) {
@@ -45,7 +45,7 @@ Plan updateGameMap(const ServiceContext& context, const RequestView& request) {
             const std::int64_t version = store.putMap(mapId, map);
             return plan::scriptData({{protocol::field::kMapId, mapId}, {protocol::field::kVersion, version}});
         },
-        true);
+        Resend::Remembered);
 }
 
 Plan updateGameLevel(const ServiceContext& context, const RequestView& request) {
@@ -71,7 +71,7 @@ Plan updateGameLevel(const ServiceContext& context, const RequestView& request) 
                                      {protocol::field::kMapId, mapId},
                                      {protocol::field::kVersion, *version}});
         },
-        true);
+        Resend::Remembered);
 }
 
 }  // namespace keloserver

@@ -42,11 +42,11 @@ Plan refuse(nlohmann::json error) {
     return refused;
 }
 
-Plan forPlayer(const RequestView& request, StorageTask task, bool remembered) {
+Plan forPlayer(const RequestView& request, StorageTask task, Resend resend) {
     Plan planned;
     planned.routeKey = "player:" + request.playerId;
     planned.task = std::move(task);
-    planned.remembered = remembered;
+    planned.resend = resend;
     return planned;
 }
 

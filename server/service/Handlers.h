@@ -27,11 +27,24 @@ struct RequestView {
     const std::string& sessionTag;  // this connection, unique over all server instances
 };
 
+// What a request sent again (the same requestId and fields, as after a lost connection) does.
+enum class Resend {
+    // Only reads: answered afresh.
+    Reads,
+    // A write that, applied again, changes nothing and answers the same: a best-of merge (level
+    // entries, scores) or a registration found by its key. Remembering its answer would only cost
+    // a second write.
+    Harmless,
+    // A write that must not apply twice (a total, a whole record, a content version, whose old
+    // value could overwrite a newer one): its answer is stored with it and given again.
+    Remembered,
+};
+
 struct Plan {
     nlohmann::json refusal;  // an error object: answered at once and nothing stored
     std::string routeKey;    // storage worker choice: one player's tasks stay in order
     StorageTask task;
-    bool remembered = false;  // a write: a re-send with the same requestId is answered, not applied
+    Resend resend = Resend::Reads;
     bool signsIn = false;
 };
 
@@ -59,7 +72,7 @@ Plan pushRegistration(const ServiceContext& context, const RequestView& request)
 namespace plan {
 Plan refuse(nlohmann::json error);
 // A task for the signed-in player, routed by the player.
-Plan forPlayer(const RequestView& request, StorageTask task, bool remembered);
+Plan forPlayer(const RequestView& request, StorageTask task, Resend resend);
 // An answer of only script data.
 StorageOutcome scriptData(nlohmann::json data);
 StorageOutcome failure(nlohmann::json error);

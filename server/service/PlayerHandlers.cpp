@@ -45,7 +45,7 @@ std::string readLevelEntry(const std::string& text, LevelEntry& entry) {
 Plan getPlayerAllData(const ServiceContext&, const RequestView& request) {
     const std::string player = request.playerId;
     return plan::forPlayer(request, [player](Store& store) { return plan::scriptData(store.playerData(player)); },
-                           false);
+                           Resend::Reads);
 }
 
 Plan updatePlayerAllData(const ServiceContext&, const RequestView& request) {
@@ -69,7 +69,7 @@ Plan updatePlayerAllData(const ServiceContext&, const RequestView& request) {
             store.storePlayerData(player, profileText, timeText, gameText, displayName, nowMs());
             return plan::scriptData(nlohmann::json::object());
         },
-        true);
+        Resend::Remembered);
 }
 
 Plan updatePlayerLevelData(const ServiceContext&, const RequestView& request) {
@@ -91,7 +91,7 @@ Plan updatePlayerLevelData(const ServiceContext&, const RequestView& request) {
             return plan::scriptData(
                 {{protocol::field::kLevelId, entries.back().levelId}, {protocol::field::kMapId, entries.back().mapId}});
         },
-        true);
+        Resend::Harmless);
 }
 
 Plan updatePlayerGem(const ServiceContext&, const RequestView& request) {
@@ -103,7 +103,7 @@ Plan updatePlayerGem(const ServiceContext&, const RequestView& request) {
             store.storeGems(player, amount, nowMs());
             return plan::scriptData(nlohmann::json::object());
         },
-        true);
+        Resend::Remembered);
 }
 
 }  // namespace keloserver

@@ -15,7 +15,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
     // Another process (a second server on the same file, a backup) may hold the write lock for
     // a moment; wait for it rather than fail.
     sqlite3_busy_timeout(db_, 5000);
-    executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON");
+    executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+                  "PRAGMA cache_size=-65536; PRAGMA journal_size_limit=67108864; PRAGMA wal_autocheckpoint=" +
+                  std::to_string(SqliteCheckpointer::kBackstopPages));
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -101,6 +103,36 @@ void SqliteDatabase::begin() { run("BEGIN IMMEDIATE", {}); }
 void SqliteDatabase::commit() { run("COMMIT", {}); }
 void SqliteDatabase::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+SqliteCheckpointer::SqliteCheckpointer(const std::string& path, int intervalMs) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db_);
+        throw DatabaseError("cannot open the SQLite database " + path + " for checkpoints");
+    }
+    sqlite3_busy_timeout(db_, 1000);
+    thread_ = std::thread([this, intervalMs] { loop(intervalMs); });
+}
+
+SqliteCheckpointer::~SqliteCheckpointer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    sqlite3_close(db_);
+}
+
+void SqliteCheckpointer::loop(int intervalMs) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return stopping_; })) {
+        lock.unlock();
+        // PASSIVE copies what it can without waiting for the writer or any reader; a busy
+        // database just means more is left for the next round.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 }  // namespace keloserver

@@ -1,7 +1,10 @@
 #pragma once
 // The embedded default: one SQLite file in write-ahead-log mode, synchronous FULL, so a
 // committed transaction is on disk before commit() returns.
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "server/storage/Database.h"
@@ -33,6 +36,28 @@ private:
 
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// Moves the write-ahead log into the database file on a thread and connection of its own, so the
+// writer's commits do not stop for it. The writer still checkpoints by itself when the log grows
+// past kBackstopPages: a checkpointer that cannot keep up never lets the log grow without end.
+class SqliteCheckpointer {
+public:
+    static constexpr int kBackstopPages = 16384;
+
+    SqliteCheckpointer(const std::string& path, int intervalMs);
+    ~SqliteCheckpointer();
+    SqliteCheckpointer(const SqliteCheckpointer&) = delete;
+    SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
+
+private:
+    void loop(int intervalMs);
+
+    sqlite3* db_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 }  // namespace keloserver

@@ -4,7 +4,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "server/storage/SqliteDatabase.h"
+
 namespace keloserver {
+namespace {
+constexpr int kCheckpointIntervalMs = 100;
+}  // namespace
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -120,6 +125,8 @@ StoragePool::StoragePool(const std::string& databaseUrl, std::size_t workers, st
                          LogLine log) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i)
         workers_.push_back(std::make_unique<StorageWorker>(databaseUrl, newId, log, 512));
+    if (databaseUrl.rfind("sqlite:", 0) == 0)
+        checkpointer_ = std::make_unique<SqliteCheckpointer>(databaseUrl.substr(7), kCheckpointIntervalMs);
 }
 
 StoragePool::~StoragePool() { stop(); }

@@ -24,6 +24,8 @@
 
 namespace keloserver {
 
+class SqliteCheckpointer;
+
 struct StorageOutcome {
     nlohmann::json answer;                   // the answer's fields, or {"error": ...}
     std::optional<SignedInPlayer> signedIn;  // set by the sign-in tasks
@@ -92,6 +94,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<StorageWorker>> workers_;
+    std::unique_ptr<SqliteCheckpointer> checkpointer_;
 };
 
 std::int64_t nowMs();

@@ -87,6 +87,12 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
         button->setTag(look.tag);
         button->setResponderParent(this);
         button->initOptions(&VoGameMenuScene::onButton, true, look.title);
+        if (look.tag == kFacebookTag) {
+            // The frame has the people icon in its left sixth (as the art pipeline draws it): a
+            // long title such as "Giriş Yap" must stay clear of it.
+            const Size frame = button->getContentSize();
+            button->setTitleArea(Rect(frame.width * 0.19f, frame.height * 0.1f, frame.width * 0.76f, frame.height * 0.8f));
+        }
         addChild(button);
     }
     if (InternetStatus::hasInternetConnection()) {

@@ -55,6 +55,9 @@ public:
     // Takes a life: starting a level costs one, whatever comes of it.
     static HelloWorld* create();
     ~HelloWorld() override;
+    // The level's music loop plays while the scene is on the screen.
+    void onEnter() override;
+    void onExit() override;
 
     // [SECTION] building
     void placeTiles();
@@ -158,6 +161,15 @@ private:
     void loadTutorialBoard(int step);
     void lockAllButTomatoes();
 
+    // The result of a won level into the player record (the life back, stars and score, the next
+    // level opened) and to the backend; a test play records nothing.
+    void recordWin();
+    // Ends the winning count-down at once, its points added, and records the win.
+    void settleWinNow();
+    // A recognised shape whose tiles are not collected yet.
+    bool shapePending_ = false;
+    // Inside the collection of a shape's tiles, before its move is counted.
+    bool removingShape_ = false;
     // Where the bars that slide off the screen at the end of a level return to on a continue.
     engine::Vec2 starBarHome_, bottomBarHome_;
     std::shared_ptr<engine::EventListenerTouchOneByOne> touchListener_;

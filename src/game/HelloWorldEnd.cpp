@@ -52,7 +52,9 @@ void HelloWorld::timeBarDidBeginCounting() {}
 
 void HelloWorld::timeBarDidEndCounting() {
     inputEnabled = false;
-    if (tileManager) tileManager->clearActiveTiles();
+    // A selection still being made is dropped; a shape already recognised, whose tiles are
+    // about to be collected, is the player's last move and counts.
+    if (tileManager && !shapePending_) tileManager->clearActiveTiles();
     timeBar->stopTimer();
     endGameAnimations();
 }
@@ -70,7 +72,7 @@ void HelloWorld::targetFinished() {
     progress.won = finishedTargetCount == static_cast<int>(targetBars.size());
     if (!progress.won) return;
     timeBar->stopTimer();
-    timeBar->fastFinishCounting();
+    timeBar->fastFinishCounting(removingShape_);
     timeBar->finished = true;
     timeBar->unscheduleMoveDecreaser();
     inputEnabled = false;
@@ -103,19 +105,15 @@ void HelloWorld::showEndGame() {
     endGameView = WidgetBuilder<EndGameView>::create()
                       .setBounds({0.5f, 0.5f}, {startX, H * 0.5f}, {dialogWidth, W * (won ? 1.24f : 1.4f)})
                       .addToParent(boardArea);
-    const std::string label = levelLabel(level->mapId, level->levelId);
-    auto& analytics = sdk::Analytics::getInstance();
+    // The level's loop gives way to the ending's own sound; a continue starts it again.
+    SoundPlayer* sound = SoundPlayer::getInstance();
+    sound->stopMusic(SoundNames::LEVEL_MUSIC);
+    sound->playSound(won ? SoundNames::WIN : SoundNames::LOSE);
     if (won) {
-        analytics.logEvent("GAME_EVENT", "LevelSuccess", label, progress.stars);
-        Player* player = Player::getInstance();
-        player->addLife(1, false);
-        if (openedFromDesigner == 0) {
-            player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, progress.stars, progress.score));
-            GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, progress.score);
-        }
-        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, progress.stars, level);
+        recordWin();
+        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, progress.stars, progress.score, level);
     } else {
-        analytics.logEvent("GAME_EVENT", "LevelFail", label, 1);
+        sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelFail", levelLabel(level->mapId, level->levelId), 1);
         endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, progress.collected, continueAvailable);
         timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
         starBarHome_ = starBar->getPosition();
@@ -138,6 +136,23 @@ void HelloWorld::showEndGame() {
     bottomBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(bottomBar, -1)}));
 }
 
+void HelloWorld::recordWin() {
+    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelSuccess", levelLabel(level->mapId, level->levelId), progress.stars);
+    Player* player = Player::getInstance();
+    player->addLife(1, false);
+    if (openedFromDesigner == 0) {
+        player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, progress.stars, progress.score));
+        GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, progress.score);
+    }
+}
+
+void HelloWorld::settleWinNow() {
+    const int unitsLeft = timeBar->stopFastCounting();
+    addPoints(unitsLeft * kPointsPerUnitLeft);
+    progress.ended = true;
+    recordWin();
+}
+
 void HelloWorld::continueGame(int kind) {
     continueAvailable = false;
     endGameShown = false;
@@ -145,6 +160,7 @@ void HelloWorld::continueGame(int kind) {
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);
     if (endGameView) endGameView->removeFromParent(true);
+    SoundPlayer::getInstance()->playMusic(SoundNames::LEVEL_MUSIC);
     bottomBar->runAction(MoveTo::create(kSlide, bottomBarHome_));
     starBar->runAction(MoveTo::create(kSlide, starBarHome_));
     if (lifeBar) lifeBar->removeFromParent(false);
@@ -161,10 +177,13 @@ void HelloWorld::continueGame(int kind) {
 
     const int grant = continueOfferOfKind(kind).amountFor(level->gameType);
     runSteps(kNewTimeBarDelay, {[this, grant] {
+        endGameView = nullptr;
+        // Missions finished within this second: the old bar is running the closing count-down
+        // that leads to the success page, and no new clock may start ticking under it.
+        if (progress.won) return;
         timeBar->delegate = nullptr;
         timeBar->stopTimer();
         timeBar->removeFromParent();
-        endGameView = nullptr;
         addTimeBar(grant);
     }});
 }

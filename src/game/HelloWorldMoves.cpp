@@ -37,12 +37,17 @@ void HelloWorld::activeTilesEndedCheckingValues(bool ok) {
         return;
     }
     SoundPlayer::getInstance()->playSound(SoundNames::MOVE);
+    shapePending_ = true;
     pacing.afterShape([this] { collapseShape(); }, [this] { collapseLines(); }, [this] { activateListeners(); });
 }
 
 void HelloWorld::collapseShape() {
     if (!tileManager) return;
+    shapePending_ = false;
+    // A mission finished by these tiles wins with this move not yet counted.
+    removingShape_ = true;
     tileManager->removeUsedObjects(collectedTilesTarget());
+    removingShape_ = false;
     timeBar->decreaseMoveCount();
     tileManager->changePoisonClassObjects();
 }
@@ -108,6 +113,8 @@ void HelloWorld::quitGame() {
 
 void HelloWorld::removeScene() {
     if (!tileManager) return;  // already left
+    // Left during the winning count-down (the back key): the level was won all the same.
+    if (progress.won && !progress.ended) settleWinNow();
     if (!endGameView) lastSnapshotSlot() = snapshot();
     // Pending steps of the move cycle are actions on this layer: stop them before the board goes.
     stopAllActions();

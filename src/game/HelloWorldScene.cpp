@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
+#include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "widgets/AppConstants.h"
 #include "widgets/WidgetBuilder.h"
@@ -114,6 +115,16 @@ bool HelloWorld::init() {
 }
 
 HelloWorld::~HelloWorld() { delete tileManager; }
+
+void HelloWorld::onEnter() {
+    LayerColor::onEnter();
+    if (!endGameShown) SoundPlayer::getInstance()->playMusic(SoundNames::LEVEL_MUSIC);
+}
+
+void HelloWorld::onExit() {
+    SoundPlayer::getInstance()->stopMusic(SoundNames::LEVEL_MUSIC);
+    LayerColor::onExit();
+}
 
 float HelloWorld::boardWidth() const { return boardArea->getContentSize().width; }
 board::CellLayout HelloWorld::cellLayout() const {

@@ -35,7 +35,7 @@ void StarBar::initOptions(const std::vector<int>& list) {
     for (const int threshold : thresholds) {
         const float x = w * static_cast<float>(threshold) / fullLength();
         Sprite* mark = barpictures::addFitted(this, "star_line.png", {0.5f, 1}, {x, h}, {h * 0.3f, h * 1.2f});
-        ShaderUtils::setBlurShader(mark);
+        ShaderUtils::showStarEarned(mark, false);
         starLines.push_back(mark);
     }
 }
@@ -45,7 +45,7 @@ void StarBar::setPoint(int newPoint) {
     pointLabel->setString(std::to_string(point));
     const std::array<int, 3> thresholds = levelrules::starThresholds(starPointList);
     for (size_t i = 0; i < thresholds.size(); ++i) {
-        if (thresholds[i] <= point) ShaderUtils::removeShaderProgram(starLines[i]);
+        if (thresholds[i] <= point) ShaderUtils::showStarEarned(starLines[i], true);
     }
     if (const int reached = levelrules::starsFor(point, thresholds)) starCount = reached;
     progressBar->runAction(ProgressTo::create(0.2f, static_cast<float>(point) / fullLength() * 100.0f));

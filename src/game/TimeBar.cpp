@@ -1,5 +1,7 @@
 #include "game/TimeBar.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/Action.h"
@@ -100,8 +102,8 @@ void TimeBar::decreaseMoveCount() {
     decreaseMoveInEveryFiveSeconds();
 }
 
-void TimeBar::fastFinishCounting() {
-    if (!isTimeMode) {
+void TimeBar::fastFinishCounting(bool winningMoveUncounted) {
+    if (!isTimeMode && winningMoveUncounted && count > 0) {
         --count;
         reportCount();
         showCount();
@@ -109,6 +111,15 @@ void TimeBar::fastFinishCounting() {
     progressBar->stopAllActions();
     unschedule(kIdleMoveKey);
     schedule([this](float dt) { fastCountDown(dt); }, 0.2f, kFastCountKey);
+}
+
+int TimeBar::stopFastCounting() {
+    unschedule(kFastCountKey);
+    const int left = std::max(0, count);
+    count = 0;
+    reportCount();
+    showCount();
+    return left;
 }
 
 void TimeBar::fastCountDown(float) {

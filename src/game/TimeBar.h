@@ -28,8 +28,12 @@ public:
     void updateTimer(float dt);
     // Stops the one-second tick only.
     void stopTimer();
-    // The closing count-down: every 0.2 s one unit, until below 0.
-    void fastFinishCounting();
+    // The closing count-down: every 0.2 s one unit, until below 0. On a MOVE bar the winning move
+    // is counted first when it has not been yet (the level was won by the move's own tiles, not
+    // by a cascade after it); the moves never go below 0.
+    void fastFinishCounting(bool winningMoveUncounted);
+    // Ends the closing count-down at once; returns the units it had still to count.
+    int stopFastCounting();
     void fastCountDown(float dt);
 
     engine::Sprite* progressFill = nullptr;

@@ -17,10 +17,11 @@ TutorialTextBox* TutorialTextBox::create() {
 void TutorialTextBox::initOptions() {
     const Size size = getContentSize();
     setSpriteFrame("wood_asset.png");
+    // Right of the chef the board is drawn with, and inside its rim.
     textLabel = Label::createWithTTF(Localization::getInstance()->localize("TUT_0"), FONT_GAME, FONT_SIZE_MED,
-                                     {size.width * 0.6f, size.height * 0.9f}, TextHAlignment::CENTER, TextVAlignment::CENTER);
+                                     {size.width * 0.56f, size.height * 0.72f}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     textLabel->setAnchorPoint({0.5f, 0.5f});
-    textLabel->setPosition(size.width * 0.7f, size.height * 0.55f);
+    textLabel->setPosition(size.width * 0.65f, size.height * 0.53f);
     addChild(textLabel);
 
     touchListener_ = EventListenerTouchOneByOne::create();

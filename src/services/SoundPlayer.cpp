@@ -9,11 +9,16 @@
 namespace {
 
 constexpr const char* kSoundKey = "sound";
+// The loops sit under the effects: they must never cover a tile's pop or a button's click.
+constexpr float kMusicGain = 0.35f;
 
 // In SoundNames order.
 constexpr const char* kSoundFiles[] = {
-    "sounds/tile.mp3", "sounds/failMove.mp3", "sounds/move.mp3", "sounds/button_click.mp3", "sounds/clock_last.mp3",
+    "sounds/tile.mp3", "sounds/failMove.mp3", "sounds/move.mp3",        "sounds/button_click.mp3", "sounds/clock_last.mp3",
+    "sounds/win.mp3",  "sounds/lose.mp3",     "sounds/music_map.mp3", "sounds/music_level.mp3",
 };
+
+bool isMusic(SoundNames sound) { return sound == SoundNames::MAP_MUSIC || sound == SoundNames::LEVEL_MUSIC; }
 
 std::unique_ptr<SoundPlayer>& instanceSlot() {
     static std::unique_ptr<SoundPlayer> instance;
@@ -58,6 +63,25 @@ unsigned int SoundPlayer::playSound(SoundNames sound) {
     const unsigned int id = engine::AudioEngine::getInstance().playEffect(soundTable[index], false, 1.0f, 0.0f, 1.0f);
     if (sound == SoundNames::CLOCK_LAST) clockEffectId = id;
     return id;
+}
+
+void SoundPlayer::playMusic(SoundNames music) {
+    if (!isMusic(music)) {
+        engine::log("SOUND: %d is not a music loop", static_cast<int>(music));
+        return;
+    }
+    if (isMusicPlaying(music)) return;
+    fillTableIfEmpty();
+    auto& audio = engine::AudioEngine::getInstance();
+    if (musicId != 0) audio.stopEffect(musicId);
+    musicId = audio.playEffect(soundTable[static_cast<size_t>(music)], true, 1.0f, 0.0f, kMusicGain);
+    currentMusic = music;
+}
+
+void SoundPlayer::stopMusic(SoundNames music) {
+    if (!isMusicPlaying(music)) return;
+    engine::AudioEngine::getInstance().stopEffect(musicId);
+    musicId = 0;
 }
 
 void SoundPlayer::stopPlayingSound() {

@@ -1,12 +1,23 @@
 #pragma once
-// The five sound effects and the player's sound on/off choice, kept in the user default "sound"
-// (default on). Sound off does not stop effects from starting: they play at volume 0, so ids stay
-// valid and turning sound back on needs no bookkeeping (and replays nothing).
+// The game's sounds and the player's sound on/off choice, kept in the user default "sound"
+// (default on): seven effects, and the quiet music loops of the map and of a level. Sound off
+// does not stop anything from starting: everything plays at volume 0, so ids stay valid, a loop
+// goes on silently, and turning sound back on needs no bookkeeping (and replays no effect).
 #include <string>
 #include <vector>
 
 // Index into the sound table; the order is the order of the table.
-enum class SoundNames : int { TILE = 0, FAIL_MOVE = 1, MOVE = 2, BUTTON_CLICK = 3, CLOCK_LAST = 4 };
+enum class SoundNames : int {
+    TILE = 0,
+    FAIL_MOVE = 1,
+    MOVE = 2,
+    BUTTON_CLICK = 3,
+    CLOCK_LAST = 4,
+    WIN = 5,          // a level won: the success page comes up
+    LOSE = 6,         // a level lost: the failure page comes up
+    MAP_MUSIC = 7,    // the loop of the level map (playMusic)
+    LEVEL_MUSIC = 8,  // the loop of a level being played (playMusic)
+};
 
 class SoundPlayer {
 public:
@@ -23,6 +34,14 @@ public:
     unsigned int playSound(SoundNames sound);
     // Stops the last CLOCK_LAST effect started.
     void stopPlayingSound();
+    // Starts `music` looping, quietly, in place of any other loop; the same loop already playing
+    // goes on undisturbed. A screen starts its loop when it enters.
+    void playMusic(SoundNames music);
+    // Stops `music` if it is the loop playing: a screen that leaves stops only its own loop, not
+    // the one the next screen may already have started.
+    void stopMusic(SoundNames music);
+    // The loop playing, if any.
+    bool isMusicPlaying(SoundNames music) const { return musicId != 0 && currentMusic == music; }
     // Flips sound on or off, stores the choice and returns true when sound is now off.
     bool toggleSound();
     bool isSoundClosed() const { return !soundOn; }
@@ -37,5 +56,7 @@ private:
 
     bool soundOn = true;
     unsigned int clockEffectId = 0;
+    unsigned int musicId = 0;
+    SoundNames currentMusic = SoundNames::MAP_MUSIC;
     std::vector<std::string> soundTable;
 };

@@ -9,7 +9,7 @@
 using namespace engine;
 
 namespace {
-// Headings are localisation keys; names and the closing line are shown as they stand.
+// Headings and the closing line are localisation keys; names are shown as they stand.
 enum class LineKind { HEADING, NAME, CLOSING };
 
 struct CreditLine {
@@ -30,7 +30,7 @@ const CreditLine kLines[] = {
     {0.36f, "Thanks", LineKind::HEADING},
     {0.31f, "DejaVu Fonts", LineKind::NAME},
     {0.26f, "Debian and its packagers", LineKind::NAME},
-    {0.16f, "Made with love for food and puzzles", LineKind::CLOSING},
+    {0.16f, "CREDITS_CLOSING", LineKind::CLOSING},
 };
 }  // namespace
 
@@ -41,18 +41,13 @@ void CreditsView::initOptions() {
     addWindow("play_window.png");
     const float W = contentSize_.width, H = contentSize_.height;
     for (const CreditLine& line : kLines) {
-        const std::string text = line.kind == LineKind::HEADING ? Localization::getInstance()->localize(line.text) : line.text;
+        const std::string text = line.kind == LineKind::NAME ? line.text : Localization::getInstance()->localize(line.text);
         Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
                            .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, line.y), {W * 0.8f, H * 0.05f})
                            .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                            .addToParent(this);
         label->setTextColor(line.kind == LineKind::NAME ? AppColors::appRedColor() : AppColors::appGreenColor());
     }
-    WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.94f}, {H * 0.5f, H * 0.125f}).addToParent(this);
-    Label* title = WidgetBuilder<Label>::createWithTTF("Credits", FONT_GAME, FONT_SIZE_MED)
-                       .setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.94f}, {H * 0.5f, H * 0.1f})
-                       .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
-                       .addToParent(this);
-    title->setTextColor(AppColors::appRedColor());
+    addTitle(Localization::getInstance()->localize("Credits"), 0.94f);
     addCloseButton(0.93f);
 }

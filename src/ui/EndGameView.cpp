@@ -20,7 +20,7 @@ EndGameView* EndGameView::create() { return createComponent<EndGameView>(); }
 
 EndGameView::~EndGameView() { sdk::RewardedVideo::getInstance().removeListener(this); }
 
-void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars, GameLevel* endedLevel) {
+void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars, int score, GameLevel* endedLevel) {
     if (!endedLevel) {
         // Without a level there is no end text to show; an empty dialog must not block the screen.
         log("EndGameView: success page without a level");
@@ -31,7 +31,10 @@ void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars
     addPicture("play_window.png", 0.5f, 0.5f, contentSize_);
     addChief(true, 0.67f);
     const std::string levelName = texts->localize(levelLabel(endedLevel->mapId, endedLevel->levelId));
-    addMessage(texts->localize("END_GAME", levelName), getProportionalPosition(0.5f, 0.42f));
+    // Between the chef's backdrop and CONTINUE: the end text, and under it the final score.
+    addMessage(texts->localize("END_GAME", levelName), getProportionalPosition(0.5f, 0.455f), 0.1f);
+    addMessage(texts->localize("SCORE", std::to_string(score)), getProportionalPosition(0.5f, 0.37f), 0.05f)
+        ->setTextColor(AppColors::appGreenColor());
     addPageButton("play_button.png", 0.5f, 0.25f, getWidthProportionalSize(0.66f, 0.24f), texts->localize("CONTINUE"),
                   callback, scene);
     addPageButton("close_popup.png", 0.93f, 0.94f, getWidthProportionalSize(0.12f, 0.12f), "", callback, scene);
@@ -83,9 +86,9 @@ KeloButton* EndGameView::addPageButton(const std::string& frame, float x, float 
     return button;
 }
 
-Label* EndGameView::addMessage(const std::string& text, const Vec2& position) {
+Label* EndGameView::addMessage(const std::string& text, const Vec2& position, float height) {
     Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
-                       .setBounds({0.5f, 0.5f}, position, getWidthProportionalSize(0.75f, 0))
+                       .setBounds({0.5f, 0.5f}, position, {contentSize_.width * 0.75f, contentSize_.height * height})
                        .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                        .addToParent(this);
     label->setTextColor(AppColors::appRedColor());
@@ -101,8 +104,8 @@ void EndGameView::addChief(bool success, float backdropY) {
     chief->initOptions(success);
 }
 
-// Three stars centred on the bottom edge, the middle one larger. All get the blur, then the
-// earned ones (from the left) are made sharp again.
+// Three stars centred on the bottom edge, the middle one larger; the earned ones (from the left)
+// in gold, the others grey.
 void EndGameView::addStars(int stars) {
     static constexpr float kX[3] = {0.14f, 0.5f, 0.86f};
     static constexpr float kSize[3][2] = {{0.3f, 0.34f}, {0.46f, 0.44f}, {0.3f, 0.34f}};
@@ -110,8 +113,7 @@ void EndGameView::addStars(int stars) {
         Sprite* star = WidgetBuilder<Sprite>::create("star_" + std::to_string(i + 1) + ".png", true)
                            .setBounds({0.5f, 0.5f}, getProportionalPosition(kX[i], 0), getWidthProportionalSize(kSize[i][0], kSize[i][1]))
                            .addToParent(this);
-        ShaderUtils::setBlurShader(star);
-        if (i < stars) ShaderUtils::removeShaderProgram(star);
+        ShaderUtils::showStarEarned(star, i < stars);
     }
 }
 

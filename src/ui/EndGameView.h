@@ -1,7 +1,7 @@
 #pragma once
 // The end-of-level dialog the game scene puts over the board, with one of two pages:
-//   - success: the cheering chef, the level's end text, the stars earned (the others blurred),
-//     CONTINUE and close, both handed to the scene's call-back;
+//   - success: the cheering chef, the level's end text and final score, the stars earned in gold
+//     (the others grey), CONTINUE and close, both handed to the scene's call-back;
 //   - failure: the sad chef, each mission's "collected/required", TRY_AGAIN (tag 1) and close
 //     (tag 0) for the scene's call-back, and three continue offers: a rewarded video, a small and
 //     a large gem pack. The first qualifying failure runs a five-step guided tour of the page.
@@ -50,8 +50,8 @@ public:
     // Stops being the rewarded video's listener, so a late report never reaches a freed dialog.
     ~EndGameView() override;
 
-    // The success page. stars is 0 to 3; the level names the end text.
-    void fillForSuccess(ButtonCallback callback, engine::Node* gameScene, int stars, GameLevel* level);
+    // The success page. stars is 0 to 3, score the final score; the level names the end text.
+    void fillForSuccess(ButtonCallback callback, engine::Node* gameScene, int stars, int score, GameLevel* level);
     // The failure page. collected[i] is how far the level's mission i got (a missing count
     // shows as 0); continueAllowed enables the three offers.
     void fillForFailure(ButtonCallback callback, engine::Node* gameScene, GameLevel* level, std::vector<int> collected,
@@ -88,7 +88,8 @@ private:
     engine::Sprite* addPicture(const std::string& frame, float x, float y, const engine::Size& size);
     KeloButton* addPageButton(const std::string& frame, float x, float y, const engine::Size& size, const std::string& title,
                               ButtonCallback callback, engine::Node* responder);
-    engine::Label* addMessage(const std::string& text, const engine::Vec2& position);
+    // A red text 0.75 of the width across and `height` of the dialog's height high.
+    engine::Label* addMessage(const std::string& text, const engine::Vec2& position, float height);
     void addChief(bool success, float y);
     void addStars(int stars);
     void addTargets(const std::vector<int>& collected);

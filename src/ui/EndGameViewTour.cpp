@@ -42,7 +42,8 @@ void EndGameView::beginFailTutorial() {
     setPageButtonsTouchable(false);
     chief->setVisible(false);
     chiefBackground->setVisible(false);
-    tutorialLabel = addMessage("", chief->getPosition());
+    // In the chef's place, above the targets.
+    tutorialLabel = addMessage("", chief->getPosition(), 0.3f);
     tutorialHand = WidgetBuilder<Sprite>::create("hand.png", true)
                        .setBounds({0.4f, 0.9f}, tourTarget(0), getWidthProportionalSize(0.16f, 0.22f))
                        .addToParent(this);

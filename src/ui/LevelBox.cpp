@@ -49,7 +49,7 @@ void LevelBox::initOptions(ButtonCallback callback, PlayerLevelInfo* info, GameL
         Sprite* star = WidgetBuilder<Sprite>::create("star.png", true)
                            .setBounds({0.5f, 0.5f}, {w * 0.25f + w * 0.25f * static_cast<float>(k), h * 0.08f}, {w * 0.25f, w * 0.25f})
                            .addToParent(this);
-        if (k >= info->stars) ShaderUtils::setBlurShader(star);
+        ShaderUtils::showStarEarned(star, k < info->stars);
         stars.push_back(star);
     }
     button->isTouchable(true, true);

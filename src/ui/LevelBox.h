@@ -1,6 +1,7 @@
 #pragma once
-// One level on the map menu: its number, picture button and best stars; the newest opened level
-// pulses green. Levels not opened yet are blurred, dimmed and untouchable.
+// One level on the map menu: its number, picture button and best stars (earned in gold, the
+// others grey); the newest opened level pulses green. Levels not opened yet are blurred, dimmed
+// and untouchable.
 #include <vector>
 
 #include "content/GameLevel.h"

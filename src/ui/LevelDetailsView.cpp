@@ -38,12 +38,7 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
 
     const std::string label = levelLabel(level->mapId, level->levelId);
     WidgetBuilder<Sprite>::create(levelPictureFrame(*level), true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.68f}, {W * 0.5f, W * 0.5f}).addToParent(this);
-    WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.9f}, {H * 0.5f, H * 0.125f}).addToParent(this);
-    Label* name = WidgetBuilder<Label>::createWithTTF(Localization::getInstance()->localize(label), FONT_GAME, FONT_SIZE_MED)
-                      .setBounds({0.5f, 0.5f}, {W * 0.5f, H * 0.9f}, {H * 0.5f, H * 0.1f})
-                      .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
-                      .addToParent(this);
-    name->setTextColor(AppColors::appRedColor());
+    addTitle(Localization::getInstance()->localize(label), 0.9f);
 
     addMissions();
     tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",

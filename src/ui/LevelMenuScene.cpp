@@ -43,6 +43,16 @@ LevelMenuScene* LevelMenuScene::create() {
     return layer;
 }
 
+void LevelMenuScene::onEnter() {
+    Layer::onEnter();
+    SoundPlayer::getInstance()->playMusic(SoundNames::MAP_MUSIC);
+}
+
+void LevelMenuScene::onExit() {
+    SoundPlayer::getInstance()->stopMusic(SoundNames::MAP_MUSIC);
+    Layer::onExit();
+}
+
 void LevelMenuScene::build() {
     addBackground();
     addLevelGrid();
@@ -173,8 +183,11 @@ void LevelMenuScene::bottomBarItemClicked(int tag) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();
     } else if (tag == 3) {
+        // The home screen may sit on the entrance it was pushed from (PLAY as a guest, a login):
+        // replacing only the top would put a second entrance on the first, and each round trip
+        // one more. The entrance is the first screen again, alone.
         if (Scene* entrance = navigation::createEntrance(FBHelper::getInstance()->isLoggedIn())) {
-            Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, entrance));
+            Director::getInstance()->replaceSceneStack(TransitionFlipX::create(0.5f, entrance));
         }
     }
 }

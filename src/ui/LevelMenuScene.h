@@ -16,6 +16,9 @@ class LevelMenuScene : public engine::Layer {
 public:
     static engine::Scene* createScene();
     static LevelMenuScene* create();
+    // The map's music loop plays while the menu is on the screen.
+    void onEnter() override;
+    void onExit() override;
 
     // Opens the level's details, or the no-lives warning.
     void levelObjectClicked(int index);

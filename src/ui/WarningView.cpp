@@ -40,7 +40,7 @@ void WarningView::initOptions(WarningType type) {
 
     Localization* texts = Localization::getInstance();
     engine::Label* message = WidgetBuilder<engine::Label>::createWithTTF(texts->localize(textKey(type)), FONT_GAME, FONT_SIZE_MED)
-                                 .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.65f), getProportionalSize(0.85f, 1.0f))
+                                 .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.65f), getProportionalSize(0.85f, 0.45f))
                                  .setTextAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)
                                  .addToParent(this);
     message->setTextColor(AppColors::appRedColor());

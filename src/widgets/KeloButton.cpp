@@ -31,8 +31,7 @@ void KeloButton::initOptions(ButtonCallback callback, bool swallowTouches, const
         const Size frame = getContentSize();
         titleLabel = Label::createWithTTF(title, FONT_GAME, FONT_SIZE_MAX);
         titleLabel->setAnchorPoint({0.5f, 0.5f});
-        titleLabel->setPosition(frame.width * 0.5f, frame.height * 0.5f);
-        titleLabel->setMaxLineWidth(frame.width * 0.8f);
+        setTitleArea(Rect(frame.width * 0.1f, frame.height * 0.1f, frame.width * 0.8f, frame.height * 0.8f));
         titleLabel->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
         addChild(titleLabel);
     }
@@ -80,6 +79,13 @@ void KeloButton::onReleased(const Vec2& worldPoint, ButtonCallback callback) {
     // The call-back may remove the button; it stays alive until the frame ends.
     if (callback) callback(responderParent, this);
     SoundPlayer::getInstance()->playSound(SoundNames::BUTTON_CLICK);
+}
+
+void KeloButton::setTitleArea(const Rect& area) {
+    if (!titleLabel) return;
+    titleLabel->setPosition(area.getMidX(), area.getMidY());
+    titleLabel->setMaxLineWidth(area.size.width);
+    titleLabel->setMaxHeight(area.size.height);
 }
 
 void KeloButton::isTouchable(bool touchableNow, bool dim) {

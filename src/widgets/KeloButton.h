@@ -34,6 +34,9 @@ public:
     void initOptions(ButtonCallback callback, bool swallowTouches, const std::string& title);
     // Untouchable buttons decline touches; with `dim` they show at opacity 100.
     void isTouchable(bool touchable, bool dim);
+    // Lays the title out in `area`, a rectangle of the frame in its own points, instead of the
+    // middle 0.8 of the frame: for a frame with a picture of its own beside the title.
+    void setTitleArea(const engine::Rect& area);
 
     bool touchable = false;
     engine::Node* responderParent = nullptr;

@@ -59,12 +59,15 @@ Sprite* PopupView::addWindow(const std::string& frameName) {
         .addToParent(this);
 }
 
-Label* PopupView::addTitle(const std::string& text) {
+Label* PopupView::addTitle(const std::string& text, float y) {
     const float h = contentSize_.height;
-    const Vec2 at = getProportionalPosition(0.5f, 1.0f);
-    WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, at, {h * 0.5f, h * 0.125f}).addToParent(this);
+    const Size ribbon(h * 0.5f, h * 0.125f);
+    const Vec2 at = getProportionalPosition(0.5f, y);
+    WidgetBuilder<Sprite>::create("title.png", true).setBounds({0.5f, 0.5f}, at, ribbon).addToParent(this);
+    // The text keeps to the ribbon's band, between its folded tails: 0.72 of it across and 0.56
+    // high, as the art pipeline draws it.
     Label* label = WidgetBuilder<Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
-                       .setBounds({0.5f, 0.5f}, at, {h * 0.45f, h * 0.1f})
+                       .setBounds({0.5f, 0.5f}, at, {ribbon.width * 0.72f, ribbon.height * 0.56f})
                        .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                        .addToParent(this);
     label->setTextColor(AppColors::appRedColor());

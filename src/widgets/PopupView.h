@@ -32,8 +32,9 @@ protected:
     void addDimLayer(std::uint8_t alpha = kDimAlpha);
     // The window picture filling the dialog.
     engine::Sprite* addWindow(const std::string& frameName);
-    // The "title.png" ribbon at the top centre with a centred red label over it.
-    engine::Label* addTitle(const std::string& text);
+    // The "title.png" ribbon centred at (0.5, y) of the dialog, (height x 0.5) by
+    // (height x 0.125), with a red label fitted to the ribbon's band.
+    engine::Label* addTitle(const std::string& text, float y = 1.0f);
     // The "close_popup.png" button near the top right corner.
     KeloButton* addCloseButton(float y = 0.94f);
 

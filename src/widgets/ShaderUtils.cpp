@@ -31,3 +31,13 @@ void ShaderUtils::setGrayShader(engine::Sprite* node, float scale) {
 void ShaderUtils::removeShaderProgram(engine::Sprite* node) {
     if (node) node->setProgramState(nullptr);
 }
+
+void ShaderUtils::showStarEarned(engine::Sprite* star, bool earned) {
+    // Gold's luminance times this is a mid grey, far from the gold and still a clear star shape.
+    constexpr float kUnearnedGrey = 0.62f;
+    if (earned) {
+        removeShaderProgram(star);
+    } else {
+        setGrayShader(star, kUnearnedGrey);
+    }
+}

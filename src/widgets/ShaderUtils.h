@@ -13,4 +13,7 @@ public:
     static void setGrayShader(engine::Sprite* node, float scale);
     // Back to the standard program for textured nodes.
     static void removeShaderProgram(engine::Sprite* node);
+    // A star earned shows its own gold; one not earned is plainly grey, not a slightly blurred
+    // gold that reads as earned (the map's level boxes, the success page, the score bar).
+    static void showStarEarned(engine::Sprite* star, bool earned);
 };

@@ -60,13 +60,15 @@ public:
         }
     }
 
-    // Anchor and position; then for labels the maximum line width (size.height unused), for
+    // Anchor and position; then for labels the box the text must fit (longer lines wrap, and
+    // text too wide or tall for it is drawn smaller; a 0 height leaves the height free), for
     // pictures a scale that fits the size, for the rest the content size.
     WidgetBuilder setBounds(const engine::Vec2& anchor, const engine::Vec2& position, const engine::Size& size) const {
         object->setAnchorPoint(anchor);
         object->setPosition(position);
         if constexpr (std::is_base_of_v<engine::Label, T>) {
             object->setMaxLineWidth(size.width);
+            object->setMaxHeight(size.height);
         } else {
             const engine::Size content = object->getContentSize();
             if (scaleToBounds && content.width > 0 && content.height > 0) {

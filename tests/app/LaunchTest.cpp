@@ -66,7 +66,7 @@ TEST_F(LaunchTest, LaunchAdaptsToTheScreenPreloadsAndSchedulesTwoReminders) {
     EXPECT_EQ(host.pending.at(1).delaySeconds, 86400);
     EXPECT_EQ(host.pending.at(2).delaySeconds, 604800);
     EXPECT_EQ(host.pending.at(1).text, Localization::getInstance()->localize("NOTIFICATION_COMEBACK"));
-    EXPECT_EQ(SoundPlayer::getInstance()->getSoundTable().size(), 5u);
+    EXPECT_EQ(SoundPlayer::getInstance()->getSoundTable().size(), 9u);
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "sdk/social/SocialLogin.h"
 #include "support/game/GameFixture.h"
 #include "ui/LevelMenuScene.h"
+#include "ui/Navigation.h"
 
 namespace {
 using namespace engine;
@@ -199,6 +200,27 @@ TEST_F(SignInScenesTest, PlayPushesTheMapForGuestsAndReplacesTheEntranceWhenSign
             runtime.frame();
         }
     }
+}
+
+// Entrance, PLAY (the map is pushed over it), the menu bar's door back to the entrance, again
+// and again: the scene stack must not grow by a scene each round.
+TEST_F(SignInScenesTest, RoundTripsBetweenTheEntranceAndTheMapKeepTheSceneStackBounded) {
+    navigation::setEntranceFactory(&VoGameMenuScene::createScene);
+    Director::getInstance()->replaceScene(VoGameMenuScene::createScene(false));
+    runtime.step(0.1);
+    const Size V = Director::getInstance()->getVisibleSize();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_NE(running<VoGameMenuScene>(), nullptr) << round;
+        runtime.tap({V.width * 0.75f, V.height * 0.2f});
+        runtime.step(0.1);
+        LevelMenuScene* menu = running<LevelMenuScene>();
+        ASSERT_NE(menu, nullptr) << round;
+        EXPECT_LE(Director::getInstance()->getSceneStackSize(), 2u) << round;
+        menu->bottomBarItemClicked(3);
+        runtime.step(0.7);  // the flip
+        EXPECT_EQ(Director::getInstance()->getSceneStackSize(), 1u) << round;
+    }
+    navigation::setEntranceFactory(nullptr);
 }
 
 TEST_F(SignInScenesTest, LogoutRebuildsTheEntranceLoggedOut) {

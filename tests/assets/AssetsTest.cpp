@@ -237,7 +237,8 @@ TEST_P(TierAssets, FontsAndSoundsResolveThroughTheSharedFolder) {
         ASSERT_TRUE(bytes) << font;
         EXPECT_EQ(bytes->compare(0, 4, std::string("\0\1\0\0", 4)), 0) << font << " is not TrueType";
     }
-    for (const std::string sound : {"tile", "failMove", "move", "button_click", "clock_last"}) {
+    for (const std::string sound :
+         {"tile", "failMove", "move", "button_click", "clock_last", "win", "lose", "music_map", "music_level"}) {
         const auto bytes = files.getStringFromFile("sounds/" + sound + ".mp3");
         ASSERT_TRUE(bytes) << sound;
         ASSERT_GT(bytes->size(), 1000u) << sound;

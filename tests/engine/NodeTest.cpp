@@ -124,6 +124,23 @@ TEST_F(NodeTest, PushPausesTheSceneBelowAndPopResumesIt) {
     EXPECT_GE(ticks, whilePushed + 9);
 }
 
+TEST_F(NodeTest, ReplacingTheStackEndsEveryScene) {
+    Tracked* bottom = Tracked::make();
+    scene->addChild(bottom);
+    Scene* pushed = Scene::create();
+    Tracked* top = Tracked::make();
+    pushed->addChild(top);
+    Director::getInstance()->pushScene(pushed);
+    runtime.frame();
+    ASSERT_EQ(Director::getInstance()->getSceneStackSize(), 2u);
+    Scene* only = Scene::create();
+    Director::getInstance()->replaceSceneStack(TransitionFlipX::create(0.5f, only));
+    runtime.step(0.6);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), only);
+    EXPECT_EQ(Director::getInstance()->getSceneStackSize(), 1u);
+    EXPECT_EQ(Tracked::alive, 0) << "both scenes below are gone";
+}
+
 TEST_F(NodeTest, TransitionEndsWithTheIncomingSceneRunningAndBlocksInputMeanwhile) {
     Scene* next = Scene::create();
     Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, next));

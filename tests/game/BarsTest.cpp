@@ -5,6 +5,7 @@
 
 #include "content/GameMission.h"
 #include "content/convertenum.h"
+#include "engine/Shader.h"
 #include "game/StarBar.h"
 #include "game/TargetBar.h"
 #include "game/TimeBar.h"
@@ -88,7 +89,7 @@ TEST_F(BarsTest, IdleMoveLevelLosesAMoveEveryFiveSecondsAndAShapeRestartsTheWait
 TEST_F(BarsTest, ClosingCountDownOfAWonMoveLevel) {
     TimeBar* bar = timeBar(6, false);
     bar->stopTimer();
-    bar->fastFinishCounting();
+    bar->fastFinishCounting(true);
     bar->finished = true;
     EXPECT_EQ(shown(bar), "5");  // the winning move
     const double start = runtime.now();
@@ -106,7 +107,7 @@ TEST_F(BarsTest, ClosingCountDownOfAWonTimeLevelCountsEverySecondLeft) {
     runtime.step(8.0 + 1e-3);
     EXPECT_EQ(shown(bar), "12");
     bar->stopTimer();
-    bar->fastFinishCounting();
+    bar->fastFinishCounting(false);
     runtime.step(3.0);
     EXPECT_EQ(delegate.count("one"), 12u);
     EXPECT_EQ(delegate.count("fastEnd"), 1u);
@@ -126,9 +127,16 @@ TEST_F(BarsTest, StarMarksSitAtTheirThresholdsAndLightAsTheScoreGrows) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(bar->starLines[static_cast<size_t>(i)]->getPositionX(), 243.0f * (100 * (i + 1)) / 320, 1e-3);
     }
+    const auto grey = [](const Sprite* mark) {
+        const auto& state = mark->getProgramState();
+        return state && state->getProgram()->getKey().find("gray.frag") != std::string::npos;
+    };
+    for (const Sprite* mark : bar->starLines) EXPECT_TRUE(grey(mark)) << "a mark not reached is grey";
     bar->setPoint(200);
     EXPECT_EQ(bar->starCount, 2);
     EXPECT_EQ(bar->pointLabel->getString(), "200");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(grey(bar->starLines[static_cast<size_t>(i)]), i == 2) << i;
+    EXPECT_EQ(bar->starLines[0]->getProgramState(), nullptr) << "a reached mark is gold";
     runtime.step(0.25);
     EXPECT_FLOAT_EQ(bar->progressBar->getPercentage(), 62.5f);
     bar->addPoint(12);

@@ -7,6 +7,7 @@
 #include "engine/ClippingNode.h"
 #include "engine/Random.h"
 #include "player/Player.h"
+#include "services/SoundPlayer.h"
 #include "support/game/GameFixture.h"
 #include "ui/BottomBar.h"
 #include "ui/EndGameView.h"
@@ -15,6 +16,13 @@ namespace {
 using namespace engine;
 
 const char* kTomatoMission = R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])";
+const char* kSixKinds = R"([
+    {"dynamicObjectType":"DEFAULT","objectName":"APPLE","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"EGG","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"CORN","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"FISH","probability":17},
+    {"dynamicObjectType":"DEFAULT","objectName":"MILK","probability":16},
+    {"dynamicObjectType":"DEFAULT","objectName":"RICE","probability":16}])";
 
 // The bottom row's cells from column 0 on: a lying line.
 std::vector<int> bottomRow(int length) {
@@ -80,13 +88,7 @@ TEST_F(GameSceneTest, TilesScoreThreeExceptRottenOnes) {
 
 TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
     // Six kinds, so the refill almost never deals a row of one kind that would score as well.
-    level = makeLevel("MOVE", 20, kTomatoMission, 2, 3, R"([
-        {"dynamicObjectType":"DEFAULT","objectName":"APPLE","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"EGG","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"CORN","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"FISH","probability":17},
-        {"dynamicObjectType":"DEFAULT","objectName":"MILK","probability":16},
-        {"dynamicObjectType":"DEFAULT","objectName":"RICE","probability":16}])");
+    level = makeLevel("MOVE", 20, kTomatoMission, 2, 3, kSixKinds);
     open(level.get());
     runtime.step(1.0);  // the first row check
     auto codes = boardWithoutFigures();
@@ -180,12 +182,19 @@ TEST_F(GameSceneTest, LevelWithoutMissionsIsWonWhenItsLimitRunsOut) {
 }
 
 TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtySixPoints) {
-    level = makeLevel("MOVE", 4, kTomatoMission);
+    // Six kinds, so the refill does not deal a row of one kind that would score as well.
+    level = makeLevel("MOVE", 4, R"([{"missionCount":4,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 2, 3,
+                      kSixKinds);
     open(level.get());
     runtime.step(0.5);
-    const int before = game->starBar->point;
-    game->targetBars[0]->setCollectedTotal(10);
-    EXPECT_EQ(game->timeBar->count, 3);  // the winning move
+    auto codes = boardWithoutFigures();
+    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;
+    setBoard(codes);
+    runtime.step(0.5);
+    dragOverCells({0, 1, 2, 3});  // the winning move: its four tomatoes finish the mission
+    runtime.step(0.31);
+    const int before = game->starBar->point;  // the tomatoes' own points are in
+    EXPECT_EQ(game->timeBar->count, 3);  // the winning move is counted
     runtime.step(0.41);
     EXPECT_EQ(game->starBar->point - before, 24);  // 0.2 s apart
     runtime.step(0.2);
@@ -199,6 +208,37 @@ TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtyS
     EXPECT_TRUE(game->progress.ended);
     EXPECT_EQ(analytics.events.back().action, "LevelSuccess");
     EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr);
+}
+
+// The level's quiet loop plays until the level ends; the ending has a sound of its own, a win
+// another than a loss; a continue brings the loop back.
+TEST_F(GameSceneTest, TheLevelsLoopGivesWayToTheWinOrLossSound) {
+    const auto loopsStarted = [this] {
+        return std::count_if(audio.played.begin(), audio.played.end(),
+                             [](const auto& p) { return p.file == "sounds/music_level.mp3" && p.loop; });
+    };
+    level = makeLevel("TIME", 2, kTomatoMission);
+    open(level.get());
+    ASSERT_EQ(loopsStarted(), 1);
+    EXPECT_TRUE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
+    runtime.step(5.0);
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_EQ(playedCount("lose.mp3"), 1u);
+    EXPECT_EQ(playedCount("win.mp3"), 0u);
+    EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
+    game->continueGame(1);
+    EXPECT_EQ(loopsStarted(), 2);
+
+    level = makeLevel("MOVE", 4, kTomatoMission);
+    open(level.get());
+    game->targetBars[0]->setCollectedTotal(10);
+    runtime.step(4.0);
+    ASSERT_NE(game->endGameView, nullptr);
+    EXPECT_EQ(playedCount("win.mp3"), 1u);
+    EXPECT_EQ(playedCount("lose.mp3"), 1u);
+    game->quitGame();
+    runtime.step(1.0);
+    EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
 }
 
 TEST_F(GameSceneTest, ASecondShowEndGameChangesNothing) {

@@ -22,8 +22,8 @@
 #include "player/Player.h"
 #include "storage/FileOperation.h"
 #include "sdk/backend/Message.h"
-#include "sdk/desktop/backend/DeviceIdentity.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/DeviceIdentity.h"
+#include "sdk/websocket/WebSocketConnection.h"
 #include "sdk/desktop/backend/WebSocketTransport.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "engine/Settings.h"
 #include "player/Player.h"
 #include "sdk/backend/Connection.h"
-#include "sdk/desktop/backend/DeviceIdentity.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/DeviceIdentity.h"
+#include "sdk/websocket/WebSocketConnection.h"
 
 namespace onlinetest {
 namespace {

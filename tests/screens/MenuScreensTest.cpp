@@ -22,10 +22,11 @@ using screentest::ScreenMatrixTest;
 
 class MenuScreens : public ScreenMatrixTest {
 protected:
-    // Every level has three missions, so the details show every kind of button.
+    // Every level has three missions, so the details show every kind of button; a few more
+    // levels than are opened, enough for a locked one and a short grid to build for every tap.
     void SetUp() override {
         ScreenMatrixTest::SetUp();
-        useContent(20, {3});
+        useContent(7, {3});
     }
 
     // Shows `scene` and returns it.
@@ -39,7 +40,7 @@ protected:
     LevelMenuScene* homeScreenWithBarOpen(int lives = 5) {
         showHomeScreen(5, lives);
         menu->bottomBar->toggleButtons();
-        runtime.step(0.3);
+        runtime.step(0.3, 0.05);
         return menu;
     }
 };

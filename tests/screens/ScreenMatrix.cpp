@@ -204,7 +204,11 @@ LevelMenuScene* ScreenMatrixTest::showHomeScreen(int opened, int lives) {
     Player* player = Player::getInstance();
     player->gameInfo->lives = lives;
     player->profileInfo->gem = 100;
-    return showMenu();
+    Director::getInstance()->replaceScene(LevelMenuScene::createScene());
+    runtime.frame();
+    menu = firstChildOf<LevelMenuScene>(Director::getInstance()->getRunningScene());
+    runtime.step(0.7, kFrame);
+    return menu;
 }
 
 HelloWorld* ScreenMatrixTest::playLevel(const std::string& gameType, int count, int mapId, int levelId) {

@@ -72,7 +72,7 @@ protected:
     // `parent`.
     template <typename Dialog>
     Dialog* dialogOn(const engine::Node* parent) {
-        runtime.step(0.7);
+        runtime.step(0.7, 0.05);
         return firstChildOf<Dialog>(parent);
     }
 

@@ -11,8 +11,8 @@
 #include "engine/headless/Runtime.h"
 #include "protocol/Handshake.h"
 #include "protocol/Messages.h"
-#include "sdk/desktop/backend/HandshakeHmac.h"
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/HandshakeHmac.h"
+#include "sdk/websocket/WebSocketConnection.h"
 
 namespace {
 using nlohmann::json;

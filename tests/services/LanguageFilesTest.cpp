@@ -25,7 +25,7 @@ struct FormatKey {
     const char* argumentKind;
 };
 const FormatKey kFormatKeys[] = {{"Level_desc", "count and object"}, {"Count_desc", "count and limit"},
-                                 {"END_GAME", "level name"}};
+                                 {"END_GAME", "level name"}, {"SCORE", "score"}};
 
 json readAsset(const std::string& name) {
     const auto text = engine::FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + name);
@@ -61,8 +61,8 @@ bool isFormatKey(const std::string& key) {
 std::vector<std::string> fixedKeys() {
     std::vector<std::string> keys = {
         "NOTIFICATION_COMEBACK", "RATE_US_TITLE", "NOTIFICATION_LIFE", "FILL_PAN", "GRAM", "NO_SALT", "LOGIN", "PLAY",
-        "LOGOUT", "ROTTEN_WARNING", "Director", "Developer", "Graphics", "Thanks", "OKEY", "NO_LIFE", "Level_desc",
-        "Count_desc", "LD_TIME", "LD_MOVE", "CONTINUE", "END_GAME", "NEXT", "TRY_AGAIN", "MOVE_DRAIN"};
+        "LOGOUT", "ROTTEN_WARNING", "Director", "Developer", "Graphics", "Thanks", "Credits", "CREDITS_CLOSING", "OKEY", "NO_LIFE", "Level_desc",
+        "Count_desc", "LD_TIME", "LD_MOVE", "CONTINUE", "END_GAME", "NEXT", "TRY_AGAIN", "MOVE_DRAIN", "SCORE"};
     for (int i = 0; i <= 14; ++i) keys.push_back("TIP_" + std::to_string(i));
     for (int i = 0; i <= 14; ++i) keys.push_back("TUT_" + std::to_string(i));
     for (int i = 0; i <= 4; ++i) keys.push_back("TUT_" + std::to_string(i) + "_F");
@@ -97,6 +97,8 @@ std::string longestArgument(const json& table, const std::string& kind) {
         for (const auto& name : convertenum::gameMissionObjectVector()) consider("200 " + table.value(name, name));
     } else if (kind == "count and limit") {
         for (const char* limit : {"LD_TIME", "LD_MOVE"}) consider("300 " + table.value(limit, std::string(limit)));
+    } else if (kind == "score") {
+        consider("99999");
     } else {
         for (const auto& key : contentKeys()) {
             if (key.rfind("LD_", 0) != 0) consider(table.value(key, key));

@@ -2,6 +2,7 @@
 // parameters and the clock sound's id.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,9 @@ namespace {
 
 using engine::headless::RecordingAudio;
 
-const std::vector<std::string> kTable = {"sounds/tile.mp3", "sounds/failMove.mp3", "sounds/move.mp3",
-                                         "sounds/button_click.mp3", "sounds/clock_last.mp3"};
+const std::vector<std::string> kTable = {"sounds/tile.mp3",         "sounds/failMove.mp3",   "sounds/move.mp3",
+                                         "sounds/button_click.mp3", "sounds/clock_last.mp3", "sounds/win.mp3",
+                                         "sounds/lose.mp3",         "sounds/music_map.mp3",  "sounds/music_level.mp3"};
 
 // Each test gets empty user defaults, a fresh recorder and no sound player yet.
 class SoundPlayerTest : public ::testing::Test {
@@ -82,7 +84,7 @@ TEST_F(SoundPlayerTest, ToggleTwiceReturnsToTheFirstStateAndStoresEachStep) {
     EXPECT_EQ(audio->played[1].volumeWhenStarted, 1.0f);
 }
 
-TEST_F(SoundPlayerTest, PreloadingTwiceKeepsFiveEntriesInTableOrder) {
+TEST_F(SoundPlayerTest, PreloadingTwiceKeepsTheTableInOrder) {
     SoundPlayer* sound = SoundPlayer::getInstance();
     sound->preloadSounds();
     sound->preloadSounds();
@@ -94,11 +96,11 @@ TEST_F(SoundPlayerTest, PreloadingTwiceKeepsFiveEntriesInTableOrder) {
 
 TEST_F(SoundPlayerTest, EachNamePlaysItsFileOnceWithNeutralParameters) {
     SoundPlayer* sound = SoundPlayer::getInstance();
-    const SoundNames names[] = {SoundNames::TILE, SoundNames::FAIL_MOVE, SoundNames::MOVE, SoundNames::BUTTON_CLICK,
-                                SoundNames::CLOCK_LAST};
+    const SoundNames names[] = {SoundNames::TILE,       SoundNames::FAIL_MOVE, SoundNames::MOVE, SoundNames::BUTTON_CLICK,
+                                SoundNames::CLOCK_LAST, SoundNames::WIN,       SoundNames::LOSE};
     for (SoundNames name : names) sound->playSound(name);  // no preload first: still plays
-    ASSERT_EQ(audio->played.size(), kTable.size());
-    for (size_t i = 0; i < kTable.size(); ++i) {
+    ASSERT_EQ(audio->played.size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
         const auto& effect = audio->played[i];
         EXPECT_EQ(effect.file, kTable[i]);
         EXPECT_FALSE(effect.loop);
@@ -126,9 +128,36 @@ TEST_F(SoundPlayerTest, StopStopsTheLastClockSoundOnly) {
 
 TEST_F(SoundPlayerTest, ValueOutsideTheNamesPlaysNothing) {
     servicestest::LogCapture log;
-    EXPECT_EQ(SoundPlayer::getInstance()->playSound(static_cast<SoundNames>(7)), 0u);
+    EXPECT_EQ(SoundPlayer::getInstance()->playSound(static_cast<SoundNames>(42)), 0u);
     EXPECT_TRUE(audio->played.empty());
-    EXPECT_EQ(log.count("SOUND: no sound number 7"), 1u);
+    EXPECT_EQ(log.count("SOUND: no sound number 42"), 1u);
+}
+
+TEST_F(SoundPlayerTest, MusicLoopsQuietlyOneAtATimeAndEachScreenStopsOnlyItsOwn) {
+    SoundPlayer* sound = SoundPlayer::getInstance();
+    sound->playMusic(SoundNames::MAP_MUSIC);
+    sound->playMusic(SoundNames::MAP_MUSIC);  // already playing: not started again
+    ASSERT_EQ(audio->played.size(), 1u);
+    EXPECT_EQ(audio->played[0].file, "sounds/music_map.mp3");
+    EXPECT_TRUE(audio->played[0].loop);
+    EXPECT_LT(audio->played[0].gain, 0.5f) << "the loop sits under the effects";
+    const unsigned int map = audio->played[0].id;
+
+    sound->playMusic(SoundNames::LEVEL_MUSIC);  // the level's screen enters before the map's leaves
+    EXPECT_EQ(audio->stopped, std::vector<unsigned int>{map});
+    ASSERT_EQ(audio->played.size(), 2u);
+    EXPECT_EQ(audio->played[1].file, "sounds/music_level.mp3");
+    sound->stopMusic(SoundNames::MAP_MUSIC);  // the map's screen leaves: the level's loop goes on
+    EXPECT_EQ(audio->stopped.size(), 1u);
+    EXPECT_TRUE(sound->isMusicPlaying(SoundNames::LEVEL_MUSIC));
+
+    EXPECT_TRUE(sound->toggleSound());
+    EXPECT_EQ(audio->volume, 0.0f) << "the sound button silences the loop too";
+    sound->stopMusic(SoundNames::LEVEL_MUSIC);
+    EXPECT_EQ(audio->stopped, (std::vector<unsigned int>{map, audio->played[1].id}));
+    EXPECT_FALSE(sound->isMusicPlaying(SoundNames::LEVEL_MUSIC));
+    sound->playMusic(SoundNames::WIN);  // not a loop
+    EXPECT_EQ(audio->played.size(), 2u);
 }
 
 }  // namespace

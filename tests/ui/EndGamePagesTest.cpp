@@ -25,8 +25,8 @@ std::vector<std::string> chiefFrames(const Chief* chief) {
     return frames;
 }
 
-TEST_F(EndGamePagesTest, SuccessPageShowsTheCheeringChefTheEndTextAndTwoButtonsForTheScene) {
-    EndGameView* view = showSuccess(2, makeLevel(3, 12, "TIME"));
+TEST_F(EndGamePagesTest, SuccessPageShowsTheCheeringChefTheEndTextTheScoreAndTwoButtonsForTheScene) {
+    EndGameView* view = showSuccess(2, makeLevel(3, 12, "TIME"), 324);
 
     ASSERT_EQ(childrenOf<Sprite>(view, "play_window.png").size(), 1u);
     EXPECT_EQ(childrenOf<Sprite>(view, "play_window.png")[0]->getBoundingBox().size, Size(kWidth, kSuccessHeight));
@@ -36,11 +36,15 @@ TEST_F(EndGamePagesTest, SuccessPageShowsTheCheeringChefTheEndTextAndTwoButtonsF
     expectNear(view->chiefBackground->getPosition(), at(view, 0.49f, 0.67f));
 
     const std::vector<Label*> labels = childrenOf<Label>(view);
-    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->getString(), Localization::getInstance()->localize("END_GAME", text("3_12")));
     EXPECT_EQ(labels[0]->getTextColor(), AppColors::appRedColor());
-    expectNear(labels[0]->getPosition(), at(view, 0.5f, 0.42f));
+    expectNear(labels[0]->getPosition(), at(view, 0.5f, 0.455f));
     EXPECT_FLOAT_EQ(labels[0]->getMaxLineWidth(), kWidth * 0.75f);
+    // The final score, under the end text and above CONTINUE.
+    EXPECT_EQ(labels[1]->getString(), Localization::getInstance()->localize("SCORE", "324"));
+    EXPECT_NE(labels[1]->getString().find("324"), std::string::npos);
+    EXPECT_LT(labels[1]->getPositionY(), labels[0]->getPositionY());
 
     const std::vector<KeloButton*> play = childrenOf<KeloButton>(view, "play_button.png");
     const std::vector<KeloButton*> close = childrenOf<KeloButton>(view, "close_popup.png");
@@ -64,7 +68,7 @@ TEST_F(EndGamePagesTest, SuccessPageShowsTheCheeringChefTheEndTextAndTwoButtonsF
     EXPECT_TRUE(runtime.tap({1, 1}));
 }
 
-TEST_F(EndGamePagesTest, EarnedStarsAreSharpAndTheOthersBlurred) {
+TEST_F(EndGamePagesTest, EarnedStarsAreGoldAndTheOthersGrey) {
     const Vec2 expectedAt[3] = {{0.14f, 0}, {0.5f, 0}, {0.86f, 0}};
     const Size expectedSize[3] = {{0.3f, 0.34f}, {0.46f, 0.44f}, {0.3f, 0.34f}};
     for (int stars = 0; stars <= 3; ++stars) {
@@ -72,7 +76,8 @@ TEST_F(EndGamePagesTest, EarnedStarsAreSharpAndTheOthersBlurred) {
         for (int i = 0; i < 3; ++i) {
             const std::vector<Sprite*> star = childrenOf<Sprite>(view, "star_" + std::to_string(i + 1) + ".png");
             ASSERT_EQ(star.size(), 1u);
-            EXPECT_EQ(blurred(star[0]), i >= stars) << stars << " stars, star " << i;
+            EXPECT_EQ(grey(star[0]), i >= stars) << stars << " stars, star " << i;
+            EXPECT_EQ(blurred(star[0]), i >= stars) << stars << " stars, star " << i << ": gold has no program";
             expectNear(star[0]->getPosition(), at(view, expectedAt[i].x, expectedAt[i].y));
             EXPECT_NEAR(star[0]->getBoundingBox().size.width, kWidth * expectedSize[i].width, 0.01f);
             EXPECT_NEAR(star[0]->getBoundingBox().size.height, kWidth * expectedSize[i].height, 0.01f);

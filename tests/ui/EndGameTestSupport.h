@@ -12,6 +12,7 @@
 
 #include "content/GameLevel.h"
 #include "engine/Label.h"
+#include "engine/Shader.h"
 #include "engine/SpriteFrame.h"
 #include "engine/UserDefaults.h"
 #include "player/Player.h"
@@ -99,9 +100,9 @@ protected:
     EndGameView* addDialog(float height) {
         return WidgetBuilder<EndGameView>::create().setBounds({0.5f, 0.5f}, {270, 480}, {kWidth, height}).addToParent(owner);
     }
-    EndGameView* showSuccess(int stars, GameLevel* level) {
+    EndGameView* showSuccess(int stars, GameLevel* level, int score = 0) {
         EndGameView* view = addDialog(kSuccessHeight);
-        view->fillForSuccess(&FakeGameScene::onPageButton, owner, stars, level);
+        view->fillForSuccess(&FakeGameScene::onPageButton, owner, stars, score, level);
         return view;
     }
     EndGameView* showFailure(GameLevel* level, std::vector<int> collected = {0, 0, 0, 0}, bool continueAllowed = true) {
@@ -132,6 +133,10 @@ protected:
     static engine::Vec2 at(const EndGameView* view, float fx, float fy) { return view->getProportionalPosition(fx, fy); }
 
     static bool blurred(const engine::Sprite* sprite) { return sprite->getProgramState() != nullptr; }
+    static bool grey(const engine::Sprite* sprite) {
+        const auto& state = sprite->getProgramState();
+        return state && state->getProgram()->getKey().find("gray.frag") != std::string::npos;
+    }
 
 private:
     static void loadStandInFrames() {

@@ -141,7 +141,7 @@ TEST_F(LevelMenuFlowTest, TheCreditsListHeadingsInGreenOverNamesInRed) {
     const std::vector<float> names = {0.81f, 0.66f, 0.61f, 0.46f, 0.31f, 0.26f};
     std::vector<Label*> lines;
     for (Label* label : childrenOf<Label>(credits)) {
-        if (label->getString() != "Credits") lines.push_back(label);
+        if (label->getString() != text("Credits")) lines.push_back(label);
     }
     ASSERT_EQ(lines.size(), 11u);
     auto lineAt = [&](float y) -> Label* {
@@ -164,6 +164,7 @@ TEST_F(LevelMenuFlowTest, TheCreditsListHeadingsInGreenOverNamesInRed) {
     }
     Label* closing = lineAt(0.16f);
     ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->getString(), text("CREDITS_CLOSING")) << "the closing line is translated";
     EXPECT_EQ(closing->getTextColor(), AppColors::appGreenColor());
     for (Label* label : lines) EXPECT_NEAR(label->getMaxLineWidth(), 0.8f * W, 0.01);
 
@@ -187,6 +188,24 @@ TEST_F(LevelMenuFlowTest, BarTagTwoTogglesTheSound) {
         EXPECT_EQ(UserDefaults::getInstance().getBoolForKey("sound", !closed), !closed);
         runtime.step(0.5);
     }
+}
+
+TEST_F(LevelMenuFlowTest, TheMapHasAQuietLoopThatTheSoundButtonSilencesAndLeavingStops) {
+    useContent(3);
+    showMenu();
+    ASSERT_FALSE(audio.played.empty());
+    const auto& loop = audio.played.back();
+    EXPECT_EQ(loop.file, "sounds/music_map.mp3");
+    EXPECT_TRUE(loop.loop);
+    const unsigned int id = loop.id;
+    pressBarButton(2);
+    EXPECT_EQ(audio.volume, 0.0f);
+    pressBarButton(2);
+    EXPECT_EQ(audio.volume, 1.0f);
+    pressBarButton(3);
+    runtime.step(0.7);  // the flip to the entrance
+    EXPECT_NE(std::find(audio.stopped.begin(), audio.stopped.end(), id), audio.stopped.end());
+    EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::MAP_MUSIC));
 }
 
 TEST_F(LevelMenuFlowTest, BarTagThreeLeavesForTheRegisteredEntrance) {

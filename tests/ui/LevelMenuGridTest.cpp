@@ -126,7 +126,7 @@ TEST_F(LevelMenuGridTest, OnlyTheNewestOpenedLevelPulsesGreen) {
     }
 }
 
-TEST_F(LevelMenuGridTest, OpenedLevelsShowTheirBestStarsAndTheRestAreBlurredAndUntouchable) {
+TEST_F(LevelMenuGridTest, OpenedLevelsShowTheirBestStarsInGoldTheOthersGreyAndTheRestAreBlurredAndUntouchable) {
     const std::vector<int> best = {3, 1, 0, 2, 0};
     useContent(20);
     resetPlayer(5, best);
@@ -149,7 +149,8 @@ TEST_F(LevelMenuGridTest, OpenedLevelsShowTheirBestStarsAndTheRestAreBlurredAndU
         ASSERT_EQ(box->stars.size(), 3u) << i;
         for (int k = 0; k < 3; ++k) {
             const Sprite* star = box->stars[static_cast<size_t>(k)];
-            EXPECT_EQ(blurred(star), k >= best[i]) << "box " << i << " star " << k;
+            EXPECT_EQ(grey(star), k >= best[i]) << "box " << i << " star " << k;
+            EXPECT_EQ(star->getProgramState() != nullptr, k >= best[i]) << "box " << i << " star " << k;
             EXPECT_NEAR(star->getPositionX(), 0.25f * w + 0.25f * w * static_cast<float>(k), 0.01);
             EXPECT_NEAR(star->getPositionY(), 0.08f * h, 0.01);
             EXPECT_NEAR(star->getBoundingBox().size.width, 0.25f * w, 0.01);

@@ -181,9 +181,11 @@ protected:
         return found;
     }
 
-    static bool blurred(const engine::Sprite* sprite) {
+    static bool blurred(const engine::Sprite* sprite) { return hasProgram(sprite, "blur.frag"); }
+    static bool grey(const engine::Sprite* sprite) { return hasProgram(sprite, "gray.frag"); }
+    static bool hasProgram(const engine::Sprite* sprite, const std::string& fragmentShader) {
         const auto& state = sprite->getProgramState();
-        return state && state->getProgram()->getKey().find("blur.frag") != std::string::npos;
+        return state && state->getProgram()->getKey().find(fragmentShader) != std::string::npos;
     }
     // Positions computed in two ways agree to a hundredth of a point.
     static ::testing::AssertionResult samePlace(engine::Vec2 actual, engine::Vec2 expected) {

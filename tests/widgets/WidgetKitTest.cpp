@@ -88,6 +88,27 @@ TEST_F(KeloButtonTest, LiftedOutsideBouncesWithoutCallBack) {
     EXPECT_FLOAT_EQ(button->getScaleX(), 5.0f);
 }
 
+// The system takes a touch away (the window loses focus): the finger never lifted on the button.
+TEST_F(KeloButtonTest, ACancelledTouchPressesNothing) {
+    ASSERT_TRUE(runtime.touchBegan(centre));
+    runtime.step(0.2);
+    Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(centre);
+    EXPECT_EQ(Clicks::count, 0);
+    EXPECT_EQ(playedCount("button_click"), 0u);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 5.0f) << "back to its resting size";
+    EXPECT_EQ(runtime.tap(centre), true);
+    EXPECT_EQ(Clicks::count, 1) << "the next tap works";
+}
+
+// A tap near an edge, held long enough for the press to shrink the picture, still fires.
+TEST_F(KeloButtonTest, ATapNearAnEdgeFiresAfterThePressHasShrunkTheButton) {
+    const Vec2 nearEdge = centre + Vec2(39, 19);  // the button is 80 x 40
+    ASSERT_TRUE(runtime.touchBegan(nearEdge));
+    runtime.step(0.2);
+    runtime.touchEnded(nearEdge);
+    EXPECT_EQ(Clicks::count, 1);
+}
+
 TEST_F(KeloButtonTest, UntouchableButtonsDeclineAndDimOnlyWhenAsked) {
     struct Case {
         bool touchable, dim;

@@ -1,4 +1,4 @@
-"""The five sound effects, synthesised with sox and encoded to MP3 with lame.
+"""The sound effects and the two music loops, synthesised with sox and encoded to MP3 with lame.
 
 sox runs in repeatable mode (-R), so the noise of the click is the same on every build.
 """
@@ -66,12 +66,68 @@ def _clock_last(tmp, out):
     _sox(*beats, out, "norm", "-2")
 
 
+def _notes(tmp, name, melody, step, synth, *effects):
+    """One wav per note of `melody` (frequencies, 0 for a rest), each `step` seconds, joined."""
+    parts = []
+    for i, freq in enumerate(melody):
+        path = os.path.join(tmp, f"{name}{i}.wav")
+        if freq:
+            _tone(path, step, "fade", "q", "0.01", str(step), str(step * 0.6), *effects, synth=(synth, str(freq)))
+        else:
+            _sox("-n", *RATE, path, "trim", "0", str(step))
+        parts.append(path)
+    out = os.path.join(tmp, f"{name}.wav")
+    _sox(*parts, out)
+    return out
+
+
+def _win(tmp, out):
+    # a bright fanfare: a rising major arpeggio that rings out on the top note
+    line = _notes(tmp, "win", (523.3, 659.3, 784.0, 1046.5), 0.13, "triangle", "vol", "0.7")
+    ring = os.path.join(tmp, "ring.wav")
+    _tone(ring, 0.7, "fade", "q", "0.01", "0.7", "0.6", "pad", "0.52", "vol", "0.6",
+          synth=("sine", "1046.5", "sine", "1568"))
+    _mix(out, line, ring)
+
+
+def _lose(tmp, out):
+    # a gentle let-down: three falling notes and a low, wobbling last one
+    line = _notes(tmp, "lose", (392.0, 370.0, 349.2), 0.2, "triangle", "vol", "0.6")
+    low = os.path.join(tmp, "low.wav")
+    _tone(low, 0.6, "tremolo", "6", "40", "fade", "q", "0.01", "0.6", "0.45", "pad", "0.6", "vol", "0.6",
+          synth=("triangle", "293.7"))
+    _mix(out, line, low)
+
+
+def _loop(tmp, out, name, melody, bass, step):
+    # a soft tune over a walking bass, quiet, ending where it begins so it loops
+    tune = _notes(tmp, name + "t", melody, step, "sine", "vol", "0.5")
+    low = _notes(tmp, name + "b", bass, step * len(melody) / len(bass), "triangle", "lowpass", "600", "vol", "0.5")
+    raw = os.path.join(tmp, name + ".raw.wav")
+    _sox("-m", tune, low, raw)
+    _sox(raw, out, "norm", "-9")
+
+
+def _music_map(tmp, out):
+    c, d, e, g, a = 523.3, 587.3, 659.3, 784.0, 880.0
+    _loop(tmp, out, "map", (e, g, a, g, e, d, c, d, e, g, e, d, c, d, c, 0), (130.8, 196.0, 174.6, 196.0), 0.45)
+
+
+def _music_level(tmp, out):
+    c, d, e, f, g, a = 523.3, 587.3, 659.3, 698.5, 784.0, 880.0
+    _loop(tmp, out, "level", (c, e, g, e, f, a, g, e, d, f, e, c, d, g, c, 0), (130.8, 174.6, 146.8, 196.0), 0.3)
+
+
 EFFECTS = {
     "tile": _tile,
     "failMove": _fail_move,
     "move": _move,
     "button_click": _button_click,
     "clock_last": _clock_last,
+    "win": _win,
+    "lose": _lose,
+    "music_map": _music_map,
+    "music_level": _music_level,
 }
 
 

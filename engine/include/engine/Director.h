@@ -77,6 +77,10 @@ public:
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();
+    // Like replaceScene, but every scene below the running one ends and is released too, so
+    // `scene` is then the only one: for a way back to a first screen that must not pile up
+    // scenes pushed on the way.
+    void replaceSceneStack(Scene* scene);
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneStackSize() const { return stack_.size(); }
     // Called by a transition when it has finished.
@@ -137,7 +141,8 @@ private:
     void applyPendingScene();
     void setRunningScene(Scene* scene, bool enter);
 
-    enum class Pending { NONE, REPLACE, PUSH, POP };
+    enum class Pending { NONE, REPLACE, REPLACE_STACK, PUSH, POP };
+    void replaceWith(Scene* scene, Pending how);
     Scene* runningScene_ = nullptr;
     std::vector<Scene*> stack_;  // retained; back() is the running scene
     Scene* pendingScene_ = nullptr;

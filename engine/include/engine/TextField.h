@@ -28,6 +28,9 @@ public:
     void setTextHorizontalAlignment(int alignment);  // 0 left, 1 centre, 2 right
 
     bool hasFocus() const { return focused_; }
+    // Whether a text field in the tree under `root` (itself included) has the focus: hosts ask
+    // it to tell a deleting Backspace from the back key.
+    static bool focusedIn(const Node* root);
     void attachWithIME();
     void detachWithIME();
     void setContentSize(const Size& size) override;

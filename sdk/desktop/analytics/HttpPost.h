@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "sdk/desktop/net/Url.h"
+#include "sdk/websocket/Url.h"
 
 namespace sdk::analytics {
 

@@ -14,7 +14,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "sdk/desktop/net/Url.h"
+#include "sdk/websocket/Url.h"
 
 namespace sdk::backend {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "sdk/desktop/backend/Transport.h"
+#include "sdk/websocket/Transport.h"
 
 namespace sdk::backend {
 

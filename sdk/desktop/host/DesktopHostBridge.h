@@ -12,7 +12,7 @@
 #include <string>
 
 #include "sdk/host/HostBridge.h"
-#include "sdk/desktop/net/Url.h"
+#include "sdk/websocket/Url.h"
 
 namespace sdk {
 

@@ -1,8 +1,5 @@
 #include "support/WsClient.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <chrono>
 
 #include <boost/asio/connect.hpp>
@@ -10,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <gtest/gtest.h>
 
+#include "server/net/Crypto.h"
 #include "support/ServerProcess.h"
 
 namespace keloserver::testing {
@@ -19,14 +17,7 @@ namespace websocket = beast::websocket;
 }  // namespace
 
 std::string hmacOf(const std::string& secret, const std::string& nonce) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-         reinterpret_cast<const unsigned char*>(nonce.data()), nonce.size(), digest, &length);
-    std::string out(4 * ((length + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, static_cast<int>(length));
-    out.resize(static_cast<std::size_t>(written));
-    return out;
+    return crypto::hmacSha256Base64(secret, nonce);
 }
 
 nlohmann::json errorOf(const nlohmann::json& answer) {

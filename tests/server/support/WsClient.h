@@ -1,7 +1,8 @@
 #pragma once
 // A plain WebSocket client for the server's tests, with time-outs on everything, built on the
-// same Beast as the server but sharing none of its code. It answers the server's pings only
-// while it reads, like any client that stopped reading.
+// same Beast as the server; of the server's code it shares only the HMAC, which CryptoTest holds
+// to a vector made elsewhere. It answers the server's pings only while it reads, like any client
+// that stopped reading.
 #include <cstdint>
 #include <optional>
 #include <string>

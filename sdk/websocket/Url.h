@@ -1,5 +1,5 @@
 #pragma once
-// The parts of the URLs the desktop's clients connect to (the backend's WebSocket, the analytics
+// The parts of the URLs the network clients connect to (the backend's WebSocket, the analytics
 // collector, the reachability probe).
 #include <optional>
 #include <string>

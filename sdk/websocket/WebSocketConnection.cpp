@@ -1,4 +1,4 @@
-#include "sdk/desktop/backend/WebSocketConnection.h"
+#include "sdk/websocket/WebSocketConnection.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,11 +9,9 @@
 #include "protocol/Json.h"
 #include "protocol/Limits.h"
 #include "protocol/Messages.h"
-#include "sdk/desktop/backend/DeviceIdentity.h"
-#include "sdk/desktop/backend/HandshakeHmac.h"
-#include "sdk/desktop/backend/RandomHex.h"
-#include "sdk/desktop/backend/WebSocketTransport.h"
-#include "sdk/desktop/net/Url.h"
+#include "sdk/websocket/HandshakeHmac.h"
+#include "sdk/websocket/RandomHex.h"
+#include "sdk/websocket/Url.h"
 
 namespace sdk::backend {
 namespace {
@@ -44,13 +42,6 @@ WebSocketConnection::WebSocketConnection(Platform platform, Device device, std::
 }
 
 WebSocketConnection::~WebSocketConnection() = default;
-
-void WebSocketConnection::install() {
-    setConnectionFactory([](const Platform& platform) {
-        return std::make_unique<WebSocketConnection>(platform, Device{desktopDeviceId(), kDesktopDeviceOS},
-                                                     std::make_unique<WebSocketTransport>(kMaxFrameBytes));
-    });
-}
 
 void WebSocketConnection::update(float dt) {
     clock_ += dt;

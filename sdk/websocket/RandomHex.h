@@ -1,5 +1,5 @@
 #pragma once
-// Hex digits for ids: of given bytes, or of fresh random ones (OpenSSL's generator).
+// Hex digits for ids: of given bytes, or of fresh random ones (the system's generator).
 #include <cstddef>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "sdk/desktop/backend/Backoff.h"
+#include "sdk/websocket/Backoff.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sdk/desktop/backend/DeviceIdentity.h"
+#include "sdk/websocket/DeviceIdentity.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
-#include "sdk/desktop/backend/HandshakeHmac.h"
-#include "sdk/desktop/backend/RandomHex.h"
+#include "sdk/websocket/HandshakeHmac.h"
+#include "sdk/websocket/RandomHex.h"
 
 namespace sdk::backend {
 namespace {
@@ -40,10 +40,10 @@ std::string keptRandomId() {
 
 }  // namespace
 
-std::string desktopDeviceId(const std::string& machineIdPath) {
+std::string deviceId(const std::string& machineIdPath) {
     const std::string configured = engine::Settings::getInstance().getString(kDeviceIdSetting);
     if (!configured.empty()) return configured;
-    const std::string machineId = firstLine(machineIdPath);
+    const std::string machineId = machineIdPath.empty() ? "" : firstLine(machineIdPath);
     if (!machineId.empty()) return appSpecific(machineId);
     return keptRandomId();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The desktop's connection to the game's own backend server, over a WebSocket (the wire format
-// and the handshake are protocol/'s). It keeps the contract of Connection.h, and on top of it:
+// The connection to the game's own backend server, over a WebSocket (the wire format and the
+// handshake are protocol/'s), on any platform: the platform gives it a Transport (the desktop's
+// Boost.Beast one, the browser's WebSocket) and the device. It keeps the contract of
+// Connection.h, and on top of it:
 //
 //   - It starts connecting at the first update(), when the game starts pumping its session.
 //   - Handshake: the server's challenge is answered with the API key and the HMAC of its nonce
@@ -26,8 +28,8 @@
 #include <vector>
 
 #include "sdk/backend/QueuedConnection.h"
-#include "sdk/desktop/backend/Backoff.h"
-#include "sdk/desktop/backend/Transport.h"
+#include "sdk/websocket/Backoff.h"
+#include "sdk/websocket/Transport.h"
 
 namespace sdk::backend {
 
@@ -48,8 +50,9 @@ public:
                         Backoff backoff = Backoff());
     ~WebSocketConnection() override;
 
-    // Makes createConnection() hand out WebSocket connections for this desktop: the device id of
-    // DeviceIdentity.h, a WebSocketTransport.
+    // Makes createConnection() hand out WebSocket connections for this platform, with its device
+    // and transport. Each platform's library defines it: sdk_desktop (the device id of
+    // DeviceIdentity.h, a WebSocketTransport) and sdk_web (the browser's).
     static void install();
 
     std::string getDeviceId() const override { return device_.id; }

@@ -1,4 +1,4 @@
-#include "sdk/desktop/net/Url.h"
+#include "sdk/websocket/Url.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,206 @@
+// Every text of both language files, laid out in the box the game shows it in, fits: no word is
+// wider than its box and no text taller (a label shrinks its text until it fits). Texts shown in
+// turn in one box (tips, tutorial lines, descriptions, end texts) are each put into that box.
+// The narrowest screen is used, as boxes only grow on others.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/SplashScreen.h"
+#include "app/VoGameMenuScene.h"
+#include "content/ContentStore.h"
+#include "content/GameMission.h"
+#include "content/LevelLabel.h"
+#include "content/convertenum.h"
+#include "engine/Device.h"
+#include "engine/FileUtils.h"
+#include "game/HelloWorld.h"
+#include "game/TutorialTextBox.h"
+#include "ui/BottomBar.h"
+#include "ui/CreditsView.h"
+#include "ui/EndGameView.h"
+#include "ui/LevelDetailsView.h"
+#include "ui/LifeBar.h"
+#include "ui/LifeFillView.h"
+#include "ui/LevelMenuTestSupport.h"
+#include "ui/WarningView.h"
+#include "widgets/ScreenSpace.h"
+#include "widgets/WidgetBuilder.h"
+
+namespace {
+using namespace engine;
+
+// Texts that are never shown in a label: the reminders go to the system, the review prompt's
+// title to the store's own dialog.
+const std::set<std::string> kNotInLabels = {"NOTIFICATION_COMEBACK", "NOTIFICATION_LIFE", "RATE_US_TITLE"};
+
+class TextFitTest : public menutest::LevelMenuFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        LevelMenuFixture::SetUp();
+        Device::setCurrentLanguage(Device::languageFromCode(GetParam()));
+        Localization::resetInstance();
+    }
+    void TearDown() override {
+        Device::setCurrentLanguage(LanguageType::ENGLISH);
+        Localization::resetInstance();
+        LevelMenuFixture::TearDown();
+    }
+
+    // Lays `text` out in `label` and expects it to fit.
+    void expectFits(Label* label, const std::string& text, const std::string& where) {
+        ASSERT_NE(label, nullptr) << where;
+        label->setString(text);
+        recordAndCheck(label, where);
+    }
+    // Every label now on the running screen fits.
+    void expectScreenFits(const std::string& where) {
+        runtime.frame();
+        checkLabelsBelow(Director::getInstance()->getRunningScene(), where);
+    }
+    void checkLabelsBelow(const Node* node, const std::string& where) {
+        for (Node* child : node->getChildren()) {
+            if (auto* label = dynamic_cast<Label*>(child)) recordAndCheck(label, where);
+            checkLabelsBelow(child, where);
+        }
+    }
+    void recordAndCheck(Label* label, const std::string& where) {
+        shown_.insert(label->getString());
+        EXPECT_FALSE(label->overflows()) << where << ": \"" << label->getString() << "\" does not fit "
+                                         << label->getMaxLineWidth() << " x " << label->getMaxHeight() << " (drawn at "
+                                         << label->getDrawnFontSize() << ")";
+    }
+    Scene* show(Scene* scene) {
+        Director::getInstance()->replaceScene(scene);
+        runtime.frame();
+        return scene;
+    }
+    HelloWorld* playLevel(int mapId, int levelId) {
+        Player::getInstance()->gameInfo->lives = 5;
+        level = makeLevel("TIME", 30, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
+            {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"},
+            {"missionCount":4,"missionObject":"SNAKE","missionType":"COLLECT_SHAPE"}])",
+                          mapId, levelId);
+        return open(level.get());
+    }
+
+    // Whether the key's text (a format: its parts around the argument) is among those laid out.
+    bool wasShown(const std::string& value) const {
+        const size_t hole = value.find("%s");
+        for (const std::string& seen : shown_) {
+            if (hole == std::string::npos ? seen.find(value) != std::string::npos
+                                          : seen.find(value.substr(0, hole)) != std::string::npos &&
+                                                seen.find(value.substr(hole + 2)) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::set<std::string> shown_;
+};
+
+TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
+    const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
+    ASSERT_FALSE(levels.empty());
+
+    // The first screens.
+    Scene* splash = show(SplashScreen::createScene());
+    Label* tip = firstChildOf<Label>(splash->getChildren().front());
+    for (int k = 0; k <= 14; ++k) expectFits(tip, text("TIP_" + std::to_string(k)), "splash tip");
+    for (const bool loggedIn : {false, true}) {
+        show(VoGameMenuScene::createScene(loggedIn));
+        expectScreenFits("entrance");
+    }
+
+    // The home screen and its dialogs.
+    resetPlayer(static_cast<int>(levels.size()));
+    Player::getInstance()->gameInfo->lives = 2;
+    showMenu();
+    menu->bottomBar->toggleButtons();
+    expectScreenFits("home screen");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        menu->levelObjectClicked(static_cast<int>(i));
+        LevelDetailsView* details = firstChildOf<LevelDetailsView>(menu);
+        ASSERT_NE(details, nullptr) << i;
+        expectScreenFits("details of " + levelLabel(levels[i]->mapId, levels[i]->levelId));
+        expectFits(details->descriptionLabel, levels[i]->getDescription(), "limit description");
+        for (const GameMission* mission : levels[i]->missionList) {
+            expectFits(details->descriptionLabel, mission->getDescription(), "mission description");
+        }
+        if (i == 0) {
+            // Any mission the content may bring, with the longest count, and any limit.
+            for (const std::string& object : convertenum::gameMissionObjectVector()) {
+                expectFits(details->descriptionLabel, GameMission("COLLECT_OBJECT", object, 999).getDescription(),
+                           "mission description");
+            }
+            for (const std::string& type : {std::string("TIME"), std::string("MOVE")}) {
+                expectFits(details->descriptionLabel, Localization::getInstance()->localize("Count_desc", "999 " + text("LD_" + type)),
+                           "limit description");
+            }
+        }
+        details->removeFromParent(false);
+    }
+    menu->bottomBarItemClicked(1);
+    expectScreenFits("credits");
+    firstChildOf<CreditsView>(menu)->removeFromParent(false);
+    for (const WarningType type : {NO_LIFE, NO_SALT}) {
+        WarningView::showOn(menu, type);
+        expectScreenFits("warning");
+        firstChildOf<WarningView>(menu)->removeFromParent(false);
+    }
+    LifeFillView* refill = WidgetBuilder<LifeFillView>::create()
+                               .setBounds({0.5f, 0.5f}, screenspace::centreIn(menu), {SD_designSize.width * 0.8f, SD_designSize.width})
+                               .addToParent(menu);
+    refill->initOptions();
+    expectScreenFits("lives refill");
+
+    // The lesson's speech box, every line.
+    level = makeLevel("TIME", 30, R"([{"missionCount":60,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);
+    open(level.get());
+    expectScreenFits("tutorial");
+    for (int k = 0; k <= 14; ++k) {
+        expectFits(game->tutorialTextBox->textLabel, text("TUT_" + std::to_string(k)), "tutorial line");
+    }
+
+    // The failure page with its first-fail tour, every step.
+    UserDefaults::getInstance().setBoolForKey(EndGameView::kFirstFailKey, true);
+    playLevel(2, 6)->timeBarDidEndCounting();
+    runtime.step(2.5, 0.05);
+    ASSERT_NE(game->endGameView, nullptr);
+    expectScreenFits("failure page");
+    for (int k = 0; k <= 4; ++k) {
+        expectFits(game->endGameView->tutorialLabel, text("TUT_" + std::to_string(k) + "_F"), "first-fail tour");
+    }
+    game->endGameView->showFailTutorial(5);
+    expectScreenFits("failure page after the tour");
+
+    // The success page, with the end text of every level.
+    playLevel(2, 3);
+    for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    runtime.step(10, 0.05);
+    ASSERT_NE(game->endGameView, nullptr);
+    expectScreenFits("success page");
+    Label* endText = firstChildOf<Label>(game->endGameView);
+    for (const GameLevel* shown : levels) {
+        const std::string name = text(levelLabel(shown->mapId, shown->levelId));
+        expectFits(endText, Localization::getInstance()->localize("END_GAME", name), "end text");
+    }
+
+    // Every text of the language file was among those laid out.
+    const auto file = FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + Localization::languageFileName());
+    ASSERT_TRUE(file);
+    const nlohmann::json table = nlohmann::json::parse(*file);
+    for (const auto& [key, value] : table.items()) {
+        if (kNotInLabels.count(key) || !value.is_string()) continue;
+        EXPECT_TRUE(wasShown(value.get<std::string>())) << key << " was never laid out";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitTest, ::testing::Values("en", "tr"));
+
+}  // namespace
