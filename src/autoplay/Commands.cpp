@@ -53,7 +53,7 @@ HelloWorld* runningGame() {
 }
 }  // namespace
 
-int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, std::ostream& out,
+int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, bool human, std::ostream& out,
                        std::ostream& errors) {
     int mapId = 0, levelId = 0;
     if (std::sscanf(levelLabel.c_str(), "%d_%d", &mapId, &levelId) != 2) {
@@ -69,6 +69,7 @@ int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t s
     Options options;
     options.games = games;
     options.seed = seed;
+    options.player = human ? PlayerModel::HUMAN : PlayerModel::GREEDY;
     playGames(level, options, out);
     engine::Director::getInstance()->reset();
     return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line tools built on the bot and on replays, run without a window:
-//   kelotile --autoplay M_L [--games N] [--seed S]      -> one JSON line per game and a summary
+//   kelotile --autoplay M_L [--games N] [--seed S] [--player greedy|human]
+//                                                       -> one JSON line per game and a summary
 //   kelotile --replay FILE                               -> the final score, stars and board hash
 // The caller has set the asset roots and a writable directory that is not the player's own
 // (unless the player asked for theirs).
@@ -11,7 +12,7 @@
 namespace autoplay {
 
 // Returns the process exit code: 0, or 2 for an unknown level.
-int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, std::ostream& out,
+int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, bool human, std::ostream& out,
                        std::ostream& errors);
 
 // Returns the process exit code: 0, or 2 for a file that cannot be played.
