@@ -17,6 +17,7 @@ struct Options {
     bool humanPlayer = false;  // with autoplay: the human model instead of the greedy bot
     std::string replay;      // a recorded session to play back instead of opening a window
     std::string record;      // in the window: where to record the session
+    bool editor = false;            // the level editor instead of the game
     bool help = false, version = false;
     bool screenShapes = false;  // print the window shapes the game is made for and stop
 };

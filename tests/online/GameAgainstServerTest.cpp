@@ -3,8 +3,6 @@
 // restart in the middle of a level goes unnoticed by the player, and one player has one session.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,35 +26,12 @@
 
 namespace {
 using onlinetest::OnlineFixture;
+using onlinetest::storedNumber;
 using Connection = sdk::backend::Connection;
 using Response = sdk::backend::Response;
 
-// One whole number from the server's database, read as the server left it; nothing when the
-// row is not there.
-std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
-                                      const std::vector<std::string>& values) {
-    sqlite3* db = nullptr;
-    std::optional<long long> found;
-    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-            for (size_t i = 0; i < values.size(); ++i) {
-                sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
-            }
-            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                found = sqlite3_column_int64(statement, 0);
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return found;
-}
-
 class GameAgainstServerTest : public OnlineFixture {
 protected:
-    std::string database() const { return scratch + "server/kelotile-server.db"; }
-
     // Plays level 1 of map 1 of the content to a win (its missions reported done), and waits for
     // the server to confirm the level entry.
     void winFirstLevel() {
@@ -266,6 +241,20 @@ TEST_F(GameAgainstServerTest, ASecondSignInOfThePlayerEndsTheFirstSession) {
     runtime.step(40.0);
     EXPECT_FALSE(GSHelper::getInstance()->getIsAuth());
     EXPECT_EQ(log.count("connected to the server"), 2u);
+}
+
+// The host's push token (the Android host's registerClient hands it to GSHelper::setPushToken)
+// travels with the next level report and is stored by the server for the player.
+TEST_F(GameAgainstServerTest, ThePushTokenReachesTheServerWithTheNextLevelReport) {
+    const std::string dir = freshDir("phone");
+    ASSERT_TRUE(launchToEntrance(dir));
+    GSHelper::getInstance()->setPushToken("push-token-of-the-phone");
+    winFirstLevel();
+    ASSERT_TRUE(pumpUntil([&] {
+        return storedNumber(database(), "SELECT COUNT(*) FROM push_registrations WHERE player_id = ? AND push_id = ?",
+                            {playerId(), "push-token-of-the-phone"}) == 1;
+    })) << server->log();
+    EXPECT_EQ(GSHelper::getInstance()->getPushToken(), "") << "a registered token is not sent again";
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // Every request the game sends, against the real server: what it answers and what it keeps.
+#include <chrono>
+#include <thread>
+
 #include "support/ServerFixture.h"
 
 namespace keloserver::testing {
@@ -156,6 +159,9 @@ TEST_P(Handlers, LeaderboardsHoldEachPlayersBestBestFirst) {
     post(0, 500);
     post(1, 800);
     post(0, 300);  // not better: stays 500
+    // Ties are ordered by the millisecond the score was reached: let one pass, so that Bora's
+    // 800 is the earlier one however fast the two posts follow each other.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     post(2, 800);  // ties Bora, who was first
     post(0, 900);
     players[0]->request(logEvent("postLevelScore", {{"map", 2}, {"level", 8}, {"score", 5000}}));
