@@ -71,6 +71,11 @@ const std::map<std::string, ValueFlag>& valueFlags() {
         {"--after", [](const std::string& v, Options& o) { return parseSeconds(v, o.after); }},
         {"--autoplay", [](const std::string& v, Options& o) { return setText(v, o.autoplay); }},
         {"--games", [](const std::string& v, Options& o) { return parseGames(v, o.games); }},
+        {"--player",
+         [](const std::string& v, Options& o) {
+             o.humanPlayer = v == "human";
+             return v == "human" || v == "greedy";
+         }},
         {"--replay", [](const std::string& v, Options& o) { return setText(v, o.replay); }},
         {"--record", [](const std::string& v, Options& o) { return setText(v, o.record); }},
     };
@@ -82,8 +87,11 @@ std::string conflicts(const Options& o, bool sceneOrWait, bool games) {
     const int modes = !o.screenshot.empty() + !o.autoplay.empty() + !o.replay.empty();
     if (modes > 1) return "--screenshot, --autoplay and --replay exclude each other";
     if (!o.record.empty() && modes > 0) return "--record goes with the window only";
+    if (o.editor && (!o.autoplay.empty() || !o.replay.empty() || !o.record.empty())) {
+        return "--editor goes with the window or --screenshot only";
+    }
     if (sceneOrWait && o.screenshot.empty()) return "--scene and --after need --screenshot";
-    if (games && o.autoplay.empty()) return "--games needs --autoplay";
+    if (games && o.autoplay.empty()) return "--games and --player need --autoplay";
     return "";
 }
 
@@ -112,6 +120,10 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
             parsed.options.screenShapes = true;
             continue;
         }
+        if (flag == "--editor") {
+            parsed.options.editor = true;
+            continue;
+        }
         const auto found = valueFlags().find(flag);
         if (found == valueFlags().end()) {
             parsed.error = "unknown option " + flag;
@@ -129,7 +141,7 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
             return parsed;
         }
         sceneOrWait = sceneOrWait || flag == "--scene" || flag == "--after";
-        games = games || flag == "--games";
+        games = games || flag == "--games" || flag == "--player";
     }
     parsed.error = conflicts(parsed.options, sceneOrWait, games);
     return parsed;
@@ -145,8 +157,11 @@ const char* usage() {
            "  --screenshot FILE.png draw without a window and write one frame as a PNG\n"
            "    --scene NAME        open this scene instead of the first one\n"
            "    --after SECONDS     play this long before the frame is taken (default 1)\n"
+           "  --editor              open the level editor (map list, level designer, upload)\n"
            "  --autoplay M_L        let the bot play level L of map M and print the results\n"
+           "                        (- instead of M_L: a level's JSON read from standard input)\n"
            "    --games N           play N games, seeds --seed (default 1), --seed + 1, ...\n"
+           "    --player greedy|human  the greedy bot (default) or the human-like model\n"
            "  --replay FILE         play a recorded session back and print its result\n"
            "  --record FILE         in the window: record the session for --replay\n"
            "  (--autoplay and --replay keep their files in a scratch folder unless --data-dir is given)\n"

@@ -8,7 +8,10 @@
 #include <memory>
 #include <sstream>
 
+#include "app/FirstScene.h"
 #include "app/GameApp.h"
+#include "editor/EditorScenes.h"
+#include "editor/MapListScene.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
@@ -20,6 +23,7 @@
 #include "sdk/desktop/ads/HouseVideo.h"
 #include "sdk/desktop/analytics/DesktopAnalytics.h"
 #include "sdk/desktop/review/DesktopReviewPrompt.h"
+#include "sdk/desktop/social/DesktopSocialLogin.h"
 #include "sdk/websocket/WebSocketConnection.h"
 
 namespace {
@@ -69,13 +73,15 @@ engine::LanguageType language(const Options& options) {
 }
 
 // The outside services' desktop stand-ins; the game starts them when it preloads. Social login
-// keeps the default of a platform without one. The backend is the game's own server, reached
-// over a WebSocket once the splash starts the session.
+// signs in through the game server's identity provider, in the system browser. The backend is
+// the game's own server, reached over a WebSocket once the splash starts the session.
 void installDesktopServices() {
     sdk::backend::WebSocketConnection::install();
     sdk::Analytics::setInstance(std::make_unique<sdk::DesktopAnalytics>(sdk::DesktopAnalytics::optionsFromSettings()));
     sdk::RewardedVideo::setInstance(std::make_unique<sdk::HouseVideo>());
     sdk::ReviewPrompt::setInstance(std::make_unique<sdk::DesktopReviewPrompt>());
+    sdk::SocialLogin::setInstance(
+        std::make_unique<sdk::DesktopSocialLogin>(sdk::DesktopSocialLogin::optionsFromSettings()));
 }
 
 std::uint64_t clockSeed() {
@@ -122,11 +128,24 @@ engine::SurfaceAttributes enterGame() {
     return surface;
 }
 
-void launchGame(engine::Size framePixels, const engine::SurfaceAttributes& surface) {
+void launchGame(engine::Size framePixels, const engine::SurfaceAttributes& surface, const Options& options) {
     auto* director = engine::Director::getInstance();
     auto view = std::make_unique<engine::View>("KeloTileGame", framePixels);
     view->surfaceAttributes = surface;
     director->setView(std::move(view));
     director->setRenderer(std::make_unique<engine::gl::GlRenderer>());
     engine::Application::getInstance()->launch();
+    // The launch's preloads and design size serve the editor too; its first scene never starts.
+    if (options.editor) director->replaceScene(MapListScene::createScene());
+}
+
+engine::Scene* createNamedScene(const std::string& name) {
+    if (engine::Scene* scene = editorscenes::createSceneNamed(name)) return scene;
+    return createSceneNamed(name);
+}
+
+std::vector<std::string> namedScenes() {
+    std::vector<std::string> names = sceneNames();
+    for (const std::string& name : editorscenes::sceneNames()) names.push_back(name);
+    return names;
 }

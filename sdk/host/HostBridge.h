@@ -40,7 +40,15 @@ public:
     void showLocalNotification(const std::string& text, int delaySeconds, int id) override;
     void cancelLocalNotification(int id) override;
     bool isConnectedToInternet() override { return connected; }
+    void showMessageBox(const std::string& title, const std::string& text) override {
+        messageBoxes.push_back({title, text});
+    }
 
+    struct MessageBox {
+        std::string title;
+        std::string text;
+    };
+    std::vector<MessageBox> messageBoxes;
     std::map<int, Pending> pending;
     std::vector<std::string> calls;  // "show 1 86400", "cancel 3", ...
     bool connected = false;

@@ -4,6 +4,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
+#include "server/identity/ProviderVerifier.h"
 #include "server/net/Crypto.h"
 #include "server/service/Content.h"
 #include "server/service/Log.h"
@@ -29,7 +30,6 @@ boost::asio::ip::tcp::endpoint endpointOf(const ServerSettings& settings) {
 
 Server::Server(ServerSettings settings)
     : settings_(std::move(settings)),
-      verifier_(settings_.socialAccounts),
       signals_(io_, SIGINT, SIGTERM),
       stopTimer_(io_) {
     prepareDatabase();
@@ -38,7 +38,18 @@ Server::Server(ServerSettings settings)
     const std::int64_t memoryMs = static_cast<std::int64_t>(settings_.answerMemorySeconds * 1000);
     storage_->first().setHousekeeping([memoryMs](Store& store) { store.forgetAnswersBefore(nowMs() - memoryMs); },
                                       kHousekeepingMs);
-    service_ = std::make_unique<Service>(settings_, *storage_, registry_, verifier_);
+    // With the identity provider on, a social sign-in is what the provider vouches for;
+    // otherwise only the fixed table of the settings (tests, local development).
+    if (settings_.identity.enabled) verifier_ = std::make_unique<identity::ProviderVerifier>(settings_.identity);
+    else verifier_ = std::make_unique<FixedSocialVerifier>(settings_.socialAccounts);
+    service_ = std::make_unique<Service>(settings_, *storage_, registry_, *verifier_);
+    if (settings_.identity.enabled) {
+        identity_ = std::make_unique<identity::IdentityProvider>(settings_.identity, *storage_);
+        service_->addHttpRoute(*identity_);
+        logLine("identity provider: on, at /identity/ for app " + settings_.identity.appId);
+    }
+    collector_ = std::make_unique<collector::AnalyticsCollector>(*storage_);
+    service_->addHttpRoute(*collector_);
     if (isPostgresUrl(settings_.database))
         news_ = std::make_unique<SessionNewsListener>(
             settings_.database,

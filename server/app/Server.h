@@ -11,6 +11,8 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "server/config/Settings.h"
+#include "server/collector/AnalyticsCollector.h"
+#include "server/identity/IdentityProvider.h"
 #include "server/net/Listener.h"
 #include "server/service/Service.h"
 #include "server/storage/SessionNewsListener.h"
@@ -38,11 +40,13 @@ private:
 
     ServerSettings settings_;
     SessionRegistry registry_;
-    FixedSocialVerifier verifier_;
+    std::unique_ptr<SocialVerifier> verifier_;
     ConnectionSet sessions_;
     boost::asio::io_context io_;
     std::unique_ptr<StoragePool> storage_;
     std::unique_ptr<Service> service_;
+    std::unique_ptr<identity::IdentityProvider> identity_;
+    std::unique_ptr<collector::AnalyticsCollector> collector_;
     std::unique_ptr<SessionNewsListener> news_;
     std::shared_ptr<Listener> listener_;
     boost::asio::signal_set signals_;

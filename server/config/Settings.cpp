@@ -30,7 +30,8 @@ const std::vector<std::vector<std::string>>& overridablePaths() {
         {"web_root"},
         {"limits", "message_bytes"}, {"limits", "upload_bytes"}, {"limits", "requests_per_second"},
         {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
-        {"limits", "max_connections"},
+        {"limits", "max_connections"}, {"identity", "enabled"}, {"identity", "app_id"},
+        {"identity", "app_secret"}, {"identity", "token_seconds"}, {"identity", "code_seconds"},
     };
     return paths;
 }
@@ -76,8 +77,14 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
             if (!item.empty()) list.push_back(item);
         return list;
     }
+    if (path == std::vector<std::string>{"identity", "enabled"}) {
+        if (text == "true" || text == "on" || text == "1") return true;
+        if (text == "false" || text == "off" || text == "0") return false;
+        throw SettingsError(environmentName(path) + " must be true or false");
+    }
     const bool numeric = path.front() == "limits" || path.front() == "threads" ||
-                         path.front() == "database_connections" || path.front() == "answer_memory_seconds";
+                         path.front() == "database_connections" || path.front() == "answer_memory_seconds" ||
+                         path.back() == "token_seconds" || path.back() == "code_seconds";
     if (!numeric) return text;
     protocol::ParseFault fault;
     json number = protocol::parseBounded(text, fault);
@@ -184,6 +191,20 @@ std::map<std::string, KnownAccount> readSocialAccounts(const json& settings) {
     return accounts;
 }
 
+IdentitySettings readIdentity(const json& settings) {
+    IdentitySettings identity;
+    const json* enabled = find(settings, {"identity", "enabled"});
+    if (enabled && !enabled->is_boolean()) throw SettingsError("identity.enabled must be true or false");
+    identity.appId = text(settings, {"identity", "app_id"}, "");
+    identity.appSecret = text(settings, {"identity", "app_secret"}, "");
+    identity.enabled = (!enabled || enabled->get<bool>()) && !identity.appId.empty() && !identity.appSecret.empty();
+    if (enabled && enabled->get<bool>() && !identity.enabled)
+        throw SettingsError("identity.enabled needs identity.app_id and identity.app_secret");
+    identity.tokenSeconds = number(settings, {"identity", "token_seconds"}, identity.tokenSeconds, 1, 365.0 * 86400);
+    identity.codeSeconds = number(settings, {"identity", "code_seconds"}, identity.codeSeconds, 1, 3600);
+    return identity;
+}
+
 }  // namespace
 
 void parseListen(const std::string& listen, std::string& host, std::uint16_t& port) {
@@ -279,6 +300,7 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     out.socialAccounts = readSocialAccounts(settings);
     out.contentFile = text(settings, {"content_file"}, "");
     out.webRoot = text(settings, {"web_root"}, "");
+    out.identity = readIdentity(settings);
     return out;
 }
 
@@ -295,7 +317,11 @@ std::string usage() {
            "  --database URL     sqlite:PATH (default DATA_DIR/kelotile-server.db) or postgresql://...\n"
            "  --web-root DIR     also serve the files of DIR over HTTP GET (the browser build's site)\n"
            "Every setting may also come from KELO_SERVER_<NAME> in the environment (see server/README.md).\n"
-           "When ready it prints \"listening on HOST:PORT\" on standard output.\n";
+           "When ready it prints \"listening on HOST:PORT\" on standard output.\n"
+           "\n"
+           "kelotile-server report [--days N] [--config FILE] [--data-dir DIR] [--database URL]\n"
+           "  prints the analytics collected at /batch and /collect: screen views and events per day\n"
+           "  (UTC) of the last N days (default 7).\n";
 }
 
 }  // namespace keloserver

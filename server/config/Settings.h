@@ -36,6 +36,16 @@ struct KnownAccount {
     std::string name;
 };
 
+// The development identity provider served beside the WebSocket (server/identity/). It is on
+// when an app id and secret are set, unless "enabled" is false; the secret is never logged.
+struct IdentitySettings {
+    bool enabled = false;
+    std::string appId;
+    std::string appSecret;
+    double tokenSeconds = 60.0 * 86400;  // an access token's life
+    double codeSeconds = 60;             // an authorization code's life
+};
+
 struct ServerSettings {
     std::string listenHost;
     std::uint16_t listenPort = 0;
@@ -55,6 +65,7 @@ struct ServerSettings {
     std::string contentFile;
     // The browser build's folder (build-web/site), served over HTTP GET beside /ws; empty: none.
     std::string webRoot;
+    IdentitySettings identity;
 };
 
 struct CommandLine {

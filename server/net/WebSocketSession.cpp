@@ -89,6 +89,10 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     const std::string target(upgrade_.target());
     const std::string path = target.substr(0, target.find('?'));
     if (path != protocol::kEndpointPath) {
+        if (HttpRoute* route = service_.httpRouteFor(path)) {
+            serveHttp(*route, path);
+            return;
+        }
         if (!service_.settings().webRoot.empty()) {
             serveFile();
             return;
@@ -131,6 +135,26 @@ void WebSocketSession::refuseHttp(http::status status, const char* body) {
     refusal_->prepare_payload();
     http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this()](beast::error_code, std::size_t) {
         self->finish("not a WebSocket upgrade on " + std::string(protocol::kEndpointPath));
+    });
+}
+
+void WebSocketSession::serveHttp(HttpRoute& route, const std::string& path) {
+    route.serve(upgrade_, [self = shared_from_this(), path](HttpResponse response) {
+        boost::asio::post(self->ws_.get_executor(), [self, path, response = std::move(response)]() mutable {
+            self->writeHttp(std::move(response), path);
+        });
+    });
+}
+
+void WebSocketSession::writeHttp(HttpResponse response, const std::string& path) {
+    refusal_ = std::make_shared<http::response<http::string_body>>(std::move(response));
+    refusal_->version(upgrade_.version());
+    refusal_->keep_alive(false);
+    refusal_->prepare_payload();
+    const std::string line = std::string(upgrade_.method_string()) + " " + path + " " +
+                             std::to_string(refusal_->result_int());
+    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
+        self->finish(line);
     });
 }
 

@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "server/net/HttpRoute.h"
 #include "server/service/Connection.h"
 
 namespace keloserver {
@@ -52,6 +53,9 @@ private:
     void refuseHttp(boost::beast::http::status status, const char* body);
     // A GET of the web build's files (the settings' web root), then the connection closes.
     void serveFile();
+    // A request of a route of the service (HttpRoute.h), then the connection closes.
+    void serveHttp(HttpRoute& route, const std::string& path);
+    void writeHttp(HttpResponse response, const std::string& path);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void onRead(boost::beast::error_code error);

@@ -4,9 +4,12 @@
 // number of processes can serve one PostgreSQL database side by side.
 #include <atomic>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "server/config/Settings.h"
 #include "server/net/Crypto.h"
+#include "server/net/HttpRoute.h"
 #include "server/service/Handlers.h"
 #include "server/service/SessionRegistry.h"
 #include "server/service/SocialVerifier.h"
@@ -29,6 +32,13 @@ public:
     std::uint64_t nextConnectionNumber() { return ++connectionNumbers_; }
     // Names this process among every instance on the database.
     const std::string& instanceTag() const { return instanceTag_; }
+    // Plain HTTP routes beside the WebSocket; added before the listener runs.
+    void addHttpRoute(HttpRoute& route) { httpRoutes_.push_back(&route); }
+    HttpRoute* httpRouteFor(std::string_view path) const {
+        for (HttpRoute* route : httpRoutes_)
+            if (route->serves(path)) return route;
+        return nullptr;
+    }
     // Open connections, counted from the WebSocket upgrade to the close.
     std::atomic<int> openConnections{0};
 
@@ -40,6 +50,7 @@ private:
     ServiceContext context_;
     std::atomic<std::uint64_t> connectionNumbers_{0};
     const std::string instanceTag_;
+    std::vector<HttpRoute*> httpRoutes_;
 };
 
 }  // namespace keloserver

@@ -1,6 +1,7 @@
 // Device and social sign-in.
 #include "protocol/Errors.h"
 #include "protocol/Messages.h"
+#include "server/net/Crypto.h"
 #include "server/service/Handlers.h"
 
 namespace keloserver {
@@ -36,14 +37,18 @@ Plan signInDevice(const ServiceContext&, const RequestView& request) {
 }
 
 Plan signInSocial(const ServiceContext& context, const RequestView& request) {
-    const std::optional<SocialAccount> account =
-        context.verifier.verify(request.frame.at(protocol::field::kAccessToken).get<std::string>());
-    if (!account)
-        return plan::refuse(protocol::makeError(protocol::errorkey::kAuthentication, protocol::errorcode::kNotVerified));
+    const std::string token = request.frame.at(protocol::field::kAccessToken).get<std::string>();
     const std::string currentPlayer = request.playerId;
     const std::string tag = request.sessionTag;
-    return signIn("social:" + account->id, [account = *account, currentPlayer, tag](Store& store) {
-        return signedIn(store, store.signInSocial(account, currentPlayer, nowMs()), tag);
+    const SocialVerifier& verifier = context.verifier;
+    // The account is known only once the token is verified, on the storage worker; one token's
+    // sign-ins stay in order by its hash (never the token itself, which is a secret).
+    return signIn("social:" + crypto::sha256Hex(token), [&verifier, token, currentPlayer, tag](Store& store) {
+        const std::optional<SocialAccount> account = verifier.verify(token, store);
+        if (!account)
+            return plan::failure(
+                protocol::makeError(protocol::errorkey::kAuthentication, protocol::errorcode::kNotVerified));
+        return signedIn(store, store.signInSocial(*account, currentPlayer, nowMs()), tag);
     });
 }
 

@@ -13,8 +13,10 @@ namespace keloserver {
 class SocialVerifier {
 public:
     virtual ~SocialVerifier() = default;
-    // The account, or nothing when the token is not one the provider vouches for.
-    virtual std::optional<SocialAccount> verify(const std::string& accessToken) const = 0;
+    // The account, or nothing when the token is not one the provider vouches for. Runs on a
+    // storage worker inside the sign-in's transaction, so a verifier may read the database;
+    // it may run twice and must touch nothing outside the store.
+    virtual std::optional<SocialAccount> verify(const std::string& accessToken, Store& store) const = 0;
 };
 
 // A fixed table of tokens (the "social_accounts" setting), for tests and local development.
@@ -22,7 +24,7 @@ public:
 class FixedSocialVerifier final : public SocialVerifier {
 public:
     explicit FixedSocialVerifier(std::map<std::string, KnownAccount> accounts) : accounts_(std::move(accounts)) {}
-    std::optional<SocialAccount> verify(const std::string& accessToken) const override;
+    std::optional<SocialAccount> verify(const std::string& accessToken, Store& store) const override;
 
 private:
     std::map<std::string, KnownAccount> accounts_;

@@ -78,6 +78,51 @@ CREATE TABLE answered_requests (
 );
 CREATE INDEX answered_requests_by_age ON answered_requests (answered_ms);
 )sql",
+        // 2: the development identity provider: its accounts, its authorization codes and
+        // access tokens (both kept only as SHA-256 hashes; the codes single-use).
+        R"sql(
+CREATE TABLE identity_accounts (
+  account_id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  created_ms BIGINT NOT NULL
+);
+CREATE TABLE identity_codes (
+  code_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES identity_accounts (account_id),
+  client_id TEXT NOT NULL,
+  redirect_uri TEXT NOT NULL,
+  code_challenge TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  used INTEGER NOT NULL
+);
+CREATE INDEX identity_codes_by_age ON identity_codes (expires_ms);
+CREATE TABLE identity_tokens (
+  token_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES identity_accounts (account_id),
+  app_id TEXT NOT NULL,
+  code_hash TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  revoked INTEGER NOT NULL
+);
+CREATE INDEX identity_tokens_by_code ON identity_tokens (code_hash);
+)sql",
+        // 3: the analytics collector's hits, in the order they came.
+        R"sql(
+CREATE TABLE analytics_hits (
+  hit_order BIGINT PRIMARY KEY,
+  received_ms BIGINT NOT NULL,
+  tracking_id TEXT NOT NULL,
+  client_id TEXT NOT NULL,
+  hit_type TEXT NOT NULL,
+  screen TEXT NOT NULL,
+  category TEXT NOT NULL,
+  action TEXT NOT NULL,
+  label TEXT NOT NULL,
+  value BIGINT
+);
+CREATE INDEX analytics_hits_by_time ON analytics_hits (received_ms);
+)sql",
     };
     return steps;
 }

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "app/GameApp.h"
 #include "app/VoGameMenuScene.h"
@@ -25,7 +26,48 @@ std::string& programWritablePath() {
     return path;
 }
 
+// The first column of the first row, as text; nothing when there is no such row or it is null.
+std::optional<std::string> storedColumn(const std::string& databasePath, const std::string& sql,
+                                        const std::vector<std::string>& values) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> found;
+    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            for (size_t i = 0; i < values.size(); ++i) {
+                sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+                found = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return found;
+}
+
 }  // namespace
+
+std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
+                                      const std::vector<std::string>& values) {
+    sqlite3* db = nullptr;
+    std::optional<long long> found;
+    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            for (size_t i = 0; i < values.size(); ++i) {
+                sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+                found = sqlite3_column_int64(statement, 0);
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return found;
+}
 
 void OnlineFixture::SetUp() {
     GameFixture::SetUp();
@@ -46,12 +88,16 @@ void OnlineFixture::SetUp() {
     serverSettings["api_key"] = key;
     serverSettings["api_secret"] = secret;
     serverSettings["content_file"] = std::string(KELO_ASSET_DIR) + "/mapObjects.json";
+    // Its identity provider for the game's app id, as ./play starts it.
+    serverSettings["identity"] = {{"app_id", settings.getString("social_app_id")},
+                                  {"app_secret", "online-test-app-secret-000000001"}};
     server = std::make_unique<keloserver::testing::ServerProcess>(serverSettings, serverDir);
     ASSERT_TRUE(server->start());
     server->settings()["listen"] = "127.0.0.1:" + std::to_string(server->port());
 
     // The game finds the server where it listens, and is a device of this test's own.
     settings.set("backend_url", serverUrl());
+    settings.set("social_provider_url", "http://127.0.0.1:" + std::to_string(server->port()));
     settings.set(sdk::backend::kDeviceIdSetting, std::string("device-") + test->name());
     host.connected = true;
     sdk::backend::WebSocketConnection::install();
@@ -67,6 +113,18 @@ void OnlineFixture::TearDown() {
     Player::getInstance()->timeInfo = std::make_unique<PlayerTimeInfo>();
     ContentStore::reload();
     GameFixture::TearDown();
+}
+
+std::optional<long long> OnlineFixture::storedNumber(const std::string& databasePath, const std::string& sql,
+                                                    const std::vector<std::string>& values) {
+    const std::optional<std::string> text = storedColumn(databasePath, sql, values);
+    if (!text) return std::nullopt;
+    return std::stoll(*text);
+}
+
+std::optional<std::string> OnlineFixture::storedText(const std::string& databasePath, const std::string& sql,
+                                                     const std::vector<std::string>& values) {
+    return storedColumn(databasePath, sql, values);
 }
 
 bool OnlineFixture::restartServer() { return server->start(); }

@@ -1,0 +1,44 @@
+#pragma once
+// The collector of the game's analytics: the measurement protocol's hits, posted one at a time
+// to /collect or up to 20 a post (one hit a line) to /batch, as the desktop's sender posts them.
+// A post is judged whole: one bad hit, too many hits or too many bytes and it is refused (400
+// or 413) with nothing stored; a good one is stored in the order sent and answered 200 with the
+// protocol's one-pixel GIF. Only screen views and events are taken, the only kinds the game
+// sends. The report (AnalyticsReport.h) reads what is stored.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/net/HttpRoute.h"
+#include "server/net/UrlForm.h"
+#include "server/storage/StorageWorker.h"
+
+namespace keloserver::collector {
+
+struct AnalyticsHit {
+    std::string trackingId;
+    std::string clientId;
+    std::string type;  // "screenview" or "event"
+    std::string screen;
+    std::string category, action, label;
+    std::optional<std::int64_t> value;
+};
+
+// The hits of a post's body, or nothing (and why in fault) when it is not a good post.
+std::optional<std::vector<AnalyticsHit>> readHits(std::string_view body, bool batch, std::string& fault);
+
+// Stores the hits after those already stored, in their order.
+void storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t nowMs);
+
+class AnalyticsCollector final : public HttpRoute {
+public:
+    explicit AnalyticsCollector(StoragePool& storage) : storage_(storage) {}
+    bool serves(std::string_view path) const override { return path == "/collect" || path == "/batch"; }
+    void serve(const HttpRequest& request, HttpReply reply) override;
+
+private:
+    StoragePool& storage_;
+};
+
+}  // namespace keloserver::collector

@@ -1,0 +1,49 @@
+#pragma once
+// The development identity provider: the sign-in of a native app with OAuth 2.0 authorization
+// codes, PKCE (S256 only) and a loopback redirect, served over plain HTTP beside the game's
+// WebSocket. End points, under /identity/:
+//   GET  authorize    the sign-in page, for a request of the app (client_id = the app id)
+//   POST authorize    the page's form: the account (made at its first sign-in), then a
+//                     redirect to the app's loopback listener with a single-use code
+//   POST token        a code and its verifier for an access token
+//   GET  debug_token  what a token stands for, in the social graph's shape; only for the
+//                     configured app, which proves itself with "APP_ID|APP_SECRET"
+//   GET  me           {"name", "id"} of the token's account
+//   POST revoke       ends a token
+// Everything it keeps is in the server's database (IdentityStore.h); the form's request is
+// carried in the page itself, signed, so any instance on the database can take the form.
+#include <string>
+#include <string_view>
+
+#include "server/config/Settings.h"
+#include "server/net/HttpRoute.h"
+#include "server/net/UrlForm.h"
+#include "server/storage/StorageWorker.h"
+
+namespace keloserver::identity {
+
+inline constexpr std::string_view kPathPrefix = "/identity/";
+
+class IdentityProvider final : public HttpRoute {
+public:
+    IdentityProvider(const IdentitySettings& settings, StoragePool& storage);
+
+    bool serves(std::string_view path) const override { return path.substr(0, kPathPrefix.size()) == kPathPrefix; }
+    void serve(const HttpRequest& request, HttpReply reply) override;
+
+private:
+    void showSignIn(const HttpRequest& request, HttpReply reply);
+    void takeSignIn(const HttpRequest& request, HttpReply reply);
+    void exchangeCode(const HttpRequest& request, HttpReply reply);
+    void inspectToken(const HttpRequest& request, HttpReply reply);
+    void describeAccount(const HttpRequest& request, HttpReply reply);
+    void revokeToken(const HttpRequest& request, HttpReply reply);
+
+    std::string formSignature(const FormFields& hidden) const;
+
+    const IdentitySettings& settings_;
+    StoragePool& storage_;
+    const std::string formKey_;  // signs the forms, derived from the app secret
+};
+
+}  // namespace keloserver::identity

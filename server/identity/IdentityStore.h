@@ -1,0 +1,73 @@
+#pragma once
+// What the development identity provider keeps, as operations on the server's database: its
+// accounts (one per e-mail address), its authorization codes and its access tokens. Codes and
+// tokens are stored only as SHA-256 hashes of their text, so a copy of the database signs nobody
+// in. Every operation runs inside the caller's transaction.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/storage/Database.h"
+
+namespace keloserver::identity {
+
+struct Account {
+    std::string id;
+    std::string name;
+    std::string email;
+};
+
+// What an authorization code was issued for; its redemption must match every part of it.
+struct CodeGrant {
+    std::string accountId;
+    std::string clientId;
+    std::string redirectUri;
+    std::string codeChallenge;  // base64url SHA-256 of the client's verifier
+};
+
+// What an access token stands for, as the inspection end point tells it.
+struct TokenInfo {
+    bool valid = false;
+    std::string accountId;
+    std::string accountName;
+    std::string appId;
+    std::int64_t expiresMs = 0;
+};
+
+enum class Redemption { Issued, Unknown, Expired, AlreadyUsed, Mismatch };
+
+class IdentityStore {
+public:
+    explicit IdentityStore(Database& db) : db_(db) {}
+
+    // The account of the e-mail address (made on its first sign-in), named as given this time.
+    Account signIn(const std::string& email, const std::string& name, std::int64_t nowMs);
+
+    // A fresh code for the grant, good until nowMs + lifeMs; returns its text.
+    std::string issueCode(const CodeGrant& grant, std::int64_t nowMs, std::int64_t lifeMs);
+
+    // Spends the code and, when clientId, redirectUri and the verifier's challenge all match it,
+    // issues an access token of lifeMs (text in token). A code is spent by its first
+    // redemption, whatever the outcome; a second one also revokes the tokens the first gave.
+    Redemption redeemCode(const std::string& code, const std::string& clientId, const std::string& redirectUri,
+                          const std::string& codeVerifier, const std::string& appId, std::int64_t nowMs,
+                          std::int64_t lifeMs, std::string& token);
+
+    // A token for the account, made directly (the redemption's last step; tests that need a
+    // token of a given age).
+    std::string issueToken(const std::string& accountId, const std::string& appId, const std::string& codeHash,
+                           std::int64_t expiresMs);
+
+    // What the token stands for; valid is false for an unknown, expired or revoked one.
+    TokenInfo inspect(const std::string& token, std::int64_t nowMs);
+    // Revokes the token; returns whether there was one to revoke.
+    bool revoke(const std::string& token);
+
+private:
+    Database& db_;
+};
+
+// SHA-256 of a code's or token's text: the key it is stored under.
+std::string secretHash(const std::string& text);
+
+}  // namespace keloserver::identity
