@@ -7,7 +7,10 @@
 #include "engine/Scene.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
+#include "app/VoGameMenuScene.h"
+#include "services/FBHelper.h"
 #include "ui/LevelMenuScene.h"
+#include "ui/MessageView.h"
 
 using namespace engine;
 
@@ -52,6 +55,12 @@ Scene* menuWithoutLives() {
         Player::getInstance()->gameInfo->lives = 0;
         menu.levelObjectClicked(0);
     });
+}
+
+Scene* entranceAfterFailedLogin() {
+    Scene* scene = VoGameMenuScene::createScene(false);
+    MessageView::showOn(scene, FBHelper::kLoginFailedTitle, "The sign-in was cancelled.");
+    return scene;
 }
 
 Scene* levelFailed(GameLevel* level) {
