@@ -205,8 +205,10 @@ public:
         std::tie(result_.flushP50, result_.flushP99) = diskFlushMs(folder_);
         signIns();
         openConnections();
-        saturatedWrites();
+        // The steady load first: after the saturated phase the database would still be digesting
+        // its backlog, which says nothing about a server at the steady rate.
         pacedWrites();
+        saturatedWrites();
         closeAll();
         return result_;
     }
@@ -247,9 +249,9 @@ private:
             }
             auto client = newClient("signin-" + tag_ + "-" + std::to_string(n));
             client->signIn([&, client](bool ok) {
-                tally.end(ok);
                 // The close is not part of a sign-in, but the phase lasts until it is done.
                 tally.hold();
+                tally.end(ok);
                 client->close([&] {
                     next();
                     tally.release();
@@ -293,8 +295,11 @@ private:
                 tally.begin();
                 const auto sent = Clock::now();
                 open_[i]->report([&, i, sent](bool ok) {
-                    tally.end(ok, msSince(sent));
+                    const double latency = msSince(sent);
+                    // The next report begins before this one ends, so the phase cannot end
+                    // between the two while this call-back still uses its state.
                     loops[i]();
+                    tally.end(ok, latency);
                 });
             };
         }
@@ -336,8 +341,9 @@ private:
                 const auto due = pacer->due;
                 pacer->due += std::chrono::duration_cast<Clock::duration>(interval);
                 pacer->client->report([&, pacer, due](bool ok) {
-                    tally.end(ok, msSince(due));
+                    const double latency = msSince(due);
                     sendNext(pacer);
+                    tally.end(ok, latency);
                 });
             });
         };

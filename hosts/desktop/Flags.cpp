@@ -82,6 +82,9 @@ std::string conflicts(const Options& o, bool sceneOrWait, bool games) {
     const int modes = !o.screenshot.empty() + !o.autoplay.empty() + !o.replay.empty();
     if (modes > 1) return "--screenshot, --autoplay and --replay exclude each other";
     if (!o.record.empty() && modes > 0) return "--record goes with the window only";
+    if (o.editor && (!o.autoplay.empty() || !o.replay.empty() || !o.record.empty())) {
+        return "--editor goes with the window or --screenshot only";
+    }
     if (sceneOrWait && o.screenshot.empty()) return "--scene and --after need --screenshot";
     if (games && o.autoplay.empty()) return "--games needs --autoplay";
     return "";
@@ -110,6 +113,10 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
         }
         if (flag == "--screen-shapes") {
             parsed.options.screenShapes = true;
+            continue;
+        }
+        if (flag == "--editor") {
+            parsed.options.editor = true;
             continue;
         }
         const auto found = valueFlags().find(flag);
@@ -145,7 +152,9 @@ const char* usage() {
            "  --screenshot FILE.png draw without a window and write one frame as a PNG\n"
            "    --scene NAME        open this scene instead of the first one\n"
            "    --after SECONDS     play this long before the frame is taken (default 1)\n"
+           "  --editor              open the level editor (map list, level designer, upload)\n"
            "  --autoplay M_L        let the bot play level L of map M and print the results\n"
+           "                        (- instead of M_L: a level's JSON read from standard input)\n"
            "    --games N           play N games, seeds --seed (default 1), --seed + 1, ...\n"
            "  --replay FILE         play a recorded session back and print its result\n"
            "  --record FILE         in the window: record the session for --replay\n"

@@ -16,6 +16,7 @@ struct Options {
     int games = 1;           // with autoplay: how many games, from seeds seed, seed + 1, ...
     std::string replay;      // a recorded session to play back instead of opening a window
     std::string record;      // in the window: where to record the session
+    bool editor = false;            // the level editor instead of the game
     bool help = false, version = false;
     bool screenShapes = false;  // print the window shapes the game is made for and stop
 };

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Startup.h"
-#include "app/FirstScene.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/gl/OffscreenContext.h"
@@ -17,7 +16,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 void printSceneNames(const std::string& unknown) {
     std::fprintf(stderr, "kelotile: no scene named \"%s\"; the scenes are:\n", unknown.c_str());
-    for (const auto& name : sceneNames()) std::fprintf(stderr, "  %s\n", name.c_str());
+    for (const auto& name : namedScenes()) std::fprintf(stderr, "  %s\n", name.c_str());
 }
 
 // The virtual clock advances as a host's would, frame by frame, the last frame shorter; each
@@ -47,10 +46,10 @@ int runScreenshot(const Options& options) {
         return 1;
     }
     const engine::SurfaceAttributes surface = enterGame();
-    launchGame(engine::Size(static_cast<float>(options.width), static_cast<float>(options.height)), surface);
+    launchGame(engine::Size(static_cast<float>(options.width), static_cast<float>(options.height)), surface, options);
     auto* director = engine::Director::getInstance();
     // Named scenes are made after the launch: some need the content it loads.
-    engine::Scene* scene = options.scene.empty() ? nullptr : createSceneNamed(options.scene);
+    engine::Scene* scene = options.scene.empty() ? nullptr : createNamedScene(options.scene);
     if (!options.scene.empty() && !scene) {
         printSceneNames(options.scene);
         endGame();

@@ -8,7 +8,10 @@
 #include <memory>
 #include <sstream>
 
+#include "app/FirstScene.h"
 #include "app/GameApp.h"
+#include "editor/EditorScenes.h"
+#include "editor/MapListScene.h"
 #include "engine/Application.h"
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
@@ -125,11 +128,24 @@ engine::SurfaceAttributes enterGame() {
     return surface;
 }
 
-void launchGame(engine::Size framePixels, const engine::SurfaceAttributes& surface) {
+void launchGame(engine::Size framePixels, const engine::SurfaceAttributes& surface, const Options& options) {
     auto* director = engine::Director::getInstance();
     auto view = std::make_unique<engine::View>("KeloTileGame", framePixels);
     view->surfaceAttributes = surface;
     director->setView(std::move(view));
     director->setRenderer(std::make_unique<engine::gl::GlRenderer>());
     engine::Application::getInstance()->launch();
+    // The launch's preloads and design size serve the editor too; its first scene never starts.
+    if (options.editor) director->replaceScene(MapListScene::createScene());
+}
+
+engine::Scene* createNamedScene(const std::string& name) {
+    if (engine::Scene* scene = editorscenes::createSceneNamed(name)) return scene;
+    return createSceneNamed(name);
+}
+
+std::vector<std::string> namedScenes() {
+    std::vector<std::string> names = sceneNames();
+    for (const std::string& name : editorscenes::sceneNames()) names.push_back(name);
+    return names;
 }

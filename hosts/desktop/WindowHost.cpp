@@ -83,7 +83,7 @@ int runWindow(const Options& options, sdk::DesktopHostBridge& bridge) {
     bridge.setMessageBox(showMessageInGame);
     int pixelsW = 0, pixelsH = 0;
     SDL_GL_GetDrawableSize(window, &pixelsW, &pixelsH);
-    launchGame(engine::Size(static_cast<float>(pixelsW), static_cast<float>(pixelsH)), surface);
+    launchGame(engine::Size(static_cast<float>(pixelsW), static_cast<float>(pixelsH)), surface, options);
     WindowLoop(window).run();
     bridge.setMessageBox(nullptr);
     shutDown(window, context);

@@ -146,7 +146,8 @@ int playGames(GameLevel* level, const Options& options, std::ostream& out) {
     long long stars = 0, score = 0;
     for (int g = 0; g < options.games; ++g) {
         const GameResult result = playOneGame(level, options.seed + static_cast<std::uint64_t>(g), options);
-        out << toJson(result) << "\n";
+        // Flushed: the level editor follows the games through a pipe.
+        out << toJson(result) << std::endl;
         won += result.won ? 1 : 0;
         stars += result.stars;
         score += result.score;

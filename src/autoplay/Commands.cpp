@@ -1,14 +1,18 @@
 #include "autoplay/Commands.h"
 
 #include <cstdio>
+#include <istream>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
 #include "autoplay/Autoplay.h"
 #include "autoplay/Replay.h"
+#include "content/ContentRules.h"
 #include "content/ContentStore.h"
 #include "content/ZoFileUtils.h"
+#include "engine/BoundedJson.h"
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
@@ -23,6 +27,8 @@
 
 namespace autoplay {
 namespace {
+
+constexpr std::size_t kMostLevelBytes = 1 << 20;
 
 // Launches the game headless on a screen of the given size, with no drawing. A tool's games are
 // not a player's: nothing of them reaches analytics.
@@ -43,6 +49,36 @@ nlohmann::json snapshotJson(const GameSnapshot& s) {
             {"score", s.score}, {"stars", s.stars}, {"won", s.won}, {"ended", s.ended}, {"boardHash", hash}};
 }
 
+// At most `limit` bytes of the stream; more than that is not a level anyone wrote.
+std::string readBounded(std::istream& in, std::size_t limit) {
+    std::string text(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text;
+}
+
+// A level's JSON text judged by the game's content rules; null and the reason when it cannot be
+// played.
+std::unique_ptr<GameLevel> levelFromText(const std::string& text, std::string& fault) {
+    if (text.size() > kMostLevelBytes) {
+        fault = "more than " + std::to_string(kMostLevelBytes) + " bytes";
+        return nullptr;
+    }
+    const nlohmann::json parsed = engine::parseBoundedJson(text, "standard input");
+    if (parsed.is_discarded()) {
+        fault = "it is not JSON, or nests too deep";
+        return nullptr;
+    }
+    fault = contentrules::levelFault(parsed);
+    if (!fault.empty()) return nullptr;
+    try {
+        return std::make_unique<GameLevel>(parsed);
+    } catch (const std::exception& error) {
+        fault = error.what();
+        return nullptr;
+    }
+}
+
 HelloWorld* runningGame() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;
@@ -53,15 +89,23 @@ HelloWorld* runningGame() {
 }
 }  // namespace
 
-int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, std::ostream& out,
-                       std::ostream& errors) {
+int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, std::istream& in,
+                       std::ostream& out, std::ostream& errors) {
+    std::unique_ptr<GameLevel> given;
     int mapId = 0, levelId = 0;
-    if (std::sscanf(levelLabel.c_str(), "%d_%d", &mapId, &levelId) != 2) {
-        errors << "kelotile: --autoplay wants a level as M_L, for example 2_1\n";
+    if (levelLabel == "-") {
+        std::string fault;
+        given = levelFromText(readBounded(in, kMostLevelBytes), fault);
+        if (!given) {
+            errors << "kelotile: the level on standard input cannot be played: " << fault << "\n";
+            return 2;
+        }
+    } else if (std::sscanf(levelLabel.c_str(), "%d_%d", &mapId, &levelId) != 2) {
+        errors << "kelotile: --autoplay wants a level as M_L, for example 2_1, or - for a level's JSON on standard input\n";
         return 2;
     }
     launchHeadless(kDesignSize);
-    GameLevel* level = ContentStore::current().findLevel(mapId, levelId);
+    GameLevel* level = given ? given.get() : ContentStore::current().findLevel(mapId, levelId);
     if (!level) {
         errors << "kelotile: the content has no level " << levelLabel << "\n";
         return 2;

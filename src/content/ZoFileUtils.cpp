@@ -34,44 +34,55 @@ std::string cutAfterLastBrace(const std::string& text) {
     return brace == std::string::npos ? std::string() : text.substr(0, brace + 1);
 }
 
-// The maps of a content text, or nothing when the text is not a content object at all.
-std::optional<MapCatalogue> parseContent(const std::string& text, const std::string& source) {
+// The "objects" of a content text (null when the object has none), or nothing when the text
+// is not a content object at all.
+std::optional<json> parseContent(const std::string& text, const std::string& source) {
     json parsed = engine::parseBoundedJson(text, source);
     if (!parsed.is_object()) {
         engine::log("CONTENT: [%s] is not a JSON object", source.c_str());
         return std::nullopt;
     }
     const auto objects = parsed.find("objects");
-    if (objects == parsed.end()) return MapCatalogue();
+    if (objects == parsed.end()) return json();
     if (!objects->is_array()) {
         engine::log("CONTENT: [%s] \"objects\" is not an array", source.c_str());
         return std::nullopt;
     }
-    return MapCatalogue::fromJsonArray(*objects, source);
+    return std::move(*objects);
 }
 
-MapCatalogue readAssetContent() {
+json readAssetContent() {
     const auto bytes = engine::FileUtils::getInstance().getStringFromFile(ZoFileUtils::kMapAssetName);
     if (!bytes) {
         engine::log("CONTENT: [%s] is missing; no maps", ZoFileUtils::kMapAssetName);
-        return MapCatalogue();
+        return json();
     }
     auto content = parseContent(cutAfterLastBrace(*bytes), ZoFileUtils::kMapAssetName);
-    return content ? std::move(*content) : MapCatalogue();
+    return content ? std::move(*content) : json();
 }
 }  // namespace
 
-MapCatalogue ZoFileUtils::readMapFromFile() {
+ZoFileUtils::ContentObjects ZoFileUtils::readContentObjects() {
     const std::string cache = FileOperation::readFromFile(kMapCacheName, false);
-    if (cache.size() <= kCacheMinimumSize) return readAssetContent();
-    if (auto content = parseContent(cache, kMapCacheName)) return std::move(*content);
-    engine::log("CONTENT: [%s] cannot be used; reading %s instead", kMapCacheName, kMapAssetName);
-    return readAssetContent();
+    if (cache.size() > kCacheMinimumSize) {
+        if (auto content = parseContent(cache, kMapCacheName)) return {std::move(*content), kMapCacheName};
+        engine::log("CONTENT: [%s] cannot be used; reading %s instead", kMapCacheName, kMapAssetName);
+    }
+    return {readAssetContent(), kMapAssetName};
+}
+
+MapCatalogue ZoFileUtils::readMapFromFile() {
+    const ContentObjects content = readContentObjects();
+    return MapCatalogue::fromJsonArray(content.objects, content.source);
 }
 
 void ZoFileUtils::saveMapToFile(const std::vector<GameMap*>& maps) {
     json objects = json::array();
     for (const GameMap* map : maps) objects.push_back(map->createJsonObject());
+    saveContentObjects(objects);
+}
+
+void ZoFileUtils::saveContentObjects(const json& objects) {
     const json content = {{"objects", objects}};
     if (!FileOperation::writeToFile(kMapCacheName, dumpText(content, 2), false)) {
         engine::log("CONTENT: [%s] not written; the previous cache stays", kMapCacheName);

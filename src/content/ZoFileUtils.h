@@ -10,9 +10,10 @@
 //     logged and the asset is read instead; a cache object without "objects" means no maps;
 //   - bad maps and levels are refused one by one (see MapCatalogue).
 // Nothing is kept in memory: every read builds a new catalogue from the files.
+#include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "content/MapCatalogue.h"
 
@@ -27,6 +28,17 @@ public:
     // Writes the cache (pretty-printed, two-space indent) from the maps, which stay the caller's.
     // A failed write is logged and leaves the previous cache.
     static void saveMapToFile(const std::vector<GameMap*>& maps);
+
+    // The current content's map objects as they stand, unjudged: the same file readMapFromFile
+    // reads, for the level editor, which must keep (and show) what the rules refuse. `objects`
+    // is an array, or null when the content holds none; `source` names the file.
+    struct ContentObjects {
+        nlohmann::json objects;
+        std::string source;
+    };
+    static ContentObjects readContentObjects();
+    // Writes the cache from map objects as they stand (an array), like saveMapToFile.
+    static void saveContentObjects(const nlohmann::json& objects);
 
     // The player record's JSON; null when the file is missing or empty. A file that does not
     // parse is logged and kept aside (FileOperation::keepAside) and gives null too, so the

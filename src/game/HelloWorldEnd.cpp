@@ -203,7 +203,10 @@ void HelloWorld::onFailurePageButton(Node* responder, KeloButton* button) {
         WarningView::showOn(scene, WarningType::NO_LIFE);
         return;
     }
-    Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, 0)));
+    // Trying a test play again is still a test play: it must record nothing and lead back to the
+    // level designer.
+    Director::getInstance()->replaceScene(
+        TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, scene->openedFromDesigner)));
 }
 
 void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {

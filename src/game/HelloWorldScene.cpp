@@ -47,8 +47,10 @@ void addKitchen(Node* parent, Sprite* picture, const Rect& screen, Vec2 designOr
 }  // namespace
 
 Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner) {
-    if (level->levelId == 1 && level->mapId == 1) return createSceneTutorial(level);
-    return buildScene(level, openedFromDesigner, false);
+    // A test play of the first level is the lesson too, but still the designer's: it records
+    // nothing and pops back to the designer when it ends.
+    const bool tutorial = level->levelId == 1 && level->mapId == 1;
+    return buildScene(level, openedFromDesigner, tutorial);
 }
 
 Scene* HelloWorld::createSceneTutorial(GameLevel* level) { return buildScene(level, 0, true); }

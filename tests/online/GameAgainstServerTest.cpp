@@ -3,7 +3,6 @@
 // restart in the middle of a level goes unnoticed by the player, and one player has one session.
 #include <gtest/gtest.h>
 
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +31,6 @@ using Response = sdk::backend::Response;
 
 class GameAgainstServerTest : public OnlineFixture {
 protected:
-    std::string database() const { return scratch + "server/kelotile-server.db"; }
-
     // Plays level 1 of map 1 of the content to a win (its missions reported done), and waits for
     // the server to confirm the level entry.
     void winFirstLevel() {

@@ -26,6 +26,27 @@ std::string& programWritablePath() {
     return path;
 }
 
+// The first column of the first row, as text; nothing when there is no such row or it is null.
+std::optional<std::string> storedColumn(const std::string& databasePath, const std::string& sql,
+                                        const std::vector<std::string>& values) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> found;
+    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            for (size_t i = 0; i < values.size(); ++i) {
+                sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
+                found = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return found;
+}
+
 }  // namespace
 
 std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
@@ -92,6 +113,18 @@ void OnlineFixture::TearDown() {
     Player::getInstance()->timeInfo = std::make_unique<PlayerTimeInfo>();
     ContentStore::reload();
     GameFixture::TearDown();
+}
+
+std::optional<long long> OnlineFixture::storedNumber(const std::string& databasePath, const std::string& sql,
+                                                    const std::vector<std::string>& values) {
+    const std::optional<std::string> text = storedColumn(databasePath, sql, values);
+    if (!text) return std::nullopt;
+    return std::stoll(*text);
+}
+
+std::optional<std::string> OnlineFixture::storedText(const std::string& databasePath, const std::string& sql,
+                                                     const std::vector<std::string>& values) {
+    return storedColumn(databasePath, sql, values);
 }
 
 bool OnlineFixture::restartServer() { return server->start(); }

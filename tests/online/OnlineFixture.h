@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Scene.h"
@@ -44,6 +46,15 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10);
     // Launches, and pumps until the splash has led on to the entrance.
     bool launchToEntrance(const std::string& dataDir);
+
+    // The server's SQLite database.
+    std::string database() const { return scratch + "server/kelotile-server.db"; }
+    // One value from the server's database, read as the server left it (the first column of the
+    // first row, `values` bound to its ?s); nothing when the row is not there or holds null.
+    static std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
+                                                 const std::vector<std::string>& values);
+    static std::optional<std::string> storedText(const std::string& databasePath, const std::string& sql,
+                                                 const std::vector<std::string>& values);
 
     // The layer of type T in the running scene, or null.
     template <typename T>

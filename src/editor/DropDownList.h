@@ -1,0 +1,32 @@
+#pragma once
+// A scrolling list of choices over the view that opened it: touching one hands it to the
+// call-back (with the list and the list's parent), which removes the list. The list is modal:
+// nothing under it takes a touch while it is up.
+#include <string>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/ScrollView.h"
+#include "widgets/BaseComponent.h"
+
+class DropDownList : public BaseComponent {
+public:
+    using ChoiceCallback = void (*)(std::string choice, DropDownList* list, engine::Node* listParent);
+
+    static DropDownList* create();
+    // The list's size must be set first (the builder's bounds).
+    void initOptions(const std::vector<std::string>& choices, ChoiceCallback onChoice);
+
+    // Opens a list of the usual size (0.8 x 1.2 of the owner's width), tagged `tag`, in the middle
+    // of `owner`, popping in.
+    static DropDownList* openOn(engine::Node* owner, int tag, const std::vector<std::string>& choices,
+                                ChoiceCallback onChoice);
+
+    engine::ScrollView* scrollView = nullptr;
+
+private:
+    static void onChoiceButton(engine::Node* owner, engine::Button* button);
+
+    std::vector<std::string> choices_;
+    ChoiceCallback onChoice_ = nullptr;
+};

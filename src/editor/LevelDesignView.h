@@ -1,0 +1,143 @@
+#pragma once
+// The level designer: the form for one level of a map. The author picks the level id, the limit's
+// kind and count from drop-down lists, types the three star thresholds and a tag, and adds, edits
+// and removes missions and tile-table entries through two small dialogs.
+//
+//   SAVE     refuses a level the game could not play (a star field that is not a whole number,
+//            or the content loader's own reason), otherwise hands the built level to the save
+//            call-back (the map page puts it into the map) and runs the bot check on it: 200
+//            games on copies of the game, a progress bar, then the win rate and mean stars. The
+//            form stays open, showing them.
+//   PLAY     plays the form's values as they stand (not saved) in the game scene, pushed over the
+//            editor; leaving the game pops back to this form, unchanged.
+//   Sync     uploads the level to the server (see ContentUpload.h), once the bot has won it at
+//            least once in its games: a level the bot never wins is refused, and says so.
+//   DISCARD  closes the form; what was not saved is dropped.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/GameLevel.h"
+#include "editor/BotCheck.h"
+#include "editor/ContentUpload.h"
+#include "editor/DropDownList.h"
+#include "editor/LevelForm.h"
+#include "editor/ThumbViews.h"
+#include "engine/Button.h"
+#include "engine/Label.h"
+#include "engine/ProgressBar.h"
+#include "engine/ScrollView.h"
+#include "engine/TextField.h"
+#include "widgets/BaseComponent.h"
+
+class GameDynamicView;
+class GameMissionView;
+
+class LevelDesignView : public BaseComponent, public UploadWatcher {
+public:
+    using SaveCallback = void (*)(GameLevel* level, LevelDesignView* designer, engine::Node* designerParent);
+    using CancelCallback = void (*)(LevelDesignView* designer);
+
+    static LevelDesignView* create();
+    ~LevelDesignView() override;
+
+    // Builds the form for `level` (which it copies) as a level of map `mapId`; the size is set first.
+    void initOptions(SaveCallback onSave, CancelCallback onCancel, int mapId, const GameLevel* level);
+
+    // Takes a value chosen in list 0 (level id), 1 (limit kind) or 2 (limit count).
+    void dropDownListReturnedValue(const std::string& value, DropDownList* list, int index);
+    // Open the dialog for a record: a new one, or one taken out of the row to be edited (then a
+    // discard puts it back where it was).
+    void addMission(std::unique_ptr<GameMission> mission, int backAt = -1);
+    void addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt = -1);
+    void updateMissions();
+    void updateDynamics();
+    // What the rows' views and the drop-down buttons do: take a record out of its row into its
+    // dialog, drop it, or open list 0, 1 or 2.
+    void editMission(GameMission* mission);
+    void editDynamic(GameLevelDynamic* dynamic);
+    void deleteMission(GameMission* mission);
+    void deleteDynamic(GameLevelDynamic* dynamic);
+    DropDownList* openList(int index);
+
+    // The buttons' actions, for the views and tests that drive the form.
+    void save();
+    void play();
+    void sync();
+    void discard();
+
+    // The level the form describes now, or null with the reason shown in the message line.
+    std::unique_ptr<GameLevel> buildLevel();
+    void showMessage(const std::string& text, bool fault);
+
+    void update(float dt) override;
+    void uploadFinished(bool succeeded, const std::string& message) override;
+
+    LevelForm form;
+    std::vector<engine::TextField*> textFields;  // the three stars, then the tag
+    std::vector<engine::Button*> buttons;         // the three drop-down buttons
+    std::vector<MissionThumbView*> missionThumbs;
+    std::vector<DynamicThumbView*> dynamicThumbs;
+    engine::Button* addMissionButton = nullptr;
+    engine::Button* addDynamicButton = nullptr;
+    engine::ScrollView* dynamicList = nullptr;
+    engine::Label* messageLabel = nullptr;
+    engine::Label* botLabel = nullptr;
+    engine::ProgressBar* botProgress = nullptr;
+    // The bot check under way, or last made.
+    std::unique_ptr<BotCheck> botCheck;
+    // The level a test play is playing; it must live as long as the game scene shows it.
+    std::unique_ptr<GameLevel> testLevel;
+
+private:
+    engine::Button* addRowHeader(const std::string& title, float y, int tag);
+    void addBottomButtons();
+    void readTextFields();
+    // Starts the bot on the level unless its verdict is known; returns whether one is known.
+    bool checkWithBot(const GameLevel& level);
+    void showVerdict(const BotVerdict& verdict);
+    // Sync, once the verdict on `levelText` is known.
+    void syncChecked(const std::string& levelText);
+
+    static void onDropDownButton(engine::Node* owner, engine::Button* button);
+    static void onAddButton(engine::Node* owner, engine::Button* button);
+    static void onActionButton(engine::Node* owner, engine::Button* button);
+    static void onListChoice(std::string value, DropDownList* list, engine::Node* listParent);
+
+    // A record taken out of its row while its dialog is up, and where it stood (-1: a new one).
+    template <typename Record>
+    struct RowEdit {
+        std::unique_ptr<Record> record;
+        int backAt = -1;
+    };
+    // The row, the edit and the views of each kind of record.
+    std::vector<std::unique_ptr<GameMission>>& rowOf(const GameMission*) { return form.missions; }
+    std::vector<std::unique_ptr<GameLevelDynamic>>& rowOf(const GameLevelDynamic*) { return form.dynamics; }
+    RowEdit<GameMission>& editOf(const GameMission*) { return missionEdit_; }
+    RowEdit<GameLevelDynamic>& editOf(const GameLevelDynamic*) { return dynamicEdit_; }
+    void updateRow(const GameMission*) { updateMissions(); }
+    void updateRow(const GameLevelDynamic*) { updateDynamics(); }
+
+    template <typename Dialog, typename Record>
+    void openRecordDialog(std::unique_ptr<Record> record, int backAt);
+    template <typename Record>
+    void removeRecord(Record* record, bool edit);
+    // A dialog's save (with the new record) or discard (null).
+    template <typename Record, typename Dialog>
+    static void closeRecordDialog(Dialog* dialog, Record* saved);
+    template <typename Record, typename Dialog>
+    static void onRecordSaved(Record* record, Dialog* dialog, engine::Node* dialogParent);
+    template <typename Record, typename Dialog>
+    static void onRecordDiscarded(Dialog* dialog);
+    template <typename Record>
+    static void onThumbDelete(Record* record, engine::Node* viewParent);
+    template <typename Record>
+    static void onThumbEdit(Record* record, engine::Node* viewParent);
+
+    SaveCallback onSave_ = nullptr;
+    CancelCallback onCancel_ = nullptr;
+    RowEdit<GameMission> missionEdit_;
+    RowEdit<GameLevelDynamic> dynamicEdit_;
+    // A Sync waiting for the bot check of this level text.
+    std::string syncAfterCheck_;
+};

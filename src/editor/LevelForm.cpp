@@ -1,0 +1,40 @@
+#include "editor/LevelForm.h"
+
+#include <nlohmann/json.hpp>
+
+#include "content/ContentRules.h"
+#include "editor/FormNumbers.h"
+
+LevelForm LevelForm::of(const GameLevel& level, int mapId) {
+    LevelForm form;
+    form.levelId = level.levelId;
+    form.mapId = mapId;
+    form.gameType = level.gameType;
+    form.gameTypeCount = level.gameTypeCount;
+    form.tag = level.tag;
+    for (size_t i = 0; i < kStarFields && i < level.starPointList.size(); ++i) {
+        form.starTexts[i] = std::to_string(level.starPointList[i]);
+    }
+    for (const GameMission* mission : level.missionList) form.missions.push_back(std::make_unique<GameMission>(*mission));
+    for (const GameLevelDynamic* dynamic : level.dynamicObjectList) {
+        form.dynamics.push_back(std::make_unique<GameLevelDynamic>(*dynamic));
+    }
+    return form;
+}
+
+std::unique_ptr<GameLevel> LevelForm::build(std::string& fault) const {
+    std::vector<int> stars(kStarFields);
+    for (size_t i = 0; i < kStarFields; ++i) {
+        fault = formnumbers::read("star " + std::to_string(i + 1), starTexts[i], 0, stars[i]);
+        if (!fault.empty()) return nullptr;
+    }
+    std::vector<GameMission*> missionList;
+    for (const auto& mission : missions) missionList.push_back(new GameMission(*mission));
+    std::vector<GameLevelDynamic*> dynamicList;
+    for (const auto& dynamic : dynamics) dynamicList.push_back(new GameLevelDynamic(*dynamic));
+    auto level = std::make_unique<GameLevel>(tag, mapId, levelId, gameType, gameTypeCount, stars, missionList,
+                                             dynamicList, std::vector<GameLevelObject*>());
+    fault = contentrules::levelFault(level->createJsonObject());
+    if (!fault.empty()) return nullptr;
+    return level;
+}

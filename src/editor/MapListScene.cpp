@@ -1,0 +1,215 @@
+#include "editor/MapListScene.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "editor/DetailedMapView.h"
+#include "editor/EditorNodes.h"
+#include "editor/EditorSession.h"
+#include "editor/EditorWidgets.h"
+#include "editor/MapView.h"
+#include "engine/Director.h"
+#include "engine/LayerColor.h"
+#include "services/FBHelper.h"
+#include "ui/Navigation.h"
+#include "widgets/ScreenSpace.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+enum SceneTag { ADD_MAP = 0, CLOSE = 1 };
+}  // namespace
+
+// [SECTION] the list
+
+MapListView* MapListView::create() {
+    auto* view = new MapListView();
+    view->autorelease();
+    return view;
+}
+
+void MapListView::initOptions() {
+    scrollView = editorui::list(this, {{0, 0}, {0, 0}, getContentSize()});
+}
+
+void MapListView::buttonSelected(MapCallback onSelect, const EditorContent& content) {
+    onSelect_ = onSelect;
+    for (Button* button : mapButtons) button->removeFromParent();
+    mapButtons.clear();
+    maps.clear();
+    readFaults_.clear();
+    const float width = getContentSize().width, rowHeight = 0.2f * width;
+    editorui::setListHeight(scrollView, static_cast<float>(content.entries().size()) * rowHeight);
+    const float inner = scrollView->getInnerContainerSize().height;
+    int index = 0;
+    for (const EditorContent::Entry& entry : content.entries()) {
+        GameMap* map = entry.map.get();
+        const std::string title = map ? "id: " + std::to_string(map->mapId) + " name: " + map->mapName
+                                      : "map #" + std::to_string(index + 1) + ": cannot be read";
+        Button* button = editorui::listButton(scrollView, scrollView, "buttonBg.png", title, FONT_SIZE_MIN,
+                                              {{0, 1}, {0, inner - rowHeight * static_cast<float>(index)}, {width, rowHeight * 0.95f}},
+                                              index, this, &MapListView::onMapButton);
+        const std::string problem = map ? content.idProblem(map) : entry.readFault;
+        if (!problem.empty()) {
+            Label* note = editorui::label(button, map ? "renumber: " + problem : problem, FONT_SIZE_EXTRA_MIN,
+                                          {{0.5f, 0}, {width / 2, 4}, {width * 0.94f, rowHeight * 0.3f}});
+            note->setTextColor(editorui::faultColor());
+        }
+        mapButtons.push_back(button);
+        maps.push_back(map);
+        readFaults_.push_back(entry.readFault);
+        ++index;
+    }
+}
+
+void MapListView::onMapButton(Node* owner, Button* button) {
+    auto* view = static_cast<MapListView*>(owner);
+    const size_t index = static_cast<size_t>(button->getTag());
+    if (index >= view->maps.size()) return;
+    if (GameMap* map = view->maps[index]) {
+        if (view->onSelect_) view->onSelect_(map, view->getParent());
+        return;
+    }
+    if (auto* scene = editorui::enclosing<MapListScene>(view)) {
+        scene->showNote("This map is kept as it is, but cannot be opened: " + view->readFaults_[index], true);
+    }
+}
+
+// [SECTION] the scene
+
+Scene* MapListScene::createScene() {
+    Scene* scene = Scene::create();
+    const Rect screen = screenspace::visibleRect();
+    LayerColor* backdrop = LayerColor::create({53, 63, 73, 255}, screen.size.width, screen.size.height);
+    backdrop->setPosition(screen.origin);
+    scene->addChild(backdrop);
+    scene->addChild(create());
+    return scene;
+}
+
+MapListScene* MapListScene::create() {
+    auto* layer = new MapListScene();
+    layer->autorelease();
+    layer->build();
+    return layer;
+}
+
+void MapListScene::build() {
+    const Rect column = screenspace::contentColumn();
+    setPosition(column.origin);
+    setContentSize(column.size);
+    const float w = column.size.width, h = column.size.height;
+    editorui::background(this, {53, 63, 73, 255});
+    editorui::label(this, "Map List", FONT_SIZE_MAX, {{0.5f, 0.5f}, {w / 2, h - 0.15f * w}, {w, 0.3f * w}});
+    // Between the title and the two lines above the add button.
+    const float listBottom = 0.31f * w, listTop = h - 0.28f * w;
+    mapListView = WidgetBuilder<MapListView>::create()
+                      .setBounds({0.5f, 0}, {w / 2, listBottom}, {w, listTop - listBottom})
+                      .addToParent(this);
+    mapListView->initOptions();
+
+    content = EditorContent::read();
+    // The cache is not rewritten here: opening the editor changes nothing until the author saves.
+    showList();
+
+    addButton = editorui::button(this, "addButton.png", "", FONT_SIZE_MIN, {{0.5f, 0}, {w / 2, 0}, {0.2f * w, 0.2f * w}},
+                                 ADD_MAP, this, &MapListScene::onButton);
+    closeButton = editorui::button(this, "close.png", "", FONT_SIZE_MIN, {{1, 1}, {w, h}, {0.1f * w, 0.1f * w}}, CLOSE, this,
+                     &MapListScene::onButton);
+    noteLabel = editorui::label(this, "", FONT_SIZE_EXTRA_MIN, {{0.5f, 0.5f}, {w / 2, 0.275f * w}, {0.96f * w, 0.05f * w}});
+    statusLabel = editorui::label(this, "", FONT_SIZE_EXTRA_MIN, {{0.5f, 0.5f}, {w / 2, 0.225f * w}, {0.96f * w, 0.05f * w}});
+
+    const size_t renumber = std::count_if(maps.begin(), maps.end(), [this](const GameMap* m) { return !content.idProblem(m).empty(); });
+    const size_t unreadable = content.entries().size() - maps.size();
+    if (renumber + unreadable > 0) {
+        showNote(std::to_string(renumber) + " map(s) to renumber, " + std::to_string(unreadable) +
+                     " that cannot be read; all are kept",
+                 true);
+    }
+    editorsession::start();
+    scheduleUpdate();
+}
+
+void MapListScene::showList() {
+    maps = content.maps();
+    mapListView->buttonSelected(&MapListScene::onMapSelected, content);
+}
+
+void MapListScene::updateList() {
+    showList();
+    content.save();
+}
+
+void MapListScene::saveMap(GameMap*) {
+    content.save();
+    showList();
+    showNote("Saved to the content cache.", false);
+}
+
+void MapListScene::showNote(const std::string& text, bool fault) {
+    noteLabel->setString(text);
+    noteLabel->setTextColor(fault ? editorui::faultColor() : Color4B::white());
+}
+
+void MapListScene::update(float) {
+    const std::string status = editorsession::status();
+    if (statusLabel->getString() != status) statusLabel->setString(status);
+}
+
+DetailedMapView* MapListScene::mapSelected(GameMap* map) {
+    DetailedMapView* page = WidgetBuilder<DetailedMapView>::create().setBounds({0, 0}, {0, 0}, getContentSize()).addToParentAnimated(this);
+    page->initOptions(&MapListScene::onMapDeleted, &MapListScene::onMapSaved, map);
+    return page;
+}
+
+MapView* MapListScene::openNewMapDialog() {
+    const Size size = getContentSize();
+    MapView* dialog = WidgetBuilder<MapView>::create()
+                          .setBounds({0.5f, 0.5f}, {size.width / 2, size.height / 2}, {size.width * 0.7f, size.width * 0.9f})
+                          .addToParentAnimated(this);
+    dialog->initOptions(&MapListScene::onNewMapSaved, &MapListScene::onNewMapDiscarded);
+    return dialog;
+}
+
+void MapListScene::onMapSelected(GameMap* map, Node* listParent) {
+    if (auto* scene = dynamic_cast<MapListScene*>(listParent)) scene->mapSelected(map);
+}
+
+void MapListScene::onButton(Node* owner, Button* button) {
+    auto* scene = static_cast<MapListScene*>(owner);
+    if (button->getTag() == ADD_MAP) {
+        scene->openNewMapDialog();
+        return;
+    }
+    if (Scene* entrance = navigation::createEntrance(FBHelper::getInstance()->isLoggedIn())) {
+        Director::getInstance()->replaceScene(entrance);
+    }
+}
+
+void MapListScene::onNewMapSaved(GameMap* made, MapView* dialog, Node* dialogParent) {
+    std::unique_ptr<GameMap> map(made);
+    auto* scene = dynamic_cast<MapListScene*>(dialogParent);
+    if (!scene) return;
+    if (const std::string fault = scene->content.idFault(map->mapId, nullptr); !fault.empty()) {
+        dialog->showFault(fault);
+        return;
+    }
+    dialog->removeFromParent(false);
+    scene->content.addMap(std::move(map));
+    scene->updateList();
+}
+
+void MapListScene::onNewMapDiscarded(MapView* dialog) { dialog->removeFromParent(false); }
+
+void MapListScene::onMapDeleted(GameMap* map, Node* pageParent) {
+    auto* scene = dynamic_cast<MapListScene*>(pageParent);
+    if (!scene) return;
+    scene->content.removeMap(map);
+    scene->updateList();
+}
+
+void MapListScene::onMapSaved(GameMap* map, Node* pageParent) {
+    if (auto* scene = dynamic_cast<MapListScene*>(pageParent)) scene->saveMap(map);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The map dialog: a new map's id, name and required stars, or an existing map's, to rename or
+// renumber it. Save refuses what the game could not use, naming the field ("map Id is not a whole
+// number"), and otherwise hands a new map (with no levels) to the save call-back, which may still
+// refuse it (an id that is taken) through showFault.
+#include <string>
+#include <vector>
+
+#include "content/GameMap.h"
+#include "engine/Button.h"
+#include "engine/Label.h"
+#include "engine/TextField.h"
+#include "widgets/BaseComponent.h"
+
+class MapView : public BaseComponent {
+public:
+    using SaveCallback = void (*)(GameMap* map, MapView* dialog, engine::Node* dialogParent);
+    using CancelCallback = void (*)(MapView* dialog);
+
+    static MapView* create();
+    // The size is set first. `shown` fills the fields (null: empty fields, a new map).
+    void initOptions(SaveCallback onSave, CancelCallback onCancel, const GameMap* shown = nullptr);
+    void showFault(const std::string& text);
+
+    // Save's action: the map the fields describe, or null with the fault shown.
+    GameMap* readMap();
+
+    std::vector<engine::TextField*> textFields;  // map Id, Map Name, requiredStars
+    engine::Label* messageLabel = nullptr;
+    // The map the dialog was opened for, or null for a new one.
+    const GameMap* shown = nullptr;
+
+private:
+    static void onButton(engine::Node* owner, engine::Button* button);
+
+    SaveCallback onSave_ = nullptr;
+    CancelCallback onCancel_ = nullptr;
+};
