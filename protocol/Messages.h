@@ -89,6 +89,7 @@ inline constexpr const char* kLeaderboardShortCode = "leaderboardShortCode";
 inline constexpr const char* kData = "data";
 inline constexpr const char* kRank = "rank";
 inline constexpr const char* kUserName = "userName";
+inline constexpr const char* kPlayerEntry = "playerEntry";
 // push registration
 inline constexpr const char* kPushId = "pushId";
 inline constexpr const char* kRegistrationId = "registrationId";

@@ -44,6 +44,7 @@ int runCommand(Options options) {
     prepareEngine(options);
     if (!settingsUsable()) return 1;
     if (!options.replay.empty()) return autoplay::runReplayCommand(options.replay, std::cout, std::cerr);
-    return autoplay::runAutoplayCommand(options.autoplay, options.games, options.seed.value_or(1), std::cin, std::cout,
+    return autoplay::runAutoplayCommand(options.autoplay, options.games, options.seed.value_or(1), options.humanPlayer,
+                                        std::cin, std::cout,
                                         std::cerr);
 }

@@ -71,6 +71,11 @@ const std::map<std::string, ValueFlag>& valueFlags() {
         {"--after", [](const std::string& v, Options& o) { return parseSeconds(v, o.after); }},
         {"--autoplay", [](const std::string& v, Options& o) { return setText(v, o.autoplay); }},
         {"--games", [](const std::string& v, Options& o) { return parseGames(v, o.games); }},
+        {"--player",
+         [](const std::string& v, Options& o) {
+             o.humanPlayer = v == "human";
+             return v == "human" || v == "greedy";
+         }},
         {"--replay", [](const std::string& v, Options& o) { return setText(v, o.replay); }},
         {"--record", [](const std::string& v, Options& o) { return setText(v, o.record); }},
     };
@@ -86,7 +91,7 @@ std::string conflicts(const Options& o, bool sceneOrWait, bool games) {
         return "--editor goes with the window or --screenshot only";
     }
     if (sceneOrWait && o.screenshot.empty()) return "--scene and --after need --screenshot";
-    if (games && o.autoplay.empty()) return "--games needs --autoplay";
+    if (games && o.autoplay.empty()) return "--games and --player need --autoplay";
     return "";
 }
 
@@ -136,7 +141,7 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
             return parsed;
         }
         sceneOrWait = sceneOrWait || flag == "--scene" || flag == "--after";
-        games = games || flag == "--games";
+        games = games || flag == "--games" || flag == "--player";
     }
     parsed.error = conflicts(parsed.options, sceneOrWait, games);
     return parsed;
@@ -156,6 +161,7 @@ const char* usage() {
            "  --autoplay M_L        let the bot play level L of map M and print the results\n"
            "                        (- instead of M_L: a level's JSON read from standard input)\n"
            "    --games N           play N games, seeds --seed (default 1), --seed + 1, ...\n"
+           "    --player greedy|human  the greedy bot (default) or the human-like model\n"
            "  --replay FILE         play a recorded session back and print its result\n"
            "  --record FILE         in the window: record the session for --replay\n"
            "  (--autoplay and --replay keep their files in a scratch folder unless --data-dir is given)\n"

@@ -14,6 +14,7 @@ struct Options {
     double after = 1.0;      // with a screenshot: seconds of play before it is taken
     std::string autoplay;    // a level (M_L) for the bot to play instead of opening a window
     int games = 1;           // with autoplay: how many games, from seeds seed, seed + 1, ...
+    bool humanPlayer = false;  // with autoplay: the human model instead of the greedy bot
     std::string replay;      // a recorded session to play back instead of opening a window
     std::string record;      // in the window: where to record the session
     bool editor = false;            // the level editor instead of the game

@@ -4,6 +4,16 @@
 #include "server/service/Handlers.h"
 
 namespace keloserver {
+namespace {
+
+nlohmann::json rowJson(std::int64_t rank, const LeaderboardRow& row) {
+    return {{protocol::field::kRank, rank},
+            {protocol::field::kUserId, row.playerId},
+            {protocol::field::kUserName, row.displayName},
+            {protocol::field::kScore, row.score}};
+}
+
+}  // namespace
 
 Plan postLevelScore(const ServiceContext&, const RequestView& request) {
     const std::int64_t map = request.frame.at(protocol::field::kMap).get<std::int64_t>();
@@ -28,18 +38,18 @@ Plan leaderboardData(const ServiceContext&, const RequestView& request) {
     if (!protocol::parseLeaderboardShortCode(code, map, level))
         return plan::refuse(protocol::makeError(protocol::field::kLeaderboardShortCode, protocol::errorcode::kUnknown));
     const std::int64_t count = request.frame.at(protocol::field::kEntryCount).get<std::int64_t>();
+    const std::string player = request.playerId;
     return plan::forPlayer(
         request,
-        [code, map, level, count](Store& store) {
+        [code, map, level, count, player](Store& store) {
             nlohmann::json data = nlohmann::json::array();
             std::int64_t rank = 0;
-            for (const LeaderboardRow& row : store.leaderboard(map, level, count))
-                data.push_back({{protocol::field::kRank, ++rank},
-                                {protocol::field::kUserId, row.playerId},
-                                {protocol::field::kUserName, row.displayName},
-                                {protocol::field::kScore, row.score}});
+            for (const LeaderboardRow& row : store.leaderboard(map, level, count)) data.push_back(rowJson(++rank, row));
             StorageOutcome outcome;
             outcome.answer = {{protocol::field::kLeaderboardShortCode, code}, {protocol::field::kData, data}};
+            // The asker's own row, so a player outside the rows sent still sees where they stand.
+            if (const auto own = store.leaderboardRank(map, level, player))
+                outcome.answer[protocol::field::kPlayerEntry] = rowJson(own->first, own->second);
             return outcome;
         },
         Resend::Reads);

@@ -183,6 +183,23 @@ std::vector<LeaderboardRow> Store::leaderboard(std::int64_t map, std::int64_t le
     return rows;
 }
 
+std::optional<std::pair<std::int64_t, LeaderboardRow>> Store::leaderboardRank(std::int64_t map, std::int64_t level,
+                                                                              const std::string& playerId) {
+    // Those ahead: a better score, or the same one reached earlier (the player id breaks what is
+    // left, as in the board itself).
+    const SqlResult result = db_.run(
+        "SELECT p.display_name, s.score, "
+        "(SELECT COUNT(*) FROM level_scores o WHERE o.map_id = s.map_id AND o.level_id = s.level_id AND "
+        "(o.score > s.score OR (o.score = s.score AND (o.reached_ms < s.reached_ms OR "
+        "(o.reached_ms = s.reached_ms AND o.player_id < s.player_id))))) "
+        "FROM level_scores s JOIN players p ON p.player_id = s.player_id "
+        "WHERE s.map_id = $1 AND s.level_id = $2 AND s.player_id = $3",
+        {map, level, playerId});
+    if (result.rows.empty()) return std::nullopt;
+    const SqlRow& row = result.rows[0];
+    return std::make_pair(row.integer(2) + 1, LeaderboardRow{playerId, row.text(0), row.integer(1)});
+}
+
 // --- content ---------------------------------------------------------------------------------
 
 std::int64_t Store::contentVersion() {

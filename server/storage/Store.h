@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -91,6 +92,10 @@ public:
                    std::int64_t nowMs);
     // Best first; equal scores by who reached them first.
     std::vector<LeaderboardRow> leaderboard(std::int64_t map, std::int64_t level, std::int64_t count);
+    // The player's own row and its rank (from 1, by the order above), wherever it stands;
+    // nothing when the player has no score on the level.
+    std::optional<std::pair<std::int64_t, LeaderboardRow>> leaderboardRank(std::int64_t map, std::int64_t level,
+                                                                           const std::string& playerId);
 
     // --- content ---------------------------------------------------------------------------
     std::int64_t contentVersion();

@@ -32,6 +32,8 @@ const std::map<std::string, engine::Scene* (*)(GameLevel*)>& levelCatalog() {
     static const std::map<std::string, engine::Scene* (*)(GameLevel*)> scenes = {
         {"game:", [](GameLevel* level) { return HelloWorld::createScene(level, 0); }},
         {"details:", &scenestates::menuWithDetails},
+        {"leaderboard:", &scenestates::menuWithLeaderboard},
+        {"leaderboard-sample:", &scenestates::menuWithSampleLeaderboard},
         {"fail:", &scenestates::levelFailed},
         {"refill:", &scenestates::levelFailedWithRefill},
         {"win:", &scenestates::levelWon},

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/FirstScene.h"
+#include "app/LeaderboardFetch.h"
 #include "app/Preload.h"
 #include "app/ResourceTiers.h"
 #include "app/VoGameMenuScene.h"
@@ -35,6 +36,7 @@ engine::Scene* gameSceneFor(GameLevel* level) { return HelloWorld::createScene(l
 void registerScreens() {
     navigation::setGameSceneFactory(&gameSceneFor);
     navigation::setEntranceFactory(&VoGameMenuScene::createScene);
+    LeaderboardSource::install(&leaderboardfetch::fetch);
 }
 }  // namespace
 

@@ -1,14 +1,18 @@
 #include "app/SceneStates.h"
 
+#include <string>
 #include <vector>
 
+#include "app/VoGameMenuScene.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
 #include "engine/Scene.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
-#include "app/VoGameMenuScene.h"
 #include "services/FBHelper.h"
+#include "ui/LeaderboardSource.h"
+#include "ui/LeaderboardView.h"
+#include "ui/LevelDetailsView.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/MessageView.h"
 
@@ -44,6 +48,31 @@ Scene* menuWithDetails(GameLevel* level) {
         if (levels[i] == level) menu->levelObjectClicked(static_cast<int>(i));
     }
     return scene;
+}
+
+Scene* menuWithLeaderboard(GameLevel* level) {
+    Scene* scene = menuWithDetails(level);
+    LevelMenuScene* menu = layerOf<LevelMenuScene>(scene);
+    for (Node* child : menu ? menu->getChildren() : std::vector<Node*>()) {
+        if (auto* details = dynamic_cast<LevelDetailsView*>(child)) details->showLeaderboard();
+    }
+    return scene;
+}
+
+Scene* menuWithSampleLeaderboard(GameLevel* level) {
+    static const char* const kNames[] = {"Ayşe", "Bora", "Cem", "Deniz", "Ece", "Fatih", "Gül", "Hakan", "Irmak", "Jale"};
+    LeaderboardSource::install([](int, int, LeaderboardSource::Reply reply) {
+        LeaderboardAnswer answer;
+        answer.status = LeaderboardAnswer::Status::OK;
+        answer.playerId = "me";
+        for (int rank = 1; rank <= LeaderboardSource::kEntryCount; ++rank) {
+            answer.rows.push_back({rank, "player-" + std::to_string(rank), std::string(kNames[(rank - 1) % 10]) +
+                                   (rank > 10 ? " " + std::to_string(rank) : ""), 4200 - rank * 97});
+        }
+        answer.player = LeaderboardRow{57, "me", Player::getInstance()->profileInfo->displayName, 1310};
+        reply(answer);
+    });
+    return menuWithLeaderboard(level);
 }
 
 Scene* menuWithCredits() {

@@ -13,6 +13,11 @@ namespace scenestates {
 // The home screen with the level's details open.
 engine::Scene* menuWithDetails(GameLevel* level);
 engine::Scene* menuWithCredits();
+// The level's details with its leaderboard open over them, asking the backend as the game does
+// (offline without a server: the line that says so).
+engine::Scene* menuWithLeaderboard(GameLevel* level);
+// The same showing a made-up answer at once: twenty rows, the player ranked 57th below them.
+engine::Scene* menuWithSampleLeaderboard(GameLevel* level);
 // The home screen after touching a level with no lives left: the warning.
 engine::Scene* menuWithoutLives();
 // The entrance after a failed sign-in: its message in the game's own dialog.

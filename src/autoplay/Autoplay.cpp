@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/BoardBot.h"
+#include "autoplay/HumanModel.h"
 #include "content/convertenum.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -102,6 +103,9 @@ GameResult playOneGame(GameLevel* level, std::uint64_t seed, const Options& opti
     GameResult result;
     const double start = director->getTotalTime();
     unsigned salt = static_cast<unsigned>(seed);
+    // Its own generator: the board's draws stay the engine's.
+    bot::HumanModel human(seed * 0x9E3779B97F4A7C15ULL + 1, options.human);
+    const bool greedy = options.player == PlayerModel::GREEDY;
     while (game && game->tileManager && !game->progress.ended) {
         const double elapsed = director->getTotalTime() - start;
         if (elapsed > options.maxSecondsPerGame) {
@@ -112,13 +116,15 @@ GameResult playOneGame(GameLevel* level, std::uint64_t seed, const Options& opti
             finger.frame();
             continue;
         }
-        finger.waitFor(options.thinkSeconds);
+        finger.waitFor(greedy ? options.thinkSeconds : human.thinkSeconds());
         if (!boardIsReady(*game)) continue;
-        const auto move = bot::chooseMove(game->tileManager->grid(), goalsOf(*game), ++salt);
-        if (!move) {
+        const std::vector<bot::Move> ranked = bot::rankMoves(game->tileManager->grid(), goalsOf(*game), ++salt);
+        if (ranked.empty()) {
             finger.waitFor(0.5);
             continue;
         }
+        const std::optional<bot::Move> move = greedy ? std::optional<bot::Move>(ranked.front()) : human.choose(ranked);
+        if (!move) continue;  // every figure overlooked: another look after another think
         finger.drag(*game, move->walk);
         ++result.moves;
     }
@@ -154,6 +160,7 @@ int playGames(GameLevel* level, const Options& options, std::ostream& out) {
     }
     const double games = options.games > 0 ? options.games : 1;
     out << nlohmann::json{{"level", std::to_string(level->mapId) + "_" + std::to_string(level->levelId)},
+                          {"player", options.player == PlayerModel::HUMAN ? "human" : "greedy"},
                           {"games", options.games},
                           {"winRate", won / games},
                           {"meanStars", static_cast<double>(stars) / games},

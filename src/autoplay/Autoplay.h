@@ -9,14 +9,21 @@
 #include <ostream>
 #include <string>
 
+#include "autoplay/HumanParameters.h"
 #include "content/GameLevel.h"
 
 namespace autoplay {
 
+// The greedy bot thinks thinkSeconds and takes the best figure; the human model thinks, overlooks
+// and settles as autoplay/HumanModel.h describes.
+enum class PlayerModel { GREEDY, HUMAN };
+
 struct Options {
     int games = 1;
     std::uint64_t seed = 1;
-    double thinkSeconds = 1.0;   // before each move
+    PlayerModel player = PlayerModel::GREEDY;
+    bot::HumanParameters human;
+    double thinkSeconds = 1.0;   // before each move of the greedy bot
     double frameSeconds = 1.0 / 30;
     double maxSecondsPerGame = 900;  // a guard against a level that never ends
 };

@@ -87,9 +87,8 @@ std::vector<Move> allMoves(const board::Grid& grid) {
     return moves;
 }
 
-std::optional<Move> chooseMove(const board::Grid& grid, const Goals& goals, unsigned salt) {
+std::vector<Move> rankMoves(const board::Grid& grid, const Goals& goals, unsigned salt) {
     std::vector<Move> moves = allMoves(grid);
-    if (moves.empty()) return std::nullopt;
     unsigned mix = salt * 2654435761u + 1;
     for (Move& move : moves) {
         int score = 0;
@@ -104,7 +103,15 @@ std::optional<Move> chooseMove(const board::Grid& grid, const Goals& goals, unsi
         mix = mix * 1103515245u + 12345u;
         move.score = score * 16 + static_cast<int>((mix >> 16) % 16);
     }
-    return *std::max_element(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.score < b.score; });
+    // Stable: among equal scores the first found stays first, as max_element picked it before.
+    std::stable_sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.score > b.score; });
+    return moves;
+}
+
+std::optional<Move> chooseMove(const board::Grid& grid, const Goals& goals, unsigned salt) {
+    std::vector<Move> moves = rankMoves(grid, goals, salt);
+    if (moves.empty()) return std::nullopt;
+    return moves.front();
 }
 
 }  // namespace bot

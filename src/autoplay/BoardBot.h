@@ -33,6 +33,9 @@ struct Move {
 // ties between equally good moves so repeated games differ.
 std::optional<Move> chooseMove(const board::Grid& grid, const Goals& goals, unsigned salt);
 
+// Every figure that can be touched, scored as chooseMove scores them, best first.
+std::vector<Move> rankMoves(const board::Grid& grid, const Goals& goals, unsigned salt);
+
 // Every figure the board offers on unlocked tiles (unscored), for tests.
 std::vector<Move> allMoves(const board::Grid& grid);
 

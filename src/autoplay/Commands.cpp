@@ -89,7 +89,7 @@ HelloWorld* runningGame() {
 }
 }  // namespace
 
-int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, std::istream& in,
+int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t seed, bool human, std::istream& in,
                        std::ostream& out, std::ostream& errors) {
     std::unique_ptr<GameLevel> given;
     int mapId = 0, levelId = 0;
@@ -113,6 +113,7 @@ int runAutoplayCommand(const std::string& levelLabel, int games, std::uint64_t s
     Options options;
     options.games = games;
     options.seed = seed;
+    options.player = human ? PlayerModel::HUMAN : PlayerModel::GREEDY;
     playGames(level, options, out);
     engine::Director::getInstance()->reset();
     return 0;

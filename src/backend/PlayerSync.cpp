@@ -83,14 +83,13 @@ void onLevelStored(sdk::backend::Connection&, const sdk::backend::Response& resp
     player->save();
 }
 
-}  // namespace
+// Progress is the count of opened levels, then the stars won: a copy with as many levels
+// opened but more stars is the richer one (a fresh install has won nothing yet).
+bool behind(const PlayerGameInfo& local, const PlayerGameInfo& remote) {
+    return local.level != remote.level ? local.level < remote.level : local.stars < remote.stars;
+}
 
-namespace server {
-
-void updatePlayer(const std::string& text) {
-    RemotePlayer remote = readRemote(text);
-    if (!remote.readable) return;
-    Player& local = *Player::getInstance();
+void merge(Player& local, RemotePlayer& remote) {
     if (!remote.gameInfo) {
         uploadLocal(local);
         return;
@@ -107,7 +106,7 @@ void updatePlayer(const std::string& text) {
         profile.fbId = account;
         profile.localFbId = account;
     }
-    if (local.gameInfo->level < remote.gameInfo->level) {
+    if (behind(*local.gameInfo, *remote.gameInfo)) {
         takeRemote(local, remote, account);
         return;
     }
@@ -115,6 +114,30 @@ void updatePlayer(const std::string& text) {
     // Saved at once: a record that lost its binding in a crash would look unbound at the next
     // sign-in and could be uploaded into whichever account signs in then.
     if (bindingChanged) local.save();
+}
+
+// Every entry the backend has not confirmed, oldest map first and in each map in opening
+// order, so the backend stores results in the order they were played. Each goes as a report of
+// its own: a confirmation names one level. A report the backend already applied is harmless
+// again, as it keeps the best of what it is sent.
+void resendUnsynced(const Player& local) {
+    for (const auto& map : local.gameInfo->mapInfoList) {
+        for (const auto& entry : map->levelInfoList) {
+            if (!entry->isSynced) server::updatePlayerLevel(entry.get());
+        }
+    }
+}
+
+}  // namespace
+
+namespace server {
+
+void updatePlayer(const std::string& text) {
+    RemotePlayer remote = readRemote(text);
+    if (!remote.readable) return;
+    Player& local = *Player::getInstance();
+    merge(local, remote);
+    resendUnsynced(local);
 }
 
 void updatePlayerLevel(PlayerLevelInfo* entry) {

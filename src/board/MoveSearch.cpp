@@ -41,14 +41,17 @@ constexpr auto kPlacements = allPlacements();
 
 }  // namespace
 
-bool MoveSearch::isMoveAvailable(const board::Grid& grid) {
+bool MoveSearch::isMoveAvailable(const board::Grid& grid) { return findMove(grid).has_value(); }
+
+std::optional<MoveSearch::Move> MoveSearch::findMove(const board::Grid& grid) {
     // The kinds taken once: every cell is read several times, and the kind on every read would
     // double the cost.
     std::array<int, board::kCells> kinds;
     for (std::size_t i = 0; i < kinds.size(); ++i) kinds[i] = tilecode::kind(grid.codes[i]);
     for (const Placement& cells : kPlacements) {
         const int kind = kinds[cells[0]];
-        if (kinds[cells[1]] == kind && kinds[cells[2]] == kind && kinds[cells[3]] == kind) return true;
+        if (kinds[cells[1]] == kind && kinds[cells[2]] == kind && kinds[cells[3]] == kind)
+            return Move{cells[0], cells[1], cells[2], cells[3]};
     }
-    return false;
+    return std::nullopt;
 }

@@ -10,9 +10,19 @@
 // Kinds are compared (tilecode::kind); rotten, poisoned and bomb tiles count as their food, and
 // locks are ignored: a locked tile is only waiting for the turn to end. The search keeps nothing
 // and never allocates.
+#include <array>
+#include <optional>
+
 #include "board/Grid.h"
 
 class MoveSearch {
 public:
+    // The four cells (board order indices, in the figure's own cell order) of one move.
+    using Move = std::array<int, 4>;
+
     static bool isMoveAvailable(const board::Grid& grid);
+    // One move the board offers (the first placement of the figure table's order that holds
+    // four tiles of one kind), or nothing when none is left. For the hint: cheap, and it reads
+    // the same placements as isMoveAvailable, so the two can never disagree.
+    static std::optional<Move> findMove(const board::Grid& grid);
 };

@@ -21,6 +21,10 @@ constexpr float kTileScale = 0.95f;
 constexpr float kPictureScale = 0.8f;
 constexpr float kSelectedPictureScale = 1.05f;
 constexpr float kPictureScaleTime = 0.05f;
+// The hint swells the picture by an eighth and back, slowly enough to read as a breath rather
+// than a blink.
+constexpr float kHintPictureScale = 0.9f;
+constexpr float kHintHalfPeriod = 0.5f;
 constexpr float kVanishTime = 0.1f;
 constexpr float kBlurGrey = 0.55f;
 constexpr std::uint8_t kOverlayOpacity = 160;
@@ -193,3 +197,20 @@ void TileNode::runMove(engine::Action* move) {
 void TileNode::blur() { ShaderUtils::setGrayShader(objectImage, kBlurGrey); }
 
 void TileNode::removeBlur() { ShaderUtils::removeShaderProgram(objectImage); }
+
+void TileNode::showHint() {
+    if (!objectImage || isHinted()) return;
+    using namespace engine;
+    auto* pulse = RepeatForever::create(Sequence::create(
+        {ScaleTo::create(kHintHalfPeriod, kHintPictureScale), ScaleTo::create(kHintHalfPeriod, kPictureScale)}));
+    pulse->setTag(kHintTag);
+    objectImage->runAction(pulse);
+}
+
+void TileNode::hideHint() {
+    if (!isHinted()) return;
+    objectImage->stopActionByTag(kHintTag);
+    objectImage->setScale(kPictureScale);
+}
+
+bool TileNode::isHinted() const { return objectImage && objectImage->getActionByTag(kHintTag); }

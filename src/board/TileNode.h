@@ -26,6 +26,8 @@ public:
     static constexpr int kMoveTag = 2001;
     // The fade of a removed tile's images, on each image.
     static constexpr int kVanishTag = 2002;
+    // The hint's gentle pulse of the food picture, on objectImage.
+    static constexpr int kHintTag = 2003;
 
     static TileNode* create();
 
@@ -59,6 +61,11 @@ public:
     // cell over 0.2 s (from one content height per row above the cell, counted from the row
     // above the top one).
     void rebornForPlace(const engine::Vec2& position, const engine::Vec2& gridPosition, int tileClass);
+    // The hint: the food picture pulses gently until hideHint, which sets it back to its
+    // resting size. Changes nothing of the tile's code, selection or touches.
+    void showHint();
+    void hideHint();
+    bool isHinted() const;
     // Greys the food picture (end of level, tutorial locks); removeBlur takes it back.
     void blur();
     void removeBlur();

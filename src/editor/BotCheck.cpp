@@ -92,6 +92,8 @@ std::string start(const std::string& program, int games, int seed, const std::st
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    // Nothing else of the editor's (its connection to the server, its files) goes with the copy.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<std::string> arguments = {program,  "--autoplay", "-", "--games", std::to_string(games),
                                           "--seed", std::to_string(seed), "--data-dir", dataDir};
     std::vector<std::string> environment = copyEnvironment();
@@ -173,8 +175,8 @@ std::string BotCheck::describe(const BotVerdict& verdict) {
     const int percent = verdict.games > 0 ? static_cast<int>(std::lround(100.0 * verdict.won / verdict.games)) : 0;
     char stars[16];
     std::snprintf(stars, sizeof stars, "%.2f", verdict.meanStars);
-    return "bot: won " + std::to_string(verdict.won) + " of " + std::to_string(verdict.games) + " (" +
-           std::to_string(percent) + "%), " + stars + " stars on average";
+    return "bot: " + std::to_string(percent) + "% won (" + std::to_string(verdict.won) + " of " +
+           std::to_string(verdict.games) + "), mean stars " + stars;
 }
 
 void BotCheck::run(int processes) {

@@ -55,7 +55,7 @@ public:
     // The verdict; complete once finished() is true.
     BotVerdict verdict() const;
 
-    // "bot: won 174 of 200 (87%), 1.83 stars on average", or the error.
+    // "bot: 87% won (174 of 200), mean stars 1.83", or the error.
     static std::string describe(const BotVerdict& verdict);
 
     // Verdicts already made in this session, by level text, so a Sync after a SAVE need not play

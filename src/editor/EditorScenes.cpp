@@ -67,6 +67,13 @@ const std::map<std::string, Step>& catalog() {
              return page && page->createLevel();
          }},
         {"editor-level:", [](MapListScene& editor, const std::string& rest) { return designerFor(editor, rest) != nullptr; }},
+        {"editor-saved:",
+         [](MapListScene& editor, const std::string& rest) {
+             LevelDesignView* designer = designerFor(editor, rest);
+             if (!designer) return false;
+             designer->save();
+             return true;
+         }},
         {"editor-dropdown:",
          [](MapListScene& editor, const std::string& rest) {
              LevelDesignView* designer = designerFor(editor, rest);

@@ -5,6 +5,8 @@
 //   editor-map:M          the page of map M
 //   editor-new-level:M    the level designer for a new level of map M
 //   editor-level:M_L      the level designer for level L of map M
+//   editor-saved:M_L      ... after SAVE: the bot check under way, or its verdict once the copies
+//                         have played (they play in real time: give the screenshot an --after)
 //   editor-dropdown:M_L   ... with its limit-count list open
 //   editor-mission:M_L    ... with the dialog of the level's first mission
 //   editor-dynamic:M_L    ... with the dialog of the level's first tile-table entry

@@ -32,6 +32,7 @@ class EndGameView;
 class GemBar;
 class KeloButton;
 class LifeBar;
+class MoveHint;
 class TutorialTextBox;
 
 // What a finished or running attempt came to: for replays and bug reports.
@@ -124,6 +125,7 @@ public:
     std::vector<TargetBar*> targetBars;
     int finishedTargetCount = 0;
     TileManager* tileManager = nullptr;
+    MoveHint* moveHint = nullptr;  // not on the tutorial's board
     GameLevel* level = nullptr;
     EndGameView* endGameView = nullptr;
     bool inputEnabled = false;

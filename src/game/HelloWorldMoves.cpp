@@ -1,5 +1,6 @@
 // [SECTION] moves: the move cycle, the cascade of rows of one kind, leaving the level.
 #include "game/HelloWorld.h"
+#include "game/MoveHint.h"
 
 #include "board/TurnPacing.h"
 #include "content/TileCode.h"
@@ -118,6 +119,7 @@ void HelloWorld::removeScene() {
     // Pending steps of the move cycle are actions on this layer: stop them before the board goes.
     stopAllActions();
     tileManager->delegate = nullptr;
+    if (moveHint) moveHint->forgetBoard();
     delete tileManager;
     tileManager = nullptr;
     inputEnabled = false;

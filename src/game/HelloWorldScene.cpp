@@ -1,5 +1,6 @@
 // [SECTION] building: the scene, the board, the bars, touches.
 #include "game/HelloWorld.h"
+#include "game/MoveHint.h"
 
 #include <algorithm>
 
@@ -201,6 +202,8 @@ void HelloWorld::placeTiles() {
     tileManager->delegate = this;
     buildBoard([this](int) { return tileManager->giveRandomTileClass(); });
     runSteps(kFirstRowCheckDelay, {[this] { collapseLines(); }});
+    moveHint = MoveHint::create(tileManager, [this] { return inputEnabled && !endGameShown; });
+    addChild(moveHint);
 }
 
 void HelloWorld::addEvents() {

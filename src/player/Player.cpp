@@ -56,6 +56,9 @@ void Player::addLevel(PlayerLevelInfo* resultEntry) {
     if (stored) {
         if (stored->score >= result->score) return;
         stored->score = result->score;
+        // The backend has not seen this result yet: until its report is confirmed, the entry
+        // goes again at every sign-in.
+        stored->isSynced = false;
         if (stored->earnedGems < result->stars) creditStars(result->stars - stored->earnedGems);
         stored->earnedGems = std::max(stored->earnedGems, result->stars);
         stored->stars = std::max(stored->stars, result->stars);

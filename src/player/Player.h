@@ -46,8 +46,8 @@ public:
     // Records a won level, given as a new (mapId, levelId, stars, score) entry that this takes
     // over. A score that does not beat the stored one changes, sends and saves nothing. A better
     // one is stored; gems and stars are credited up to the best star count (so a level pays its
-    // best stars once, in steps); the next level or map may open; the entry is reported and the
-    // record saved. Stored stars and earned gems never go down.
+    // best stars once, in steps); the next level or map may open; the entry is marked unsynced,
+    // reported and the record saved. Stored stars and earned gems never go down.
     void addLevel(PlayerLevelInfo* result);
     // Level levelId of map mapId, or null. NOTE: the level comes first.
     PlayerLevelInfo* getLevelInfo(int levelId, int mapId) const;

@@ -6,6 +6,7 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "services/Localization.h"
+#include "ui/LeaderboardView.h"
 #include "ui/LevelPicture.h"
 #include "ui/Navigation.h"
 #include "widgets/AppColors.h"
@@ -17,6 +18,7 @@ using namespace engine;
 
 namespace {
 constexpr int kLimitTag = 3;
+constexpr int kLeaderboardTag = 5;
 }  // namespace
 
 void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
@@ -53,6 +55,23 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
     tourButtons.push_back(addButton("play_button.png", getProportionalPosition(0.5f, 0.23f), {W * 0.55f, W * 0.2f}, 0,
                                     &LevelDetailsView::onPlay, Localization::getInstance()->localize("PLAY")));
     addCloseButton(0.94f);
+    // Not a tour button: the first-run tour walks past it.
+    leaderboardButton = addButton("buttonBg.png", getProportionalPosition(0.12f, 0.94f), {W * 0.18f, W * 0.09f}, kLeaderboardTag,
+                                  &LevelDetailsView::onLeaderboard, Localization::getInstance()->localize("LEADERBOARD_BUTTON"));
+}
+
+LeaderboardView* LevelDetailsView::showLeaderboard() {
+    Node* parent = getParent();
+    if (!parent) return nullptr;
+    LeaderboardView* board = WidgetBuilder<LeaderboardView>::create()
+                                 .setBounds({0.5f, 0.5f}, getPosition(), getContentSize())
+                                 .addToParentAnimated(parent);
+    board->initOptions(level);
+    return board;
+}
+
+void LevelDetailsView::onLeaderboard(Node* responder, KeloButton*) {
+    if (auto* details = dynamic_cast<LevelDetailsView*>(responder)) details->showLeaderboard();
 }
 
 void LevelDetailsView::startTour() {

@@ -9,6 +9,8 @@
 #include "player/PlayerLevelInfo.h"
 #include "widgets/PopupView.h"
 
+class LeaderboardView;
+
 class LevelDetailsView : public PopupView {
 public:
     static constexpr std::uint8_t kDimAlpha = 215;
@@ -25,12 +27,15 @@ public:
     void showTutorial(int step);
     // Writes the text above the dialog and blinks it three times.
     void changeDescription(const std::string& text);
+    // Opens the level's leaderboard on top of the details (the leaderboard button).
+    LeaderboardView* showLeaderboard();
 
     engine::Label* descriptionLabel = nullptr;
     GameLevel* level = nullptr;
     int tutorialStep = 0;
     engine::Sprite* tutorialHand = nullptr;
     std::vector<KeloButton*> tourButtons;
+    KeloButton* leaderboardButton = nullptr;
 
 private:
     bool tourRunning_ = false;
@@ -42,4 +47,5 @@ private:
     static void onMission(engine::Node* responder, KeloButton* button);
     static void onLimit(engine::Node* responder, KeloButton* button);
     static void onPlay(engine::Node* responder, KeloButton* button);
+    static void onLeaderboard(engine::Node* responder, KeloButton* button);
 };

@@ -147,6 +147,27 @@ TEST_F(PlayerSyncTest, AMissingOrNullFbIdNamesNoAccountEither) {
     EXPECT_EQ(uploads().size(), 2u);
 }
 
+// Equal levels, the stars decide; only a full tie leaves the device's record.
+TEST_F(PlayerSyncTest, WithEqualLevelsTheCopyWithMoreStarsWins) {
+    struct {
+        int localStars, remoteStars;
+        bool replaced;
+    } cases[] = {{0, 3, true}, {3, 0, false}, {2, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.localStars) + " local stars, " + std::to_string(c.remoteStars) + " remote");
+        resetPlayer();
+        setLocal(5, "");
+        local().gameInfo->stars = c.localStars;
+        json copy = remoteCopy(5, nullptr);
+        copy["gameInfo"]["stars"] = c.remoteStars;
+        const size_t uploadsBefore = uploads().size();
+        server::updatePlayer(copy.dump());
+        EXPECT_EQ(local().gameInfo->stars, c.replaced ? c.remoteStars : c.localStars);
+        EXPECT_EQ(local().profileInfo->displayName, c.replaced ? "Remote" : "Local");
+        EXPECT_EQ(uploads().size() - uploadsBefore, c.replaced ? 0u : 1u);
+    }
+}
+
 struct TimerCase {
     std::string name;
     int remoteLives;
@@ -322,6 +343,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfirmationCase{"NoScriptData", {{"requestId", "x"}}, false},
                       ConfirmationCase{"TimeOut", nullptr, false}),
     [](const auto& info) { return info.param.name; });
+
+// A report that failed goes again with the next sign-in's merge, in the order the levels were
+// opened, until the backend confirms it; confirmed entries are not sent again.
+TEST_F(LevelReport, EveryUnconfirmedEntryIsReportedAgainAfterEachMergeUntilConfirmed) {
+    PlayerLevelInfo* level1map1 = local().getLevelInfo(1, 1);
+    ASSERT_NE(level1map1, nullptr);
+    level1map1->isSynced = true;
+    const auto reports = [this] {
+        std::vector<std::string> levels;
+        for (const auto& sent : service->sentOf(sdk::backend::kLogEventRequest, "updatePlayerLevelData")) {
+            const json entry = json::parse(sent.request.getFields().at("levelDataList").at(0).get<std::string>());
+            levels.push_back(std::to_string(entry.at("mapId").get<int>()) + "_" + std::to_string(entry.at("levelId").get<int>()));
+        }
+        return levels;
+    };
+    setLocal(12, "");
+    server::updatePlayer(remoteCopy(9, nullptr).dump());
+    ASSERT_EQ(reports(), (std::vector<std::string>{"1_3", "3_1"}));
+
+    // The first is confirmed; the second times out, and the next sign-in sends it alone.
+    const auto sent = service->sentOf(sdk::backend::kLogEventRequest, "updatePlayerLevelData");
+    service->answer(sent.front(), {{"scriptData", {{"levelId", 3}, {"mapId", 1}}}});
+    runtime.step(GSHelper::kRequestTimeoutSeconds + 1.0);
+    EXPECT_TRUE(level3map1->isSynced);
+    EXPECT_FALSE(level1map3->isSynced);
+    server::updatePlayer(remoteCopy(9, nullptr).dump());
+    EXPECT_EQ(reports(), (std::vector<std::string>{"1_3", "3_1", "3_1"}));
+}
 
 TEST_F(LevelReport, NothingIsSentWithoutAReadyConnectionOrForNoEntry) {
     host.connected = false;

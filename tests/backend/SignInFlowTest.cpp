@@ -114,6 +114,7 @@ protected:
     }
 };
 
+// The fresh record's first level has never been confirmed, so it is reported after the merge.
 TEST_F(SignInFlowTest, TheSplashSignsInAGuestAndUploadsTheFreshRecord) {
     gs->initialiseConnection(onAvailable, nullptr);
     service->setAvailable(true);
@@ -121,7 +122,8 @@ TEST_F(SignInFlowTest, TheSplashSignsInAGuestAndUploadsTheFreshRecord) {
     EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-device");
     EXPECT_EQ(steps(), std::vector<std::string>{"merged"});
     EXPECT_EQ(requestNames(), (std::vector<std::string>{".DeviceAuthenticationRequest ", ".LogEventRequest getPlayerAllData",
-                                                        ".LogEventRequest updatePlayerAllData"}));
+                                                        ".LogEventRequest updatePlayerAllData",
+                                                        ".LogEventRequest updatePlayerLevelData"}));
     EXPECT_EQ(service->sent[0].request.getFields().dump(), R"({"deviceId":"scripted-device","deviceOS":"TEST"})");
 }
 

@@ -98,8 +98,8 @@ TEST_F(Authoring, AMapAndItsLevelAreMadeSavedReopenedEditedAndDeletedByTouch) {
     tapButton(designer, "SAVE");
     ASSERT_NE(designer->botCheck, nullptr) << "the bot check started";
     ASSERT_TRUE(waitForBot(designer));
-    EXPECT_EQ(designer->botLabel->getString().rfind("bot: won ", 0), 0u) << designer->botLabel->getString();
-    EXPECT_NE(designer->botLabel->getString().find(" of 12 ("), std::string::npos) << designer->botLabel->getString();
+    EXPECT_EQ(designer->botLabel->getString().rfind("bot: ", 0), 0u) << designer->botLabel->getString();
+    EXPECT_NE(designer->botLabel->getString().find(" of 12), mean stars "), std::string::npos) << designer->botLabel->getString();
     EXPECT_FLOAT_EQ(designer->botProgress->getPercentage(), 100);
     ASSERT_NE(buttonTitled(page->scrollView, "id: 7 name: made by test"), nullptr) << "the page lists it";
     EXPECT_EQ(cachedMap(mapId)["levelList"].size(), 0u) << "the cache waits for the page's SAVE";

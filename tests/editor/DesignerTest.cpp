@@ -169,15 +169,43 @@ TEST_F(Designer, SyncRefusesALevelTheBotNeverWinsAndSaysSo) {
     EXPECT_EQ(designer->messageLabel->getString(), "Sync waits for the bot check.");
     ASSERT_NE(designer->botCheck, nullptr);
     ASSERT_TRUE(waitForBot(designer));
-    EXPECT_EQ(designer->botLabel->getString(), "bot: won 0 of 12 (0%), 0.00 stars on average");
+    EXPECT_EQ(designer->botLabel->getString(), "bot: 0% won (0 of 12), mean stars 0.00");
     EXPECT_EQ(designer->messageLabel->getString(), "Sync failed\nthe bot never won this level in 12 games");
-    EXPECT_FALSE(log.contains("level data"));
-    EXPECT_FALSE(contentupload::inFlight()) << "nothing was sent";
+    EXPECT_FALSE(log.contains("level data")) << "nothing was sent";
 
-    // A second Sync of the same level needs no new games: the verdict is known.
+    // A second Sync of the same level needs no new games: the verdict is known. The map's Sync
+    // refuses the map for the same level.
     tapButton(designer, "Sync");
     EXPECT_EQ(designer->botCheck, nullptr);
     EXPECT_EQ(designer->messageLabel->getString(), "Sync failed\nthe bot never won this level in 12 games");
+    tapButton(designer, "DISCARD");
+    settle();
+    DetailedMapView* page = first<DetailedMapView>(editing);
+    ASSERT_NE(page, nullptr);
+    tapButton(page, "Sync");
+    EXPECT_EQ(page->messageLabel->getString(), "Sync failed\nthe bot never won level 3 in 12 games");
+    EXPECT_FALSE(log.contains("map data"));
+}
+
+TEST_F(Designer, SyncOfALevelTheBotWinsWithoutAServerSaysItIsNotSignedIn) {
+    LevelDesignView* designer = designLevel(levelJson(2, 3, 1, false));
+    ASSERT_NE(designer, nullptr);
+    tapButton(designer, "Sync");
+    ASSERT_TRUE(waitForBot(designer));
+    EXPECT_NE(designer->botLabel->getString().find("% won ("), std::string::npos) << designer->botLabel->getString();
+    EXPECT_EQ(designer->messageLabel->getString(), "Sync failed\nnot signed in to the server (server: offline)");
+    EXPECT_FALSE(contentupload::inFlight());
+}
+
+TEST_F(Designer, TheEditorsCloseButtonLeadsToTheEntranceFromTheListOnly) {
+    menutest::FakeScreens::install();
+    designLevel(levelJson(2, 3, 1, false));
+    tap(editing->closeButton);
+    EXPECT_TRUE(menutest::FakeScreens::entranceFacebookFlags.empty()) << "the page over the list takes the touch";
+    editing = openEditor();
+    tap(editing->closeButton);
+    EXPECT_EQ(menutest::FakeScreens::entranceFacebookFlags, std::vector<bool>{false});
+    menutest::FakeScreens::uninstall();
 }
 
 }  // namespace

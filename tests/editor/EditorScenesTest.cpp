@@ -29,6 +29,11 @@ TEST_F(EditorScenes, EveryListedNameOpensWhatItSaysAndOtherNamesNothing) {
         {"editor-map:M", [](Scene* s) { return first<DetailedMapView>(s) && first<DetailedMapView>(s)->map->mapId == 2; }},
         {"editor-new-level:M", [](Scene* s) { return first<LevelDesignView>(s) && first<LevelDesignView>(s)->form.levelId == 0; }},
         {"editor-level:M_L", [](Scene* s) { return first<LevelDesignView>(s) && first<LevelDesignView>(s)->form.levelId == 3; }},
+        {"editor-saved:M_L",
+         [](Scene* s) {
+             const LevelDesignView* designer = first<LevelDesignView>(s);
+             return designer && designer->messageLabel->getString().rfind("Saved into the map as level 3", 0) == 0;
+         }},
         {"editor-dropdown:M_L", [](Scene* s) { return first<DropDownList>(s) && first<DropDownList>(s)->getTag() == 2; }},
         {"editor-mission:M_L", [](Scene* s) { return first<GameMissionView>(s) && !first<DropDownList>(s); }},
         {"editor-dynamic:M_L", [](Scene* s) { return first<GameDynamicView>(s) != nullptr; }},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OnlineFixture.h"
+#include "app/LeaderboardFetch.h"
 #include "app/VoGameMenuScene.h"
 #include "backend/GSHelper.h"
 #include "content/ContentStore.h"
@@ -42,8 +43,8 @@ protected:
         for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
         ASSERT_TRUE(pumpUntil([] {
             const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
-            return entry && entry->isSynced;
-        })) << "the server confirmed the level entry";
+            return entry && entry->score > 0 && entry->isSynced;
+        })) << "the server confirmed the won level's entry";
     }
 
     static const std::string& playerId() { return Player::getInstance()->profileInfo->gsId; }
@@ -77,6 +78,47 @@ TEST_F(GameAgainstServerTest, TheFirstLaunchMakesThePlayerAndAFreshDataDirectory
     EXPECT_GT(restored->score, 0);
 }
 
+// A record of twelve levels on the server, whose level reports never got through: the next
+// launch sends them again, in order, and a fresh install takes the record rather than
+// overwriting it with its own empty one.
+TEST_F(GameAgainstServerTest, UnconfirmedResultsGoAgainAndAFreshInstallNeverOverwritesARicherRecord) {
+    constexpr int kLevels = 12;
+    const std::string firstDir = freshDir("first");
+    ASSERT_TRUE(launchToEntrance(firstDir));
+    const std::string id = playerId();
+    Player* player = Player::getInstance();
+    PlayerMapInfo* map = player->gameInfo->findMap(1);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(pumpUntil([] { return Player::getInstance()->getLevelInfo(1, 1)->isSynced; }));
+    for (int level = 2; level <= kLevels; ++level) map->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, level, 2, 100 * level));
+    player->gameInfo->level = kLevels;
+    player->gameInfo->stars = 2 * (kLevels - 1);
+    player->save();
+    const auto storedLevels = [&] {
+        return storedNumber(database(), "SELECT json_extract(game_info, '$.level') FROM players WHERE player_id = ?", {id});
+    };
+    const auto storedEntries = [&] {
+        return storedNumber(database(), "SELECT COUNT(*) FROM level_entries WHERE player_id = ?", {id});
+    };
+    EXPECT_EQ(storedEntries(), 1) << "only the first level got through";
+
+    ASSERT_TRUE(launchToEntrance(firstDir));
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const auto& entry : Player::getInstance()->gameInfo->findMap(1)->levelInfoList)
+            if (!entry->isSynced) return false;
+        return storedEntries() == kLevels && storedLevels() == kLevels;
+    })) << storedEntries().value_or(-1) << " entries stored";
+    EXPECT_EQ(storedNumber(database(), "SELECT score FROM level_entries WHERE player_id = ? AND level_id = 12", {id}), 1200);
+
+    const std::string secondDir = freshDir("second");
+    ASSERT_TRUE(launchToEntrance(secondDir));
+    ASSERT_TRUE(pumpUntil(contentCached)) << "everything of the sign-in has been answered";
+    EXPECT_EQ(playerId(), id);
+    EXPECT_EQ(Player::getInstance()->gameInfo->level, kLevels);
+    EXPECT_EQ(storedLevels(), kLevels);
+    EXPECT_EQ(storedEntries(), kLevels);
+}
+
 TEST_F(GameAgainstServerTest, AWonLevelsEntryScoreAndGemsAreStored) {
     ASSERT_TRUE(launchToEntrance(freshDir("game")));
     winFirstLevel();
@@ -102,6 +144,18 @@ TEST_F(GameAgainstServerTest, AWonLevelsEntryScoreAndGemsAreStored) {
         1, 1);
     ASSERT_TRUE(pumpUntil([] { return !rows.empty(); }));
     EXPECT_EQ(rows, std::vector<std::string>{id + " " + std::to_string(entry->score)});
+
+    // The same as the leaderboard dialog gets it: the rows, and the player's own row.
+    std::optional<LeaderboardAnswer> answer;
+    leaderboardfetch::fetch(1, 1, [&](const LeaderboardAnswer& got) { answer = got; });
+    ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer->status, LeaderboardAnswer::Status::OK);
+    ASSERT_EQ(answer->rows.size(), 1u);
+    EXPECT_EQ(answer->rows[0].userId, id);
+    EXPECT_EQ(answer->playerId, id);
+    ASSERT_TRUE(answer->player.has_value());
+    EXPECT_EQ(answer->player->rank, 1);
+    EXPECT_EQ(answer->player->score, entry->score);
 }
 
 TEST_F(GameAgainstServerTest, TheMapListComesDownAndReplacesTheCache) {
@@ -149,7 +203,7 @@ TEST_F(GameAgainstServerTest, AServerRestartDuringALevelKeepsThePlayerInItAndSig
     for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
     EXPECT_TRUE(pumpUntil([] {
         const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
-        return entry && entry->isSynced;
+        return entry && entry->score > 0 && entry->isSynced;
     }));
 }
 

@@ -73,6 +73,18 @@ struct Win {
     int mapId, levelId, stars, score;
 };
 
+// A better result is news for the backend even where the old one was confirmed; a worse one
+// changes nothing, the flag included.
+TEST_F(PlayerRecordTest, ABetterResultMarksAConfirmedEntryUnsyncedAgain) {
+    Player player;
+    win(player, 1, 1, 1, 100);
+    player.getLevelInfo(1, 1)->isSynced = true;
+    win(player, 1, 1, 1, 90);
+    EXPECT_TRUE(player.getLevelInfo(1, 1)->isSynced);
+    win(player, 1, 1, 2, 200);
+    EXPECT_FALSE(player.getLevelInfo(1, 1)->isSynced);
+}
+
 struct AddLevelCase {
     std::string name;
     std::vector<Win> before;  // earlier wins

@@ -8,6 +8,7 @@
 #include "screens/ScreenMatrix.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
+#include "ui/LeaderboardView.h"
 #include "ui/GemBar.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
@@ -86,6 +87,12 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
         menu->levelObjectClicked(1);
         return dialogOn<LevelDetailsView>(menu);
     };
+    const auto leaderboard = [this]() -> Node* {
+        showHomeScreen();
+        menu->levelObjectClicked(1);
+        dialogOn<LevelDetailsView>(menu)->showLeaderboard();
+        return dialogOn<LeaderboardView>(menu);
+    };
     const auto credits = [this]() -> Node* {
         homeScreenWithBarOpen()->bottomBarItemClicked(1);
         return dialogOn<CreditsView>(menu);
@@ -101,7 +108,9 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
         menu->levelObjectClicked(1);
         return dialogOn<WarningView>(menu);
     };
-    expectDialogsRight({{"level details", details, 3 + 1 + 1 + 1}, {"credits", credits, 1}, {"lives refill", refill, 2},
+    // Details: three missions, the limit, PLAY, the leaderboard button and the close button.
+    expectDialogsRight({{"level details", details, 3 + 1 + 1 + 1 + 1}, {"leaderboard", leaderboard, 1},
+                        {"credits", credits, 1}, {"lives refill", refill, 2},
                         {"no lives", noLives, 1}});
 }
 

@@ -23,6 +23,7 @@
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/EndGameView.h"
+#include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
@@ -145,6 +146,15 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
         }
         details->removeFromParent(false);
     }
+    // The leaderboard over the first level's details: each line it may show in its one box.
+    menu->levelObjectClicked(0);
+    LeaderboardView* board = firstChildOf<LevelDetailsView>(menu)->showLeaderboard();
+    expectScreenFits("leaderboard");
+    for (const char* key : {"LEADERBOARD_OFFLINE", "LEADERBOARD_ERROR", "LEADERBOARD_EMPTY"}) {
+        expectFits(board->statusLabel, text(key), "leaderboard line");
+    }
+    board->removeFromParent(false);
+    firstChildOf<LevelDetailsView>(menu)->removeFromParent(false);
     menu->bottomBarItemClicked(1);
     expectScreenFits("credits");
     firstChildOf<CreditsView>(menu)->removeFromParent(false);

@@ -173,8 +173,14 @@ TEST_P(Handlers, LeaderboardsHoldEachPlayersBestBestFirst) {
         {"rank": 1, "score": 900, "userId": ")" + ids[0] + R"(", "userName": "Ayse"},
         {"rank": 2, "score": 800, "userId": ")" + ids[1] + R"(", "userName": "Bora"},
         {"rank": 3, "score": 800, "userId": ")" + ids[2] + R"(", "userName": "Cem"}])"));
+    EXPECT_EQ(answer["playerEntry"], json::parse(R"({"rank": 2, "score": 800, "userId": ")" + ids[1] + R"(", "userName": "Bora"})"));
+    // Outside the rows asked for, the player's own row still comes, with its rank.
+    const json onlyTheBest = players[2]->request(leaderboard(2, 7, 1));
+    EXPECT_EQ(onlyTheBest["data"].size(), 1u);
+    EXPECT_EQ(onlyTheBest["playerEntry"], json::parse(R"({"rank": 3, "score": 800, "userId": ")" + ids[2] + R"(", "userName": "Cem"})"));
     EXPECT_EQ(players[1]->request(leaderboard(2, 7, 2))["data"].size(), 2u);
     EXPECT_EQ(players[1]->request(leaderboard(9, 9))["data"], json::array());
+    EXPECT_FALSE(players[1]->request(leaderboard(2, 8)).contains("playerEntry")) << "no score there, no row";
 
     json social = leaderboard(2, 7);
     social["social"] = true;

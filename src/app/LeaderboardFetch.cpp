@@ -1,0 +1,91 @@
+#include "app/LeaderboardFetch.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/GSHelper.h"
+#include "engine/Log.h"
+#include "player/Player.h"
+#include "services/LocalNotification.h"
+
+namespace {
+
+struct Waiting {
+    std::string shortCode;
+    LeaderboardSource::Reply reply;
+};
+
+std::deque<Waiting>& waiting() {
+    static std::deque<Waiting> replies;
+    return replies;
+}
+
+// One row as the backend sends it; false when it is not in that shape.
+bool readRow(const nlohmann::json& value, LeaderboardRow& row) {
+    if (!value.is_object()) return false;
+    const auto rank = value.find("rank"), score = value.find("score");
+    const auto id = value.find("userId"), name = value.find("userName");
+    if (rank == value.end() || !rank->is_number_integer() || score == value.end() || !score->is_number_integer() ||
+        id == value.end() || !id->is_string() || name == value.end() || !name->is_string())
+        return false;
+    row.rank = rank->get<int>();
+    row.score = score->get<int>();
+    row.userId = id->get<std::string>();
+    row.userName = name->get<std::string>();
+    return true;
+}
+
+LeaderboardAnswer readAnswer(const sdk::backend::Response& response) {
+    LeaderboardAnswer answer;
+    answer.playerId = Player::getInstance()->profileInfo->gsId;
+    answer.status = LeaderboardAnswer::Status::ERROR;
+    if (response.getHasErrors()) return answer;
+    const nlohmann::json& data = response.get("data");
+    if (!data.is_array()) return answer;
+    for (const nlohmann::json& value : data) {
+        LeaderboardRow row;
+        if (!readRow(value, row)) return answer;
+        answer.rows.push_back(std::move(row));
+        if (answer.rows.size() == static_cast<size_t>(LeaderboardSource::kEntryCount)) break;
+    }
+    LeaderboardRow own;
+    if (readRow(response.get("playerEntry"), own)) answer.player = own;
+    answer.status = LeaderboardAnswer::Status::OK;
+    return answer;
+}
+
+void onAnswer(sdk::backend::Connection&, const sdk::backend::Response& response) {
+    auto& replies = waiting();
+    if (replies.empty()) return;
+    const nlohmann::json& code = response.get("leaderboardShortCode");
+    auto it = replies.begin();
+    if (code.is_string()) {
+        while (it != replies.end() && it->shortCode != code.get_ref<const std::string&>()) ++it;
+        if (it == replies.end()) {
+            engine::log("LEADERBOARD: an answer for %s nobody waits for", code.get_ref<const std::string&>().c_str());
+            return;
+        }
+    }
+    const LeaderboardSource::Reply reply = std::move(it->reply);
+    replies.erase(it);
+    reply(readAnswer(response));
+}
+
+}  // namespace
+
+namespace leaderboardfetch {
+
+void fetch(int mapId, int levelId, LeaderboardSource::Reply reply) {
+    GSHelper* backend = GSHelper::getInstance();
+    if (!InternetStatus::hasInternetConnection() || !backend->getIsAuth()) {
+        reply(LeaderboardAnswer{});
+        return;
+    }
+    waiting().push_back({GSHelper::leaderboardShortCode(mapId, levelId), std::move(reply)});
+    backend->getLeaderboardData(&onAnswer, mapId, levelId);
+}
+
+}  // namespace leaderboardfetch

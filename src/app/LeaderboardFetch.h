@@ -1,0 +1,14 @@
+#pragma once
+// The leaderboard dialog's source on the game's backend: the level's leaderboard request, its
+// answer read into rows. Installed into ui/LeaderboardSource.h at start.
+//
+// The backend client takes plain function call-backs, so the replies wait here, oldest first;
+// an answer goes to the oldest reply for its level (an error, which names no level, to the
+// oldest of all). Without internet or a signed-in session the reply comes at once, offline.
+#include "ui/LeaderboardSource.h"
+
+namespace leaderboardfetch {
+
+void fetch(int mapId, int levelId, LeaderboardSource::Reply reply);
+
+}  // namespace leaderboardfetch

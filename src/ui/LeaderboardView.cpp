@@ -1,0 +1,114 @@
+#include "ui/LeaderboardView.h"
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/LayerColor.h"
+#include "services/Localization.h"
+#include "widgets/AppColors.h"
+#include "widgets/AppConstants.h"
+#include "widgets/TextSizes.h"
+#include "widgets/WidgetBuilder.h"
+
+using namespace engine;
+
+namespace {
+// Rows from the top of the table down; 20 rows, a gap and the player's own row fit between the
+// title and the bottom edge of the window.
+constexpr float kFirstRowY = 0.82f;
+constexpr float kRowStep = 0.034f;
+constexpr float kOwnRowY = 0.075f;
+constexpr float kSpinTime = 1.2f;
+const Color4B kOwnRowBackdrop = {60, 170, 60, 90};
+}  // namespace
+
+LeaderboardView::~LeaderboardView() {
+    if (self_) *self_ = nullptr;
+}
+
+void LeaderboardView::initOptions(const GameLevel* shown) {
+    addBackKeyHandler();
+    addTouchHandler(true);
+    addDimLayer(kDimAlpha);
+    addWindow("play_window.png");
+    addTitle(Localization::getInstance()->localize("LEADERBOARD"));
+    addCloseButton(0.94f);
+    const float W = contentSize_.width, H = contentSize_.height;
+
+    statusLabel = WidgetBuilder<Label>::createWithTTF("", FONT_GAME, FONT_SIZE_MED)
+                      .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.5f), {W * 0.8f, H * 0.3f})
+                      .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                      .addToParent(this);
+    statusLabel->setTextColor(AppColors::appRedColor());
+
+    spinner = WidgetBuilder<Sprite>::create("star.png", true)
+                  .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.5f), {W * 0.16f, W * 0.16f})
+                  .addToParent(this);
+    spinner->setVisible(false);
+    Sprite* turning = spinner;
+    spinner->runAction(Sequence::create({DelayTime::create(kSpinnerDelay), CallFunc::create([turning] { turning->setVisible(true); })}));
+    spinner->runAction(RepeatForever::create(RotateBy::create(kSpinTime, 360)));
+
+    self_ = std::make_shared<LeaderboardView*>(this);
+    const std::weak_ptr<LeaderboardView*> alive = self_;
+    LeaderboardSource::request(shown->mapId, shown->levelId, [alive](const LeaderboardAnswer& answer) {
+        const auto view = alive.lock();
+        if (view && *view) (*view)->showAnswer(answer);
+    });
+}
+
+void LeaderboardView::showAnswer(const LeaderboardAnswer& answer) {
+    if (answered) return;
+    answered = true;
+    spinner->stopAllActions();
+    spinner->setVisible(false);
+    Localization* texts = Localization::getInstance();
+    if (answer.status == LeaderboardAnswer::Status::OFFLINE) {
+        statusLabel->setString(texts->localize("LEADERBOARD_OFFLINE"));
+        return;
+    }
+    if (answer.status == LeaderboardAnswer::Status::ERROR) {
+        statusLabel->setString(texts->localize("LEADERBOARD_ERROR"));
+        return;
+    }
+    if (answer.rows.empty()) {
+        statusLabel->setString(texts->localize("LEADERBOARD_EMPTY"));
+        return;
+    }
+    bool ownShown = false;
+    for (size_t i = 0; i < answer.rows.size(); ++i) {
+        const LeaderboardRow& row = answer.rows[i];
+        const bool own = !answer.playerId.empty() && row.userId == answer.playerId;
+        ownShown = ownShown || own;
+        addRow(row, kFirstRowY - kRowStep * static_cast<float>(i), own);
+    }
+    if (!ownShown && answer.player) addRow(*answer.player, kOwnRowY, true);
+}
+
+void LeaderboardView::addRow(const LeaderboardRow& row, float y, bool own) {
+    const float W = contentSize_.width, H = contentSize_.height;
+    if (own) {
+        LayerColor* backdrop = LayerColor::create(kOwnRowBackdrop, W * 0.84f, H * kRowStep);
+        backdrop->setAnchorPoint({0, 0});
+        backdrop->setPosition(getProportionalPosition(0.5f, y) - Vec2(W * 0.42f, H * kRowStep * 0.5f));
+        addChild(backdrop);
+    }
+    const struct {
+        std::string text;
+        float x, width;
+        TextHAlignment align;
+    } cells[] = {
+        {std::to_string(row.rank), 0.1f, 0.1f, TextHAlignment::RIGHT},
+        {row.userName, 0.44f, 0.5f, TextHAlignment::LEFT},
+        {std::to_string(row.score), 0.8f, 0.2f, TextHAlignment::RIGHT},
+    };
+    for (const auto& cell : cells) {
+        Label* label = WidgetBuilder<Label>::createWithTTF(cell.text, FONT_GAME, FONT_SIZE_EXTRA_MIN)
+                           .setBounds({0.5f, 0.5f}, getProportionalPosition(cell.x, y), {W * cell.width, H * kRowStep})
+                           .setTextAlignment(cell.align, TextVAlignment::CENTER)
+                           .addToParent(this);
+        label->setTextColor(own ? AppColors::appGreenColor() : AppColors::appRedColor());
+        rowLabels.push_back(label);
+        if (own) ownRow.push_back(label);
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A level's leaderboard: the best twenty (rank, name, score) with the player's own row marked,
+// and the player's own row below them when it ranks further down. While the answer is on its
+// way a spinner turns (after a moment, so a quick answer does not flash it); offline or on an
+// error one line says so. Closing before the answer arrives is safe: the late answer finds the
+// dialog gone and does nothing.
+//
+// Opened from the level details, on top of them; the back key and the close button close it.
+#include <memory>
+#include <vector>
+
+#include "content/GameLevel.h"
+#include "engine/Label.h"
+#include "engine/Sprite.h"
+#include "ui/LeaderboardSource.h"
+#include "widgets/PopupView.h"
+
+class LeaderboardView : public PopupView {
+public:
+    static constexpr std::uint8_t kDimAlpha = 160;
+    // The spinner shows only when the answer takes longer than this.
+    static constexpr float kSpinnerDelay = 0.3f;
+
+    static LeaderboardView* create() { return createComponent<LeaderboardView>(); }
+    ~LeaderboardView() override;
+
+    // Builds the dialog and asks for the level's leaderboard.
+    void initOptions(const GameLevel* shown);
+    // What the source answered; the rows replace the spinner.
+    void showAnswer(const LeaderboardAnswer& answer);
+
+    engine::Sprite* spinner = nullptr;
+    engine::Label* statusLabel = nullptr;  // the line shown offline, on an error or with no scores
+    // One label each for rank, name and score, row by row; the player's own row is also in
+    // ownRow (its three labels), in the table or below it.
+    std::vector<engine::Label*> rowLabels;
+    std::vector<engine::Label*> ownRow;
+    bool answered = false;
+
+private:
+    void addRow(const LeaderboardRow& row, float y, bool own);
+    // Lives as long as the dialog: a reply that outlives it sees it expired.
+    std::shared_ptr<LeaderboardView*> self_;
+};
