@@ -18,7 +18,7 @@ struct Target {
 };
 
 // Every target, by name: content_cache, player_file, language_file, atlas, settings, replay,
-// backend_answer. The server's request parser joins here once the server exists.
+// backend_answer, server_request.
 const std::vector<Target>& targets();
 const Target* findTarget(std::string_view name);
 

@@ -7,8 +7,7 @@ const std::vector<Target>& targets() {
     static const std::vector<Target> all = {
         {"content_cache", runContentCache}, {"player_file", runPlayerFile}, {"language_file", runLanguageFile},
         {"atlas", runAtlas},                {"settings", runSettings},      {"replay", runReplay},
-        {"backend_answer", runBackendAnswer},
-        // The server's request parser comes here once the server exists.
+        {"backend_answer", runBackendAnswer}, {"server_request", runServerRequest},
     };
     return all;
 }

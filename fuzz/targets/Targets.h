@@ -24,5 +24,10 @@ void runReplay(std::string_view input);
 // content, level confirmation, scores): reading it never fails, the player record stays within
 // its ranges and saves and reads back the same, the content accepted obeys the rules.
 void runBackendAnswer(std::string_view input);
+// A frame sent to the server, read and judged as the server does before storage: it is read or
+// refused (too deep, not JSON) exactly as well-formed JSON within the depth limit says; an object
+// is accepted under exactly one rule or refused with one error; an accepted request's fields obey
+// its rule and read back the same; its handler answers at once or plans one storage task.
+void runServerRequest(std::string_view input);
 
 }  // namespace fuzz

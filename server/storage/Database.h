@@ -28,6 +28,7 @@ using SqlValue = std::variant<std::nullptr_t, std::int64_t, std::string>;
 class SqlRow {
 public:
     explicit SqlRow(std::vector<std::optional<std::string>> cells) : cells_(std::move(cells)) {}
+    std::size_t size() const { return cells_.size(); }
     bool isNull(std::size_t column) const { return !cells_.at(column).has_value(); }
     const std::string& text(std::size_t column) const;
     std::int64_t integer(std::size_t column) const;

@@ -17,8 +17,8 @@ std::int64_t nowMs() {
 }
 
 StorageWorker::StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
-                             std::size_t maxBatch)
-    : db_(openDatabase(databaseUrl)), store_(*db_, std::move(newId)), log_(std::move(log)), maxBatch_(maxBatch) {
+                             std::size_t maxBatch, const DatabaseOpener& open)
+    : db_(open(databaseUrl)), store_(*db_, std::move(newId)), log_(std::move(log)), maxBatch_(maxBatch) {
     thread_ = std::thread([this] { loop(); });
 }
 
@@ -122,9 +122,9 @@ void StorageWorker::runHousekeepingIfDue() {
 }
 
 StoragePool::StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId,
-                         LogLine log) {
+                         LogLine log, const DatabaseOpener& open) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i)
-        workers_.push_back(std::make_unique<StorageWorker>(databaseUrl, newId, log, 512));
+        workers_.push_back(std::make_unique<StorageWorker>(databaseUrl, newId, log, 512, open));
     if (databaseUrl.rfind("sqlite:", 0) == 0)
         checkpointer_ = std::make_unique<SqliteCheckpointer>(databaseUrl.substr(7), kCheckpointIntervalMs);
 }

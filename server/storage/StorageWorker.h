@@ -39,12 +39,15 @@ using StorageTask = std::function<StorageOutcome(Store& store)>;
 using StorageDone = std::function<void(std::optional<StorageOutcome> outcome)>;
 
 using LogLine = std::function<void(const std::string& line)>;
+// How a worker opens its connection: openDatabase, or for tests one that wraps it
+// (FailingDatabase.h).
+using DatabaseOpener = std::function<std::unique_ptr<Database>(const std::string& url)>;
 
 class StorageWorker {
 public:
     // Opens its own connection to the database; throws DatabaseError when it cannot.
     StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
-                  std::size_t maxBatch);
+                  std::size_t maxBatch, const DatabaseOpener& open = openDatabase);
     ~StorageWorker();
 
     void submit(StorageTask task, StorageDone done);
@@ -85,7 +88,8 @@ private:
 // Workers sharing the load; tasks with the same key always go to the same worker.
 class StoragePool {
 public:
-    StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId, LogLine log);
+    StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId, LogLine log,
+                const DatabaseOpener& open = openDatabase);
     ~StoragePool();
 
     void submit(const std::string& key, StorageTask task, StorageDone done);
