@@ -7,6 +7,7 @@
 #include "SdlAudio.h"
 #include "Startup.h"
 #include "WindowLoop.h"
+#include "app/InGameMessage.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -77,9 +78,9 @@ int runWindow(const Options& options, sdk::DesktopHostBridge& bridge) {
     }
     if (SDL_GL_SetSwapInterval(1) != 0)
         engine::log("main: no vsync (%s); frames are paced by the clock", SDL_GetError());
-    bridge.setMessageBox([window](const std::string& title, const std::string& text) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), window);
-    });
+    // An operating system's box may open half outside the game's window: the game's own
+    // dialog shows the message in the middle of its screen instead.
+    bridge.setMessageBox(showMessageInGame);
     int pixelsW = 0, pixelsH = 0;
     SDL_GL_GetDrawableSize(window, &pixelsW, &pixelsH);
     launchGame(engine::Size(static_cast<float>(pixelsW), static_cast<float>(pixelsH)), surface, options);

@@ -22,6 +22,7 @@ const std::map<std::string, std::function<engine::Scene*()>>& catalog() {
         {"entrance", [] { return VoGameMenuScene::createScene(false); }},
         {"credits", [] { return scenestates::menuWithCredits(); }},
         {"nolives", [] { return scenestates::menuWithoutLives(); }},
+        {"loginfailed", [] { return scenestates::entranceAfterFailedLogin(); }},
     };
     return scenes;
 }

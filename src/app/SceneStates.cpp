@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "app/VoGameMenuScene.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
 #include "engine/Scene.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
+#include "services/FBHelper.h"
 #include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LevelMenuScene.h"
+#include "ui/MessageView.h"
 
 using namespace engine;
 
@@ -81,6 +84,12 @@ Scene* menuWithoutLives() {
         Player::getInstance()->gameInfo->lives = 0;
         menu.levelObjectClicked(0);
     });
+}
+
+Scene* entranceAfterFailedLogin() {
+    Scene* scene = VoGameMenuScene::createScene(false);
+    MessageView::showOn(scene, FBHelper::kLoginFailedTitle, "The sign-in was cancelled.");
+    return scene;
 }
 
 Scene* levelFailed(GameLevel* level) {

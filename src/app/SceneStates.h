@@ -20,6 +20,8 @@ engine::Scene* menuWithLeaderboard(GameLevel* level);
 engine::Scene* menuWithSampleLeaderboard(GameLevel* level);
 // The home screen after touching a level with no lives left: the warning.
 engine::Scene* menuWithoutLives();
+// The entrance after a failed sign-in: its message in the game's own dialog.
+engine::Scene* entranceAfterFailedLogin();
 // The level with its limit run out at once: the failure page slides in 1.91 s later.
 engine::Scene* levelFailed(GameLevel* level);
 // The same with the lives bar's refill dialog opened over the failure page (after 2 s).

@@ -274,6 +274,12 @@ void DesktopSocialLogin::saveSession() const {
         engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
         return;
     }
+    // A file left from before keeps its mode through O_CREAT: it is narrowed first.
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
+        return;
+    }
     const std::string text = json{{"access_token", token_}, {"expires_at", expiresAt_}}.dump();
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
