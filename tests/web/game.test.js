@@ -117,7 +117,9 @@ describe("storage", () => {
       const saved = await page.evaluate(playerFile);
       assert.ok(saved.length > 0, "the record was saved");
       await page.goto(`${server.url}?internet=off&lang=en&scene=menu`, { waitUntil: "load" });
-      await page.waitForFunction(() => window.Module && Module._kelo_frames_drawn && Module._kelo_frames_drawn() > 0);
+      // As long as the first load may take on a slow machine: the reload compiles the game again.
+      await page.waitForFunction(() => window.Module && Module._kelo_frames_drawn && Module._kelo_frames_drawn() > 0,
+                                 { timeout: 90000 });
       const reloaded = await page.evaluate(playerFile);
       assert.deepEqual(reloaded, saved);
     } finally {

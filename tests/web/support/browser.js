@@ -37,7 +37,7 @@ async function openGame(browser, url) {
   await page.setViewport(viewport);
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.Module && Module._kelo_frames_drawn && Module._kelo_frames_drawn() > 0,
-                             { timeout: 30000 });
+                             { timeout: 90000 });
   return page;
 }
 
