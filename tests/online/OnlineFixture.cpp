@@ -26,11 +26,13 @@ std::string& programWritablePath() {
     return path;
 }
 
-// The first column of the first row, as text; nothing when there is no such row or it is null.
-std::optional<std::string> storedColumn(const std::string& databasePath, const std::string& sql,
-                                        const std::vector<std::string>& values) {
+// Reads the first column of the first row with `read`; nothing when there is no such row or it
+// is null.
+template <typename T, typename Read>
+std::optional<T> firstStoredValue(const std::string& databasePath, const std::string& sql,
+                                  const std::vector<std::string>& values, Read read) {
     sqlite3* db = nullptr;
-    std::optional<std::string> found;
+    std::optional<T> found;
     if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
@@ -38,7 +40,7 @@ std::optional<std::string> storedColumn(const std::string& databasePath, const s
                 sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
             }
             if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                found = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                found = read(statement);
             }
         }
         sqlite3_finalize(statement);
@@ -47,26 +49,21 @@ std::optional<std::string> storedColumn(const std::string& databasePath, const s
     return found;
 }
 
+// The first column of the first row, as text.
+std::optional<std::string> storedColumn(const std::string& databasePath, const std::string& sql,
+                                        const std::vector<std::string>& values) {
+    return firstStoredValue<std::string>(databasePath, sql, values, [](sqlite3_stmt* statement) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    });
+}
+
 }  // namespace
 
 std::optional<long long> storedNumber(const std::string& databasePath, const std::string& sql,
                                       const std::vector<std::string>& values) {
-    sqlite3* db = nullptr;
-    std::optional<long long> found;
-    if (sqlite3_open_v2(databasePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-            for (size_t i = 0; i < values.size(); ++i) {
-                sqlite3_bind_text(statement, static_cast<int>(i + 1), values[i].c_str(), -1, SQLITE_TRANSIENT);
-            }
-            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_type(statement, 0) != SQLITE_NULL) {
-                found = sqlite3_column_int64(statement, 0);
-            }
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return found;
+    return firstStoredValue<long long>(databasePath, sql, values, [](sqlite3_stmt* statement) {
+        return static_cast<long long>(sqlite3_column_int64(statement, 0));
+    });
 }
 
 void OnlineFixture::SetUp() {
