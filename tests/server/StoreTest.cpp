@@ -74,8 +74,10 @@ TEST_P(StoreSuite, ThePlayersCopyIsKeptWholeAndNamesItsAccount) {
                           std::string("Ayse"), 2);
         return 0;
     });
-    EXPECT_EQ(store_->playerData(player.playerId),
-              json::parse(R"({"profileInfo":{"fbId":"","gem":3},"timeInfo":{"lastLiveMillis":0},"gameInfo":{"level":2}})"));
+    json expected =
+        json::parse(R"({"profileInfo":{"fbId":"","gem":3},"timeInfo":{"lastLiveMillis":0},"gameInfo":{"level":2}})");
+    expected["profileInfo"]["gsId"] = player.playerId;
+    EXPECT_EQ(store_->playerData(player.playerId), expected);
     inTransaction([&](Store& s) { return s.signInSocial({"fb-1", "A"}, player.playerId, 3); });
     EXPECT_EQ(store_->playerData(player.playerId)["profileInfo"]["fbId"], "fb-1");
 }
