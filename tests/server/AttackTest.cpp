@@ -1,9 +1,6 @@
 // The server attacked from outside as a hostile player would: on loopback, through its real end
 // points, with its own shipped settings where they matter, on SQLite and on PostgreSQL. Each
 // test is one row of the table "Attacks the server refuses" in server/README.md.
-#include <future>
-#include <thread>
-
 #include "server/config/Settings.h"
 #include "server/identity/IdentityStore.h"
 #include "server/storage/StorageWorker.h"
@@ -19,18 +16,12 @@ constexpr const char* kBadUtf8 = "\xFF\xFE";
 
 class Attack : public ServerFixture {
 protected:
-    int startProvider(const json& extra = json::object()) {
-        json settings = identitySettings();
-        settings.merge_patch(extra);
-        return startServer(settings).port();
-    }
+    int startProvider(const json& extra = json::object()) { return startServer(identitySettings(extra)).port(); }
     // The sign-in form as a browser sends it, with these inputs.
     HttpAnswer signInWith(int port, const Fields& inputs) {
         return submitSignIn(port, openSignInPage(port, authorizeQuery(makePkce())), inputs);
     }
-    std::int64_t count(const std::string& sql) {
-        return store().database().run(sql, {}).rows.at(0).integer(0);
-    }
+    std::int64_t count(const std::string& sql) { return store().database().run(sql, {}).rows.at(0).integer(0); }
     // Writes the text into the row as a client never could; false when the database itself
     // refuses such bytes (PostgreSQL keeps only UTF-8).
     bool storeBehindTheServersBack(const std::string& sql, const std::vector<SqlValue>& values) {
@@ -47,13 +38,15 @@ protected:
 
 TEST_P(Attack, ANameOfBytesThatAreNotUtf8IsRefusedAtTheSignInPage) {
     const int port = startProvider();
-    for (const std::string& name : {std::string(kBadUtf8), "Ay" + std::string(kBadUtf8) + "se", std::string("A\x01y")}) {
-        const HttpAnswer refused = signInWith(port, {{"name", name}, {"email", "x@example.org"}, {"password", kTestPassword}});
+    for (const std::string& name :
+         {std::string(kBadUtf8), "Ay" + std::string(kBadUtf8) + "se", std::string("A\x01y")}) {
+        const HttpAnswer refused =
+            signInWith(port, {{"name", name}, {"email", "x@example.org"}, {"password", kTestPassword}});
         EXPECT_EQ(refused.status, 400) << refused.body;
         EXPECT_NE(refused.body.find("display name"), std::string::npos);
     }
-    const HttpAnswer badEmail =
-        signInWith(port, {{"name", "Ayse"}, {"email", "a" + std::string(kBadUtf8) + "@example.org"}, {"password", kTestPassword}});
+    const HttpAnswer badEmail = signInWith(
+        port, {{"name", "Ayse"}, {"email", "a" + std::string(kBadUtf8) + "@example.org"}, {"password", kTestPassword}});
     EXPECT_EQ(badEmail.status, 400);
     EXPECT_EQ(count("SELECT COUNT(*) FROM identity_accounts"), 0);
 }
@@ -64,7 +57,8 @@ TEST_P(Attack, ARowStoredWithBadBytesIsAnsweredNotCrashedOnEvenAfterARestart) {
     ASSERT_FALSE(token.empty());
     auto phone = openClient();
     const std::string player = phone->signIn("phone");
-    ASSERT_FALSE(phone->request(logEvent("postLevelScore", {{"map", 1}, {"level", 1}, {"score", 10}})).contains("error"));
+    ASSERT_FALSE(
+        phone->request(logEvent("postLevelScore", {{"map", 1}, {"level", 1}, {"score", 10}})).contains("error"));
     const std::string badName = "Ay" + std::string(kBadUtf8);
     const bool stored =
         storeBehindTheServersBack("UPDATE identity_accounts SET name = $1", {badName}) &&
@@ -108,7 +102,9 @@ TEST_P(Attack, KnowingAnAddressSignsNobodyInWithoutItsPassword) {
     } cases[] = {
         {"no password", {{"name", "Mallory"}, {"email", "ayse@example.org"}}, 400},
         {"a wrong password", {{"name", "Mallory"}, {"email", "ayse@example.org"}, {"password", "guess-guess"}}, 403},
-        {"the address in other letters", {{"name", "M"}, {"email", " AYSE@example.ORG "}, {"password", "guess-guess"}}, 403},
+        {"the address in other letters",
+         {{"name", "M"}, {"email", " AYSE@example.ORG "}, {"password", "guess-guess"}},
+         403},
     };
     for (const Case& c : cases) {
         const HttpAnswer answer = signInWith(port, c.inputs);
@@ -130,20 +126,28 @@ TEST_P(Attack, GuessingPasswordsRunsIntoTheLimitsOfTheAccountAndOfTheAddress) {
     ASSERT_FALSE(signInForToken(port, "Ayse", "ayse@example.org", "ayse-secret-1").empty());
     // The first attempt was the owner's; two guesses more and the account is closed to all.
     for (int guess = 0; guess < 2; ++guess)
-        EXPECT_EQ(signInWith(port, {{"name", "M"}, {"email", "ayse@example.org"}, {"password", "guess-" + std::to_string(guess) + "xx"}}).status, 403);
-    const HttpAnswer blocked = signInWith(port, {{"name", "Ayse"}, {"email", "ayse@example.org"}, {"password", "ayse-secret-1"}});
+        EXPECT_EQ(signInWith(port, {{"name", "M"},
+                                    {"email", "ayse@example.org"},
+                                    {"password", "guess-" + std::to_string(guess) + "xx"}})
+                      .status,
+                  403);
+    const HttpAnswer blocked =
+        signInWith(port, {{"name", "Ayse"}, {"email", "ayse@example.org"}, {"password", "ayse-secret-1"}});
     EXPECT_EQ(blocked.status, 429);
     EXPECT_FALSE(blocked.header("retry-after").empty());
     // Other accounts from the same address: the address runs out too (6 attempts a minute).
     for (int account = 0; account < 2; ++account)
-        EXPECT_NE(signInWith(port, {{"name", "M"}, {"email", "m" + std::to_string(account) + "@example.org"}, {"password", kTestPassword}}).status, 429);
+        EXPECT_NE(signInWith(port, {{"name", "M"},
+                                    {"email", "m" + std::to_string(account) + "@example.org"},
+                                    {"password", kTestPassword}})
+                      .status,
+                  429);
     EXPECT_EQ(signInWith(port, {{"name", "M"}, {"email", "m9@example.org"}, {"password", kTestPassword}}).status, 429);
 }
 
 TEST_P(Attack, MakingAccountsAndPlayersFromOneAddressIsLimited) {
-    json settings = identitySettings();
-    settings.merge_patch({{"identity", {{"new_accounts_per_hour", 2}}}, {"limits", {{"new_players_per_hour", 3}}}});
-    const int port = startServer(settings).port();
+    const int port =
+        startProvider({{"identity", {{"new_accounts_per_hour", 2}}}, {"limits", {{"new_players_per_hour", 3}}}});
     EXPECT_FALSE(signInForToken(port, "A", "a@example.org").empty());
     EXPECT_FALSE(signInForToken(port, "B", "b@example.org").empty());
     EXPECT_EQ(signInWith(port, {{"name", "C"}, {"email", "c@example.org"}, {"password", kTestPassword}}).status, 429);
@@ -151,7 +155,8 @@ TEST_P(Attack, MakingAccountsAndPlayersFromOneAddressIsLimited) {
 
     auto client = openClient();
     for (const char* device : {"d-1", "d-2", "d-3"}) EXPECT_FALSE(client->signIn(device).empty()) << device;
-    const json refused = client->request({{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "d-4"}, {"deviceOS", "X"}});
+    const json refused =
+        client->request({{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "d-4"}, {"deviceOS", "X"}});
     EXPECT_EQ(errorOf(refused), json({{"rate", "TOO_MANY_NEW_PLAYERS"}}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM players"), 3);
     // A device already known signs in however often.
@@ -160,15 +165,14 @@ TEST_P(Attack, MakingAccountsAndPlayersFromOneAddressIsLimited) {
 
 TEST_P(Attack, TheShippedSettingsAskAPasswordAndTheShortcutWarnsWhenOn) {
     // The settings the server ships with.
-    const ServerSettings shipped = loadSettings(
-        CommandLine{std::string(KELO_ASSET_DIR) + "/../server/kelotile-server.json"}, [](const char*) { return nullptr; });
+    const ServerSettings shipped =
+        loadSettings(CommandLine{std::string(KELO_ASSET_DIR) + "/../server/kelotile-server.json"},
+                     [](const char*) { return nullptr; });
     EXPECT_TRUE(shipped.identity.enabled);
     EXPECT_FALSE(shipped.identity.emailOnlySignIn);
     EXPECT_GE(shipped.identity.passwordIterations, 600000);
 
-    json settings = identitySettings();
-    settings.merge_patch({{"identity", {{"email_only_sign_in", true}}}});
-    ServerProcess& server = startServer(settings);
+    ServerProcess& server = startServer(identitySettings({{"identity", {{"email_only_sign_in", true}}}}));
     EXPECT_NE(server.log().find("WARNING: identity.email_only_sign_in is on"), std::string::npos) << server.log();
     const SignInPage page = openSignInPage(server.port(), authorizeQuery(makePkce()));
     EXPECT_EQ(page.answer.body.find("id=\"password\""), std::string::npos);
@@ -184,15 +188,19 @@ TEST_P(Attack, AGsIdOfAnotherPlayerInTheRecordIsTheServersOwn) {
     auto attacker = openClient();
     const std::string attackerId = attacker->signIn("attacker");
     const json stored = attacker->request(logEvent(
-        "updatePlayerAllData",
-        {{"profileInfo", json({{"displayName", "Eve"}, {"gsId", victimId}, {"gem", 5}}).dump()},
-         {"timeInfo", "{}"},
-         {"gameInfo", "{}"}}));
+        "updatePlayerAllData", {{"profileInfo", json({{"displayName", "Eve"}, {"gsId", victimId}, {"gem", 5}}).dump()},
+                                {"timeInfo", "{}"},
+                                {"gameInfo", "{}"}}));
     ASSERT_FALSE(stored.contains("error")) << stored.dump();
     const json profile = attacker->request(logEvent("getPlayerAllData"))["scriptData"]["profileInfo"];
     EXPECT_EQ(profile["gsId"], attackerId);
     EXPECT_EQ(profile["gem"], 5);
-    EXPECT_EQ(store().database().run("SELECT profile_info FROM players WHERE player_id = $1", {attackerId}).rows.at(0).text(0).find(victimId),
+    EXPECT_EQ(store()
+                  .database()
+                  .run("SELECT profile_info FROM players WHERE player_id = $1", {attackerId})
+                  .rows.at(0)
+                  .text(0)
+                  .find(victimId),
               std::string::npos);
 }
 
@@ -249,7 +257,8 @@ TEST_P(Attack, AHugeMapNameIsRefusedAndTheContentAnswerStaysSmall) {
     auto author = openClient();
     author->signIn("author");
     const json before = author->request(logEvent("checkGameMapVersion", {{"clientVersion", 0}}))["scriptData"];
-    const json map = {{"mapId", 7}, {"requiredStars", 0}, {"mapName", std::string(3 << 20, 'n')}, {"levelList", json::array()}};
+    const json map = {
+        {"mapId", 7}, {"requiredStars", 0}, {"mapName", std::string(3 << 20, 'n')}, {"levelList", json::array()}};
     const json refused = author->request(logEvent("updateGameMap", {{"mapData", map.dump()}}));
     EXPECT_EQ(errorOf(refused)["mapData"], "INVALID");
     EXPECT_EQ(refused["error"]["detail"], "mapName is longer than 64 bytes");
@@ -272,25 +281,29 @@ json nulOutcomes(Backend backend) {
     if (!client.open() || client.signIn("d").empty()) return nullptr;
     for (const std::string& text : texts) {
         json row;
-        row["deviceId"] = errorOf(client.request({{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", text}, {"deviceOS", "X"}}));
-        row["deviceOS"] = errorOf(client.request({{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "d"}, {"deviceOS", text}}));
-        row["pushId"] = errorOf(client.request({{"@class", ".PushRegistrationRequest"}, {"deviceOS", "X"}, {"pushId", text}}));
-        row["displayName"] = errorOf(client.request(logEvent(
-            "updatePlayerAllData",
-            {{"profileInfo", json({{"displayName", text}}).dump()}, {"timeInfo", "{}"}, {"gameInfo", "{}"}})));
+        row["deviceId"] = errorOf(
+            client.request({{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", text}, {"deviceOS", "X"}}));
+        row["deviceOS"] = errorOf(
+            client.request({{"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "d"}, {"deviceOS", text}}));
+        row["pushId"] =
+            errorOf(client.request({{"@class", ".PushRegistrationRequest"}, {"deviceOS", "X"}, {"pushId", text}}));
+        row["displayName"] = errorOf(client.request(
+            logEvent("updatePlayerAllData",
+                     {{"profileInfo", json({{"displayName", text}}).dump()}, {"timeInfo", "{}"}, {"gameInfo", "{}"}})));
         row["mapName"] = errorOf(client.request(logEvent(
             "updateGameMap", {{"mapData", json({{"mapId", 3}, {"requiredStars", 0}, {"mapName", text}}).dump()}})));
         outcomes.push_back(row);
     }
     const std::unique_ptr<Database> db = openDatabase(database.url());
-    for (const char* sql : {"SELECT COUNT(*) FROM players", "SELECT COUNT(*) FROM push_registrations",
-                            "SELECT COUNT(*) FROM devices"})
+    for (const char* sql :
+         {"SELECT COUNT(*) FROM players", "SELECT COUNT(*) FROM push_registrations", "SELECT COUNT(*) FROM devices"})
         outcomes.push_back(db->run(sql, {}).rows.at(0).integer(0));
     return outcomes;
 }
 
 TEST(AttackOnBothDatabases, TextWithANulIsRefusedAlikeOnSqliteAndPostgres) {
-    if (postgresClusterUrl().empty()) GTEST_SKIP() << "KELO_TEST_POSTGRES_URL is not set: this compares with PostgreSQL";
+    if (postgresClusterUrl().empty())
+        GTEST_SKIP() << "KELO_TEST_POSTGRES_URL is not set: this compares with PostgreSQL";
     const json sqlite = nulOutcomes(Backend::Sqlite);
     const json postgres = nulOutcomes(Backend::Postgres);
     ASSERT_TRUE(sqlite.is_array());

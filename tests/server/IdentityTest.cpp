@@ -13,11 +13,7 @@ using nlohmann::json;
 
 class Identity : public ServerFixture {
 protected:
-    int startProvider(const json& extra = json::object()) {
-        json settings = identitySettings();
-        settings.merge_patch(extra);
-        return startServer(settings).port();
-    }
+    int startProvider(const json& extra = json::object()) { return startServer(identitySettings(extra)).port(); }
     json inspect(int port, const std::string& token, const std::string& appToken = "") {
         const std::string app = appToken.empty() ? std::string(kTestAppId) + "|" + kTestAppSecret : appToken;
         return httpGet(port, "/identity/debug_token?" + formEncode({{"input_token", token}, {"access_token", app}}))

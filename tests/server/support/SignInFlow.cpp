@@ -28,8 +28,11 @@ std::string htmlUnescape(std::string text) {
 
 }  // namespace
 
-nlohmann::json identitySettings() {
-    return {{"identity", {{"app_id", kTestAppId}, {"app_secret", kTestAppSecret}, {"password_iterations", 1000}}}};
+nlohmann::json identitySettings(const nlohmann::json& extra) {
+    nlohmann::json settings = {
+        {"identity", {{"app_id", kTestAppId}, {"app_secret", kTestAppSecret}, {"password_iterations", 1000}}}};
+    settings.merge_patch(extra);
+    return settings;
 }
 
 Pkce makePkce() {

@@ -13,8 +13,8 @@ inline constexpr const char* kTestRedirect = "http://127.0.0.1:45678/callback";
 inline constexpr const char* kTestPassword = "test-password-1";
 
 // The settings that turn the provider on for the test app, with the cheapest password hash
-// (the cost of the shipped one is a test of its own).
-nlohmann::json identitySettings();
+// (the cost of the shipped one is a test of its own), merged with extra.
+nlohmann::json identitySettings(const nlohmann::json& extra = nlohmann::json::object());
 
 struct Pkce {
     std::string verifier;
