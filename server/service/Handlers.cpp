@@ -15,37 +15,40 @@ using protocol::Request;
 
 // Every request of the protocol with its handler: the rule of protocol/Requests.h judges the
 // frame, then this handler plans its answer. Indexed by protocol::Request, and checked below
-// when this file compiles: a request the protocol knows cannot be left without a handler.
+// when this file compiles: a request the protocol knows cannot be left without a handler (and a
+// reference to a function cannot be null).
 struct Route {
     Request request;
-    Handler handler;
+    Plan (&handler)(const ServiceContext& context, const RequestView& request);
 };
 constexpr Route kRoutes[] = {
-    {Request::DeviceAuthentication, &signInDevice},
-    {Request::FacebookConnect, &signInSocial},
-    {Request::GetPlayerAllData, &getPlayerAllData},
-    {Request::UpdatePlayerAllData, &updatePlayerAllData},
-    {Request::UpdatePlayerLevelData, &updatePlayerLevelData},
-    {Request::PostLevelScore, &postLevelScore},
-    {Request::UpdatePlayerGem, &updatePlayerGem},
-    {Request::CheckGameMapVersion, &checkGameMapVersion},
-    {Request::UpdateGameLevel, &updateGameLevel},
-    {Request::UpdateGameMap, &updateGameMap},
-    {Request::LeaderboardData, &leaderboardData},
-    {Request::PushRegistration, &pushRegistration},
+    {Request::DeviceAuthentication, signInDevice},
+    {Request::FacebookConnect, signInSocial},
+    {Request::GetPlayerAllData, getPlayerAllData},
+    {Request::UpdatePlayerAllData, updatePlayerAllData},
+    {Request::UpdatePlayerLevelData, updatePlayerLevelData},
+    {Request::PostLevelScore, postLevelScore},
+    {Request::UpdatePlayerGem, updatePlayerGem},
+    {Request::CheckGameMapVersion, checkGameMapVersion},
+    {Request::UpdateGameLevel, updateGameLevel},
+    {Request::UpdateGameMap, updateGameMap},
+    {Request::LeaderboardData, leaderboardData},
+    {Request::PushRegistration, pushRegistration},
 };
 
 constexpr bool everyRequestRouted() {
     if (std::size(kRoutes) != protocol::kRequestCount) return false;
     for (std::size_t i = 0; i < std::size(kRoutes); ++i)
-        if (kRoutes[i].request != static_cast<Request>(i) || kRoutes[i].handler == nullptr) return false;
+        if (kRoutes[i].request != static_cast<Request>(i)) return false;
     return true;
 }
 static_assert(everyRequestRouted(), "kRoutes must hold one handler for each protocol::Request, in its order");
 
 }  // namespace
 
-Handler handlerFor(const protocol::RequestRule& rule) { return kRoutes[static_cast<std::size_t>(rule.request)].handler; }
+Handler handlerFor(const protocol::RequestRule& rule) {
+    return &kRoutes[static_cast<std::size_t>(rule.request)].handler;
+}
 
 namespace plan {
 
