@@ -187,7 +187,7 @@ public:
             {"listen", "127.0.0.1:0"},
             {"database", url},
             {"database_connections", 8},
-            {"limits", {{"requests_per_second", 1e9}, {"request_burst", 1e9}, {"max_connections", 100000}}}};
+            {"limits", {{"requests_per_second", 1e9}, {"request_burst", 1e9}, {"max_connections", 100000}, {"new_players_per_hour", 1e9}}}};
         std::ofstream(folder_ / "settings.json") << settings.dump(2);
         server_ = std::make_unique<PinnedServer>(KELO_SERVER_BINARY, (folder_ / "settings.json").string(),
                                                  (folder_ / "server.log").string(), options.serverCpu);

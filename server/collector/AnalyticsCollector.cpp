@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "protocol/Text.h"
 #include "server/net/Crypto.h"
 #include "server/service/Log.h"
 
@@ -51,6 +52,10 @@ std::optional<AnalyticsHit> readHit(std::string_view line, std::string& fault) {
     for (const auto& [name, value] : *fields) {
         if (value.size() > kMaxFieldBytes) {
             fault = "the field " + name + " is too long";
+            return std::nullopt;
+        }
+        if (!protocol::isText(name) || !protocol::isText(value)) {
+            fault = "a field is not UTF-8 text";
             return std::nullopt;
         }
     }
@@ -111,7 +116,7 @@ void storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t
     }
 }
 
-void AnalyticsCollector::serve(const HttpRequest& request, HttpReply reply) {
+void AnalyticsCollector::serve(const HttpRequest& request, const std::string& /*peerAddress*/, HttpReply reply) {
     const std::string_view target = request.target();
     const bool batch = target.substr(0, target.find('?')) == "/batch";
     std::string body;

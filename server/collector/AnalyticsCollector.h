@@ -35,7 +35,7 @@ class AnalyticsCollector final : public HttpRoute {
 public:
     explicit AnalyticsCollector(StoragePool& storage) : storage_(storage) {}
     bool serves(std::string_view path) const override { return path == "/collect" || path == "/batch"; }
-    void serve(const HttpRequest& request, HttpReply reply) override;
+    void serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) override;
 
 private:
     StoragePool& storage_;

@@ -32,6 +32,9 @@ const std::vector<std::vector<std::string>>& overridablePaths() {
         {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
         {"limits", "max_connections"}, {"identity", "enabled"}, {"identity", "app_id"},
         {"identity", "app_secret"}, {"identity", "token_seconds"}, {"identity", "code_seconds"},
+        {"limits", "new_players_per_hour"}, {"identity", "password_iterations"}, {"identity", "attempts_per_minute"},
+        {"identity", "account_attempts_per_minute"}, {"identity", "new_accounts_per_hour"},
+        {"identity", "email_only_sign_in"},
     };
     return paths;
 }
@@ -77,14 +80,15 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
             if (!item.empty()) list.push_back(item);
         return list;
     }
-    if (path == std::vector<std::string>{"identity", "enabled"}) {
+    if (path == std::vector<std::string>{"identity", "enabled"} ||
+        path == std::vector<std::string>{"identity", "email_only_sign_in"}) {
         if (text == "true" || text == "on" || text == "1") return true;
         if (text == "false" || text == "off" || text == "0") return false;
         throw SettingsError(environmentName(path) + " must be true or false");
     }
     const bool numeric = path.front() == "limits" || path.front() == "threads" ||
                          path.front() == "database_connections" || path.front() == "answer_memory_seconds" ||
-                         path.back() == "token_seconds" || path.back() == "code_seconds";
+                         (path.front() == "identity" && path.back() != "app_id" && path.back() != "app_secret");
     if (!numeric) return text;
     protocol::ParseFault fault;
     json number = protocol::parseBounded(text, fault);
@@ -161,6 +165,7 @@ Limits readLimits(const json& settings) {
     limits.idleSeconds = number(settings, {"limits", "idle_seconds"}, protocol::kDefaultIdleSeconds, 0.05, 86400);
     limits.maxConnections =
         static_cast<int>(whole(settings, {"limits", "max_connections"}, protocol::kDefaultMaxConnections, 1, 1000000));
+    limits.newPlayersPerHour = number(settings, {"limits", "new_players_per_hour"}, 60, 1, 1e9);
     return limits;
 }
 
@@ -202,6 +207,17 @@ IdentitySettings readIdentity(const json& settings) {
         throw SettingsError("identity.enabled needs identity.app_id and identity.app_secret");
     identity.tokenSeconds = number(settings, {"identity", "token_seconds"}, identity.tokenSeconds, 1, 365.0 * 86400);
     identity.codeSeconds = number(settings, {"identity", "code_seconds"}, identity.codeSeconds, 1, 3600);
+    identity.passwordIterations = static_cast<int>(
+        whole(settings, {"identity", "password_iterations"}, identity.passwordIterations, 1000, 100000000));
+    identity.attemptsPerMinute =
+        number(settings, {"identity", "attempts_per_minute"}, identity.attemptsPerMinute, 1, 1e9);
+    identity.accountAttemptsPerMinute =
+        number(settings, {"identity", "account_attempts_per_minute"}, identity.accountAttemptsPerMinute, 1, 1e9);
+    identity.newAccountsPerHour =
+        number(settings, {"identity", "new_accounts_per_hour"}, identity.newAccountsPerHour, 1, 1e9);
+    const json* emailOnly = find(settings, {"identity", "email_only_sign_in"});
+    if (emailOnly && !emailOnly->is_boolean()) throw SettingsError("identity.email_only_sign_in must be true or false");
+    identity.emailOnlySignIn = emailOnly && emailOnly->get<bool>();
     return identity;
 }
 

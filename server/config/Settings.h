@@ -28,6 +28,8 @@ struct Limits {
     double handshakeSeconds;
     double idleSeconds;
     int maxConnections;
+    // Players one network address may have made by device sign-ins, per hour (bursts of as many).
+    double newPlayersPerHour = 60;
 };
 
 // A social account a token stands for, as the fixed verifier knows it.
@@ -44,6 +46,16 @@ struct IdentitySettings {
     std::string appSecret;
     double tokenSeconds = 60.0 * 86400;  // an access token's life
     double codeSeconds = 60;             // an authorization code's life
+    // PBKDF2-HMAC-SHA256 rounds of a new password's hash (each stored hash names its own).
+    int passwordIterations = 600000;
+    // Sign-in attempts per minute (bursts of as many) of one network address, and of one account.
+    double attemptsPerMinute = 10;
+    double accountAttemptsPerMinute = 5;
+    // Accounts one network address may make per hour (bursts of as many).
+    double newAccountsPerHour = 10;
+    // The development shortcut: an e-mail address alone signs in, no password asked. Anyone who
+    // knows a player's address is then that player: never on a server others can reach.
+    bool emailOnlySignIn = false;
 };
 
 struct ServerSettings {

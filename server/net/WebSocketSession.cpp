@@ -139,7 +139,7 @@ void WebSocketSession::refuseHttp(http::status status, const char* body) {
 }
 
 void WebSocketSession::serveHttp(HttpRoute& route, const std::string& path) {
-    route.serve(upgrade_, [self = shared_from_this(), path](HttpResponse response) {
+    route.serve(upgrade_, peerAddress(), [self = shared_from_this(), path](HttpResponse response) {
         boost::asio::post(self->ws_.get_executor(), [self, path, response = std::move(response)]() mutable {
             self->writeHttp(std::move(response), path);
         });

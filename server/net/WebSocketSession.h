@@ -41,6 +41,7 @@ public:
     void onStrand(std::function<void()> work) override;
     void readingChanged() override { readIfWanted(); }
     std::shared_ptr<LiveSession> liveSession() override { return shared_from_this(); }
+    std::string peerAddress() const override { return peer_.substr(0, peer_.rfind(':')); }
 
     // LiveSession
     void terminate() override;

@@ -25,23 +25,29 @@ constexpr int kMaxInFlight = 64;
 std::string fingerprintOf(const nlohmann::json& frame) {
     nlohmann::json fields = frame;
     fields.erase(protocol::kRequestId);
-    return crypto::sha256Hex(fields.dump());
+    return crypto::sha256Hex(protocol::writeJson(fields));
 }
 
-// The task, made safe to send again: a request seen before is answered as it was then.
+// The task, made safe to send again: a request seen before is answered as it was then, and its
+// id used for another request is refused (applying it would also forget the answer a re-send
+// of the first one needs).
 StorageTask remembering(const std::string& playerId, const std::string& requestId, const std::string& fingerprint,
                         StorageTask task) {
     return [playerId, requestId, fingerprint, task = std::move(task)](Store& store) {
-        if (const std::optional<std::string> stored = store.rememberedAnswer(playerId, requestId, fingerprint)) {
-            protocol::ParseFault fault;
+        if (const std::optional<Store::RememberedAnswer> stored = store.rememberedAnswer(playerId, requestId)) {
             StorageOutcome outcome;
-            outcome.answer = protocol::parseBounded(*stored, fault);
+            if (stored->fingerprint != fingerprint) {
+                outcome.answer = {{protocol::kError, protocol::makeError(protocol::kRequestId, code::kReused)}};
+                return outcome;
+            }
+            protocol::ParseFault fault;
+            outcome.answer = protocol::parseBounded(stored->answer, fault);
             if (fault != protocol::ParseFault::None) throw DatabaseError("a remembered answer cannot be read");
             return outcome;
         }
         StorageOutcome outcome = task(store);
         if (!protocol::hasError(outcome.answer))
-            store.rememberAnswer(playerId, requestId, fingerprint, outcome.answer.dump(), nowMs());
+            store.rememberAnswer(playerId, requestId, fingerprint, protocol::writeJson(outcome.answer), nowMs());
         return outcome;
     };
 }
@@ -176,7 +182,8 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         answerError(requestId, answerClass, protocol::makeError(key::kAuthentication, code::kNotSignedIn));
         return;
     }
-    Plan plan = handlerFor(rule)(service_.context(), RequestView{frame, rule, playerId_, sessionTag_});
+    Plan plan = handlerFor(rule)(service_.context(),
+                                 RequestView{frame, rule, playerId_, sessionTag_, transport_.peerAddress()});
     if (!plan.refusal.is_null()) {
         answerError(requestId, answerClass, plan.refusal);
         return;
@@ -233,13 +240,13 @@ void Connection::finish(const std::string& requestId, const std::string& answerC
 void Connection::answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body) {
     body[protocol::kClass] = answerClass;
     body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(body.dump());
+    transport_.sendFrame(protocol::writeJson(body));
 }
 
 void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {
     nlohmann::json body = {{protocol::kClass, answerClass}, {protocol::kError, std::move(error)}};
     if (!requestId.empty()) body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(body.dump());
+    transport_.sendFrame(protocol::writeJson(body));
 }
 
 void Connection::terminated() {

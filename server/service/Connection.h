@@ -29,6 +29,8 @@ public:
     // The connection's wish to read changed (see Connection::wantsToRead).
     virtual void readingChanged() = 0;
     virtual std::shared_ptr<LiveSession> liveSession() = 0;
+    // The client's network address without its port, for the limits by address.
+    virtual std::string peerAddress() const = 0;
 };
 
 class Connection {

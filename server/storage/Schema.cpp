@@ -123,6 +123,11 @@ CREATE TABLE analytics_hits (
 );
 CREATE INDEX analytics_hits_by_time ON analytics_hits (received_ms);
 )sql",
+        // 4: the identity provider's accounts prove who signs in with a password (a salted slow
+        // hash); accounts made before have none, and only the e-mail-only setting signs them in.
+        R"sql(
+ALTER TABLE identity_accounts ADD COLUMN password_hash TEXT;
+)sql",
     };
     return steps;
 }
