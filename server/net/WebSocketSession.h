@@ -34,6 +34,8 @@ public:
     void start();
     // Closes with 1001 after what is queued; from any thread.
     void shutDown();
+    // Reads no more, answers what is in flight, then closes with 1012; from any thread.
+    void drain();
 
     // Transport
     void sendFrame(std::string text) override;
@@ -41,7 +43,7 @@ public:
     void onStrand(std::function<void()> work) override;
     void readingChanged() override { readIfWanted(); }
     std::shared_ptr<LiveSession> liveSession() override { return shared_from_this(); }
-    std::string peerAddress() const override { return peer_.substr(0, peer_.rfind(':')); }
+    std::string peerAddress() const override { return clientAddress_; }
 
     // LiveSession
     void terminate() override;
@@ -56,7 +58,8 @@ private:
     void serveFile();
     // A request of a route of the service (HttpRoute.h), then the connection closes.
     void serveHttp(HttpRoute& route, const std::string& path);
-    void writeHttp(HttpResponse response, const std::string& path);
+    // quiet: a route the log leaves out (HttpRoute::quiet).
+    void writeHttp(HttpResponse response, const std::string& path, bool quiet);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void onRead(boost::beast::error_code error);
@@ -72,6 +75,9 @@ private:
     ConnectionSet& sessions_;
     Connection connection_;
     const std::string peer_;
+    // The client's address without its port: the peer's, or behind a trusted balancer the one
+    // it forwards (ForwardedFor.h); known once the upgrade request is read.
+    std::string clientAddress_;
 
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;
@@ -99,9 +105,12 @@ public:
     void add(const std::shared_ptr<WebSocketSession>& session);
     void remove(const WebSocketSession* session);
     void shutDownAll();
+    void drainAll();
     std::size_t size() const;
 
 private:
+    void forEachOpen(const std::function<void(WebSocketSession&)>& act);
+
     mutable std::mutex mutex_;
     std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
 };

@@ -62,7 +62,12 @@ Connection::Connection(Service& service, Transport& transport, std::uint64_t num
 void Connection::log(const std::string& what) const { logLine("connection " + std::to_string(number_) + ": " + what); }
 
 bool Connection::wantsToRead() const {
-    return state_ != State::Closing && !signingIn_ && inFlight_ < kMaxInFlight;
+    return state_ != State::Closing && !draining_ && !signingIn_ && inFlight_ < kMaxInFlight;
+}
+
+void Connection::measure(const std::string& kind, ops::Outcome outcome, Clock::time_point started) {
+    if (ops::Metrics* metrics = service_.metrics())
+        metrics->requestAnswered(kind, outcome, std::chrono::duration<double>(Clock::now() - started).count());
 }
 
 void Connection::opened() {
@@ -90,8 +95,18 @@ void Connection::received(std::string_view text) {
         handshake(frame);
         return;
     }
+    const Clock::time_point started = Clock::now();
+    kind_ = "unreadable";
+    submitted_ = false;
+    readRequest(frame, fault, text.size());
+    // Every way out of readRequest answers at once, except a request handed to storage.
+    if (!submitted_) measure(kind_, ops::Outcome::Refused, started);
+}
+
+void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes) {
     const std::string requestId = protocol::requestIdOf(frame);
     if (!takeRequestToken()) {
+        kind_ = "rate_limited";
         const std::string requestClass = frame.is_object() ? frame.value(protocol::kClass, "") : "";
         answerError(requestId, protocol::answerClassOf(requestClass),
                     protocol::makeError(key::kRate, code::kTooManyRequests));
@@ -107,7 +122,7 @@ void Connection::received(std::string_view text) {
         answerError("", protocol::kErrorResponse, protocol::makeError(key::kMessage, code::kNotAnObject));
         return;
     }
-    request(frame, requestId, text.size());
+    request(frame, requestId, frameBytes);
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
@@ -174,6 +189,7 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         return;
     }
     const protocol::RequestRule& rule = *checked.rule;
+    kind_ = *rule.eventKey ? rule.eventKey : rule.requestClass + 1;
     if (!rule.isUpload && frameBytes > service_.settings().limits.messageBytes) {
         answerError(requestId, answerClass, protocol::makeError(key::kMessage, code::kTooLarge));
         return;
@@ -203,26 +219,34 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     std::shared_ptr<LiveSession> session = transport_.liveSession();
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
+    submitted_ = true;
+    const std::string kind = kind_;
+    const Clock::time_point started = Clock::now();
     service_.storage().submit(
         plan.routeKey, std::move(task),
-        [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
+        [this, session, requestId, answerClass, signsIn, &registry, kind, started](std::optional<StorageOutcome> outcome) {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
             if (outcome && outcome->signedIn)
                 registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, sessionTag_, session);
-            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome)]() mutable {
-                finish(requestId, answerClass, signsIn, std::move(outcome));
-            });
+            transport_.onStrand(
+                [this, session, requestId, answerClass, signsIn, kind, started, outcome = std::move(outcome)]() mutable {
+                    finish(requestId, answerClass, signsIn, std::move(outcome), kind, started);
+                });
         });
     transport_.readingChanged();
 }
 
 void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                        std::optional<StorageOutcome> outcome) {
+                        std::optional<StorageOutcome> outcome, const std::string& kind, Clock::time_point started) {
     --inFlight_;
     if (signsIn) signingIn_ = false;
     if (state_ == State::Closing) return;
+    measure(kind, !outcome ? ops::Outcome::Unavailable
+                           : protocol::hasError(outcome->answer) ? ops::Outcome::Refused : ops::Outcome::Ok,
+            started);
     if (!outcome) {
+        log("request " + requestId + " (" + kind + "): not stored, answered UNAVAILABLE");
         answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
     } else {
         if (outcome->signedIn) {
@@ -230,11 +254,24 @@ void Connection::finish(const std::string& requestId, const std::string& answerC
             if (!playerId_.empty() && playerId_ != player.playerId)
                 service_.registry().release(playerId_, transport_.liveSession().get());
             playerId_ = player.playerId;
-            log("signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
+            log("request " + requestId + ": signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
         }
         answer(requestId, answerClass, std::move(outcome->answer));
     }
+    closeIfDrained();
     transport_.readingChanged();
+}
+
+void Connection::drain() {
+    if (state_ == State::Closing || draining_) return;
+    draining_ = true;
+    closeIfDrained();
+}
+
+void Connection::closeIfDrained() {
+    if (!draining_ || inFlight_ > 0 || state_ == State::Closing) return;
+    state_ = State::Closing;
+    transport_.closeAfterSending(protocol::close::kServiceRestart, "server restarting");
 }
 
 void Connection::answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Json.h"
 #include "server/service/Service.h"
 
 namespace keloserver {
@@ -42,6 +43,9 @@ public:
     void handshakeExpired();
     // The player signed in elsewhere.
     void terminated();
+    // The server is draining: read nothing more, answer what is in flight, then close with
+    // 1012 (the client reconnects, through the balancer, to another instance).
+    void drain();
     // The socket is gone; why is for the log.
     void closed(const std::string& why);
 
@@ -53,14 +57,18 @@ public:
 
 private:
     enum class State { AwaitingHandshake, Open, Closing };
+    using Clock = std::chrono::steady_clock;
 
     void handshake(const nlohmann::json& frame);
     void refuseHandshake(const char* code);
+    void readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes);
     void request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes);
     void submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
                 Plan plan);
     void finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                std::optional<StorageOutcome> outcome);
+                std::optional<StorageOutcome> outcome, const std::string& kind, Clock::time_point started);
+    void measure(const std::string& kind, ops::Outcome outcome, Clock::time_point started);
+    void closeIfDrained();
     void answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body);
     void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
     bool takeRequestToken();
@@ -76,6 +84,11 @@ private:
 
     int inFlight_ = 0;
     bool signingIn_ = false;
+    bool draining_ = false;
+    // The request being read now: its kind for the metrics, and whether it went to storage
+    // (answered later) or was answered at once.
+    std::string kind_;
+    bool submitted_ = false;
 
     double tokens_;
     std::chrono::steady_clock::time_point refilledAt_;
