@@ -11,7 +11,8 @@
 # and may set:
 #   CLUSTER_ADDR_<HOST>, CLUSTER_PORT_<HOST>  where each host listens (default 127.0.0.1 and
 #                       the ports from CLUSTER_BASE_PORT: lb +0, app1..3 +1..+3, db1 +4, db2 +5)
-#   cluster_on_host     a function that runs a command on a host (default: here)
+#   CLUSTER_NS          when set, each host HOST runs in the network namespace CLUSTER_NS-HOST
+#                       (made by the caller); otherwise every host is this machine
 #   CLUSTER_PG_NETWORK  the network that may connect to the databases (default 127.0.0.1/32)
 #
 # Everything started is recorded in CLUSTER_DIR and stopped by cluster_stop_all.
@@ -21,9 +22,16 @@ CLUSTER_CONFIG=${CLUSTER_CONFIG:-$CLUSTER_DEPLOY_DIR/../kelotile-server.json}
 CLUSTER_BASE_PORT=${CLUSTER_BASE_PORT:-8787}
 CLUSTER_PG_NETWORK=${CLUSTER_PG_NETWORK:-127.0.0.1/32}
 
-if ! declare -F cluster_on_host >/dev/null; then
-  cluster_on_host() { shift; "$@"; }
-fi
+# CLUSTER_PREFIX: what runs a command on the host (nothing, or ip netns exec, which execs the
+# command: a process started in the background with it has the command's own process id).
+cluster_prefix() {
+  CLUSTER_PREFIX=()
+  if [ -n "${CLUSTER_NS:-}" ]; then CLUSTER_PREFIX=(ip netns exec "$CLUSTER_NS-$1"); fi
+}
+cluster_on_host() {
+  cluster_prefix "$1"; shift
+  "${CLUSTER_PREFIX[@]}" "$@"
+}
 
 cluster_log() { echo "cluster: $*" >&2; }
 
@@ -154,7 +162,8 @@ cluster_start_instance() {
   local host=$1 dir="$CLUSTER_DIR/$1"
   mkdir -p "$dir"
   : >"$dir/out"
-  cluster_on_host "$host" env KELO_SERVER_DATABASE="$(cluster_database_url)" \
+  cluster_prefix "$host"
+  "${CLUSTER_PREFIX[@]}" env KELO_SERVER_DATABASE="$(cluster_database_url)" \
     KELO_SERVER_TRUSTED_PROXIES="$(cluster_addr lb)" \
     "$KELO_SERVER_BINARY" --config "$CLUSTER_CONFIG" --data-dir "$dir" --listen "$(cluster_endpoint "$host")" \
     >"$dir/out" 2>>"$dir/server.log" &
@@ -184,13 +193,15 @@ cluster_drain_instance() {
 cluster_start_balancer() {
   local dir="$CLUSTER_DIR/lb"
   mkdir -p "$dir"
-  cluster_on_host lb env KELO_LB_BIND="$(cluster_endpoint lb)" KELO_APP1="$(cluster_endpoint app1)" \
+  cluster_prefix lb
+  "${CLUSTER_PREFIX[@]}" env KELO_LB_BIND="$(cluster_endpoint lb)" KELO_APP1="$(cluster_endpoint app1)" \
     KELO_APP2="$(cluster_endpoint app2)" KELO_APP3="$(cluster_endpoint app3)" \
     haproxy -db -f "$CLUSTER_DEPLOY_DIR/haproxy.cfg" >>"$dir/haproxy.log" 2>&1 &
   echo $! >"$dir/pid"
 }
 
-# Waits until the instance answers /readyz with 200 (as HAProxy's check sees it).
+# Waits until the host answers /readyz with 200: an instance as HAProxy's check sees it, or
+# lb itself once it has a ready instance to send the check to.
 cluster_wait_ready() {
   local host=$1 tries=${2:-100}
   while [ "$tries" -gt 0 ]; do
@@ -208,6 +219,7 @@ cluster_start_all() {
   for app in app1 app2 app3; do cluster_start_instance $app || return 1; done
   for app in app1 app2 app3; do cluster_wait_ready $app || return 1; done
   cluster_start_balancer
+  cluster_wait_ready lb
 }
 
 # Stops what this folder's records name: the balancer and instances by their process ids, the

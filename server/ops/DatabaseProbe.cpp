@@ -12,6 +12,8 @@ std::int64_t steadyMs() {
 
 DatabaseProbe::DatabaseProbe(std::string databaseUrl, Metrics& metrics, std::function<void(const std::string&)> log)
     : url_(std::move(databaseUrl)), metrics_(metrics), log_(std::move(log)) {
+    // The first answer before the server says it listens, so that it is ready from its start.
+    lastReported_ = probeOnce();
     thread_ = std::thread([this] { loop(); });
 }
 
@@ -51,7 +53,7 @@ bool DatabaseProbe::probeOnce() {
 
 void DatabaseProbe::loop() {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!stopping_) {
+    while (!wake_.wait_for(lock, kInterval, [this] { return stopping_; })) {
         lock.unlock();
         const bool ok = probeOnce();
         if (ok != lastReported_) {
@@ -59,7 +61,6 @@ void DatabaseProbe::loop() {
             lastReported_ = ok;
         }
         lock.lock();
-        wake_.wait_for(lock, kInterval, [this] { return stopping_; });
     }
 }
 

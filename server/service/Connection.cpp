@@ -52,6 +52,20 @@ StorageTask remembering(const std::string& playerId, const std::string& requestI
     };
 }
 
+// The request's kind for the metrics: the event key or the class (without its dot) of a rule
+// the frame names, whether or not its fields pass; "unknown" otherwise. Only names from the
+// table, so a client cannot grow the metrics' labels.
+const char* kindOf(const std::string& requestClass, const nlohmann::json& frame) {
+    const auto key = frame.find(protocol::kEventKey);
+    const std::string eventKey = key != frame.end() && key->is_string() ? key->get<std::string>() : "";
+    for (const protocol::RequestRule& rule : protocol::requestRules()) {
+        if (requestClass != rule.requestClass) continue;
+        if (!*rule.eventKey) return rule.requestClass + 1;
+        if (eventKey == rule.eventKey) return rule.eventKey;
+    }
+    return "unknown";
+}
+
 }  // namespace
 
 Connection::Connection(Service& service, Transport& transport, std::uint64_t number)
@@ -177,6 +191,7 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         return;
     }
     const std::string answerClass = protocol::answerClassOf(requestClass);
+    kind_ = kindOf(requestClass, frame);
     if (requestId.empty()) {
         const bool present = frame.contains(protocol::kRequestId);
         answerError("", answerClass,
@@ -189,7 +204,6 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         return;
     }
     const protocol::RequestRule& rule = *checked.rule;
-    kind_ = *rule.eventKey ? rule.eventKey : rule.requestClass + 1;
     if (!rule.isUpload && frameBytes > service_.settings().limits.messageBytes) {
         answerError(requestId, answerClass, protocol::makeError(key::kMessage, code::kTooLarge));
         return;
