@@ -53,8 +53,9 @@ void checkAnswer(const std::string& text, const json& answer) {
     check(answer.value(protocol::kError, json()) != kUnavailable, "a request made storage fail: " + text.substr(0, 200));
 }
 
-// After whatever the input did, the signed-in player's record and the content still read.
-void checkStillReads(DrivenConnection& connection) {
+// After whatever the input did, the signed-in player's record still reads, and so does the
+// content after an upload (reading all of it is most of an input's time otherwise).
+void checkStillReads(DrivenConnection& connection, bool uploaded) {
     static const json reads[] = {
         {{protocol::kClass, protocol::kLogEventRequest}, {protocol::kEventKey, protocol::event::kGetPlayerAllData},
          {protocol::kRequestId, "fuzz-read-player"}},
@@ -62,6 +63,7 @@ void checkStillReads(DrivenConnection& connection) {
          {"clientVersion", 0}, {protocol::kRequestId, "fuzz-read-content"}},
     };
     for (const json& read : reads) {
+        if (!uploaded && read.value(protocol::kEventKey, "") == protocol::event::kCheckGameMapVersion) continue;
         const auto answers = connection.send(read.dump());
         if (connection.closing()) return;
         check(answers.size() == 1 && !protocol::hasError(answers.front()),
@@ -90,7 +92,7 @@ void runServerConnection(std::string_view input) {
             check(answers.size() == 1, "a frame was answered " + std::to_string(answers.size()) + " times");
             for (const json& answer : answers) checkAnswer(frame, answer);
         }
-        if (!connection->closing()) checkStillReads(*connection);
+        if (!connection->closing()) checkStillReads(*connection, text.find("updateGame") != std::string::npos);
     } catch (const std::exception& error) {
         check(false, std::string("an exception escaped the server's connection: ") + error.what());
     }

@@ -70,7 +70,10 @@ std::optional<keloserver::StorageOutcome> ServerWorld::store(keloserver::Storage
     std::future<std::optional<keloserver::StorageOutcome>> waited = outcome->get_future();
     storage_->submit("fuzz", std::move(task),
                      [outcome](std::optional<keloserver::StorageOutcome> done) { outcome->set_value(std::move(done)); });
-    check(waited.wait_for(kAnswerWait) == std::future_status::ready, "a storage task never finished");
+    if (waited.wait_for(kAnswerWait) != std::future_status::ready) {
+        check(false, "a storage task never finished");
+        return std::nullopt;
+    }
     return waited.get();
 }
 
