@@ -41,8 +41,9 @@ HttpRequest request(http::verb method, const std::string& target, const std::str
     return made;
 }
 
-// What an input may name as @NAME@: the parts of a sign-in the provider has just begun, so that
-// an input can carry the page's signed form and cookie, a fresh code and a fresh token.
+// What an input may name as @NAME@ in a request's target, header values and body: the parts of a
+// sign-in the provider has just begun, so that an input can carry the page's signed form and
+// cookie, a fresh code and a fresh token.
 class SignInUnderWay {
 public:
     explicit SignInUnderWay(const std::string& input) {
@@ -83,7 +84,16 @@ public:
         if (input.find("@TOKEN@") != std::string::npos) values_.emplace_back("TOKEN", world.freshAccessToken());
     }
 
-    std::string fill(const std::string& text) const { return withPlaceholders(text, values_); }
+    // The request with the placeholders of its target, header values and body filled, its
+    // length set again.
+    HttpRequest fill(const HttpRequest& asked) const {
+        HttpRequest filled(asked.method(), withPlaceholders(std::string(asked.target()), values_), asked.version());
+        for (const auto& field : asked)
+            filled.insert(field.name_string(), withPlaceholders(std::string(field.value()), values_));
+        filled.body() = withPlaceholders(asked.body(), values_);
+        filled.prepare_payload();
+        return filled;
+    }
 
 private:
     std::string freshCode() {
@@ -141,10 +151,10 @@ void checkResponse(const HttpRequest& asked, const HttpResponse& answer) {
 
 void runIdentity(std::string_view input) {
     try {
-        std::string text(input);
-        if (text.find('@') != std::string::npos) text = SignInUnderWay(text).fill(text);
-        const std::optional<HttpRequest> asked = readHttp<true>(text, kRequestBodyLimit);
+        const std::string text(input);
+        std::optional<HttpRequest> asked = readHttp<true>(text, kRequestBodyLimit);
         if (!asked) return;
+        if (text.find('@') != std::string::npos) asked = SignInUnderWay(text).fill(*asked);
         const std::string target(asked->target());
         // Only what the server routes to the provider reaches it.
         if (!ServerWorld::get().identity().serves(target.substr(0, target.find('?')))) return;
