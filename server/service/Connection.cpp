@@ -52,6 +52,14 @@ StorageTask remembering(const std::string& playerId, const std::string& requestI
     };
 }
 
+// The frame's "@class", or "" when it has none that is a string: json::value() would throw for
+// one of another type, before the handshake too.
+std::string classOf(const nlohmann::json& frame) {
+    if (!frame.is_object()) return "";
+    const auto type = frame.find(protocol::kClass);
+    return type != frame.end() && type->is_string() ? type->get<std::string>() : "";
+}
+
 }  // namespace
 
 Connection::Connection(Service& service, Transport& transport, std::uint64_t number)
@@ -92,7 +100,7 @@ void Connection::received(std::string_view text) {
     }
     const std::string requestId = protocol::requestIdOf(frame);
     if (!takeRequestToken()) {
-        const std::string requestClass = frame.is_object() ? frame.value(protocol::kClass, "") : "";
+        const std::string requestClass = classOf(frame);
         answerError(requestId, protocol::answerClassOf(requestClass),
                     protocol::makeError(key::kRate, code::kTooManyRequests));
         return;
@@ -111,7 +119,7 @@ void Connection::received(std::string_view text) {
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
-    const bool isRequest = frame.is_object() && frame.value(protocol::kClass, "") == protocol::handshake::kRequest;
+    const bool isRequest = classOf(frame) == protocol::handshake::kRequest;
     if (!isRequest) {
         log("closed: a frame came before the handshake");
         answerError(protocol::requestIdOf(frame), protocol::kErrorResponse,
