@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardGeometry.h"
-#include "board/TileManager.h"
-#include "board/TileNode.h"
+#include "game/CellLayout.h"
+#include "game/TileManager.h"
+#include "game/TileNode.h"
 #include "content/GameLevelDynamic.h"
 #include "engine/Director.h"
 #include "engine/Log.h"

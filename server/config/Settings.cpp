@@ -203,6 +203,8 @@ std::map<std::string, KnownAccount> readSocialAccounts(const json& settings) {
         if (!account.is_object() || !account.contains("id") || !account["id"].is_string() ||
             account["id"].get_ref<const std::string&>().empty())
             throw SettingsError("every entry of social_accounts needs a non-empty string \"id\"");
+        if (account.contains("name") && !account["name"].is_string())
+            throw SettingsError("the \"name\" of an entry of social_accounts must be a string");
         accounts[token] = {account["id"].get<std::string>(), account.value("name", std::string())};
     }
     return accounts;

@@ -66,6 +66,14 @@ const char* kindOf(const std::string& requestClass, const nlohmann::json& frame)
     return "unknown";
 }
 
+// The frame's "@class", or "" when it has none that is a string: json::value() would throw for
+// one of another type, before the handshake too.
+std::string classOf(const nlohmann::json& frame) {
+    if (!frame.is_object()) return "";
+    const auto type = frame.find(protocol::kClass);
+    return type != frame.end() && type->is_string() ? type->get<std::string>() : "";
+}
+
 }  // namespace
 
 Connection::Connection(Service& service, Transport& transport, std::uint64_t number)
@@ -121,7 +129,7 @@ void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault f
     const std::string requestId = protocol::requestIdOf(frame);
     if (!takeRequestToken()) {
         kind_ = "rate_limited";
-        const std::string requestClass = frame.is_object() ? frame.value(protocol::kClass, "") : "";
+        const std::string requestClass = classOf(frame);
         answerError(requestId, protocol::answerClassOf(requestClass),
                     protocol::makeError(key::kRate, code::kTooManyRequests));
         return;
@@ -140,7 +148,7 @@ void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault f
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
-    const bool isRequest = frame.is_object() && frame.value(protocol::kClass, "") == protocol::handshake::kRequest;
+    const bool isRequest = classOf(frame) == protocol::handshake::kRequest;
     if (!isRequest) {
         log("closed: a frame came before the handshake");
         answerError(protocol::requestIdOf(frame), protocol::kErrorResponse,

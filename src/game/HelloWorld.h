@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "board/BoardGeometry.h"
-#include "board/TileManager.h"
-#include "board/TileManagerDelegate.h"
+#include "game/CellLayout.h"
+#include "game/TileManager.h"
+#include "game/TileManagerDelegate.h"
 #include "content/GameLevel.h"
 #include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"

@@ -2,7 +2,7 @@
 #include "game/HelloWorld.h"
 #include "game/MoveHint.h"
 
-#include "board/TurnPacing.h"
+#include "game/TurnPacing.h"
 #include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "board/BoardGeometry.h"
-#include "board/TurnPacing.h"
+#include "game/CellLayout.h"
+#include "game/TurnPacing.h"
 #include "content/LevelLabel.h"
 #include "content/TileCode.h"
 #include "content/convertenum.h"

@@ -1,8 +1,8 @@
 #include "game/MoveHint.h"
 
 #include "board/MoveSearch.h"
-#include "board/TileManager.h"
-#include "board/TileNode.h"
+#include "game/TileManager.h"
+#include "game/TileNode.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"

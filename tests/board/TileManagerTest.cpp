@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "game/CellLayout.h"
 #include "TileTestSupport.h"
 #include "board/TileDetector.h"
 #include "content/TileCode.h"

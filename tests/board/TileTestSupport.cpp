@@ -1,10 +1,11 @@
+#include "game/CellLayout.h"
 #include "TileTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
-#include "board/TurnPacing.h"
+#include "game/TurnPacing.h"
 #include "content/convertenum.h"
 #include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"

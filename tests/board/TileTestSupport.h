@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "BoardFixtures.h"
-#include "board/BoardGeometry.h"
-#include "board/TileManager.h"
-#include "board/TileManagerDelegate.h"
-#include "board/TileNode.h"
+#include "game/CellLayout.h"
+#include "game/TileManager.h"
+#include "game/TileManagerDelegate.h"
+#include "game/TileNode.h"
 #include "content/GameLevelDynamic.h"
 #include "support/game/SceneFixture.h"
 
@@ -80,7 +80,7 @@ protected:
     std::vector<engine::Sprite*> flights() const;
 };
 
-// Paces a turn as the game scene does (board/TurnPacing.h), with the steps run as actions on the
+// Paces a turn as the game scene does (game/TurnPacing.h), with the steps run as actions on the
 // board layer: they die with the layer, which is how the scene keeps them from reaching a
 // destroyed manager.
 class PacedDelegate : public RecordingDelegate {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "autoplay/Replay.h"
-#include "board/BoardGeometry.h"
+#include "game/CellLayout.h"
 #include "content/ZoFileUtils.h"
 #include "engine/FileUtils.h"
 #include "player/Player.h"

@@ -165,9 +165,9 @@ TEST_P(Attack, MakingAccountsAndPlayersFromOneAddressIsLimited) {
 
 TEST_P(Attack, TheShippedSettingsAskAPasswordAndTheShortcutWarnsWhenOn) {
     // The settings the server ships with.
-    const ServerSettings shipped =
-        loadSettings(CommandLine{std::string(KELO_ASSET_DIR) + "/../server/kelotile-server.json"},
-                     [](const char*) { return nullptr; });
+    CommandLine shippedFile;
+    shippedFile.configFile = std::string(KELO_ASSET_DIR) + "/../server/kelotile-server.json";
+    const ServerSettings shipped = loadSettings(shippedFile, [](const char*) { return nullptr; });
     EXPECT_TRUE(shipped.identity.enabled);
     EXPECT_FALSE(shipped.identity.emailOnlySignIn);
     EXPECT_GE(shipped.identity.passwordIterations, 600000);

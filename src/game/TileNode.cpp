@@ -1,4 +1,4 @@
-#include "board/TileNode.h"
+#include "game/TileNode.h"
 
 #include <string>
 

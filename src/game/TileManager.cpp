@@ -1,9 +1,9 @@
-#include "board/TileManager.h"
+#include "game/TileManager.h"
 
 #include <algorithm>
 #include <set>
 
-#include "board/BoardGeometry.h"
+#include "game/CellLayout.h"
 #include "board/MoveSearch.h"
 #include "board/TileDetector.h"
 #include "content/TileCode.h"

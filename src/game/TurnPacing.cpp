@@ -1,4 +1,4 @@
-#include "board/TurnPacing.h"
+#include "game/TurnPacing.h"
 
 #include "engine/Action.h"
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "board/Grid.h"
-#include "board/TileManagerDelegate.h"
-#include "board/TileNode.h"
+#include "game/TileManagerDelegate.h"
+#include "game/TileNode.h"
 #include "content/GameLevelDynamic.h"
 #include "engine/Types.h"
 
