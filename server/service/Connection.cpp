@@ -117,12 +117,12 @@ void Connection::received(std::string_view text) {
         handshake(frame);
         return;
     }
-    const Clock::time_point started = Clock::now();
+    receivedAt_ = Clock::now();
     kind_ = "unreadable";
     submitted_ = false;
     readRequest(frame, fault, text.size());
     // Every way out of readRequest answers at once, except a request handed to storage.
-    if (!submitted_) measure(kind_, ops::Outcome::Refused, started);
+    if (!submitted_) measure(kind_, ops::Outcome::Refused, receivedAt_);
 }
 
 void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes) {
@@ -243,7 +243,7 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     SessionRegistry& registry = service_.registry();
     submitted_ = true;
     const std::string kind = kind_;
-    const Clock::time_point started = Clock::now();
+    const Clock::time_point started = receivedAt_;
     service_.storage().submit(
         plan.routeKey, std::move(task),
         [this, session, requestId, answerClass, signsIn, &registry, kind, started](std::optional<StorageOutcome> outcome) {

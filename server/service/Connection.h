@@ -89,6 +89,7 @@ private:
     // (answered later) or was answered at once.
     std::string kind_;
     bool submitted_ = false;
+    Clock::time_point receivedAt_;
 
     double tokens_;
     std::chrono::steady_clock::time_point refilledAt_;
