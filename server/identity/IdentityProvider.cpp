@@ -146,7 +146,7 @@ IdentityProvider::IdentityProvider(const IdentitySettings& settings, StoragePool
     : settings_(settings), storage_(storage),
       formKey_(crypto::hmacSha256Base64(settings.appSecret, "kelotile sign-in form")) {}
 
-void IdentityProvider::serve(const HttpRequest& request, HttpReply reply) {
+void IdentityProvider::serve(const HttpRequest& request, const std::string& /*peerAddress*/, HttpReply reply) {
     const std::string_view target = request.target();
     const std::string_view path = target.substr(0, target.find('?')).substr(kPathPrefix.size());
     const bool get = request.method() == http::verb::get;

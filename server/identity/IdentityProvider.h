@@ -29,7 +29,7 @@ public:
     IdentityProvider(const IdentitySettings& settings, StoragePool& storage);
 
     bool serves(std::string_view path) const override { return path.substr(0, kPathPrefix.size()) == kPathPrefix; }
-    void serve(const HttpRequest& request, HttpReply reply) override;
+    void serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) override;
 
 private:
     void showSignIn(const HttpRequest& request, HttpReply reply);

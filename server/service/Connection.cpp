@@ -196,7 +196,10 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     std::shared_ptr<LiveSession> session = transport_.liveSession();
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
-    service_.storage().submit(
+    // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
+    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
+    StoragePool& storage = service_.storage();
+    (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
         plan.routeKey, std::move(task),
         [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
