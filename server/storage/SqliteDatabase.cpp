@@ -34,15 +34,18 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::fail(const std::string& what) const {
+    // The database or its log turned out read-only: say so, not only which statement met it.
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY)
+        throw DatabaseError("the SQLite database cannot be written (read-only file or folder): " +
+                            std::string(sqlite3_errmsg(db_)));
     throw DatabaseError(what + ": " + sqlite3_errmsg(db_));
 }
 
 void SqliteDatabase::executeScript(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw DatabaseError("SQLite: " + message);
+        fail("SQLite");
     }
 }
 
