@@ -27,8 +27,9 @@ constexpr std::size_t kMaxQueuedFrames = 64;
 constexpr std::size_t kReadChunkBytes = 64 * 1024;
 // A read buffer grown past this by a large frame is given back once the frame is handled.
 constexpr std::size_t kKeptReadBufferBytes = 64 * 1024;
-// Released answer bytes, over every session, after which free memory goes back to the system.
+// Released answer bytes, or ended sessions, after which free memory goes back to the system.
 constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
+constexpr std::size_t kTrimAfterSessions = 256;
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
@@ -318,6 +319,9 @@ void WebSocketSession::closeUnread(std::uint16_t code, const char* reason) {
     closeRequested_ = false;
     closeAfterSending(code, reason);
     startClose();
+    // Its answers will not be sent, so what it still waits for is not worth making.
+    connectionClosed_ = true;
+    connection_.closed(reason);
     // A client that reads nothing never takes the close frame either.
     idleTimer_.expires_after(seconds(service_.settings().limits.handshakeSeconds));
     idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
@@ -382,8 +386,8 @@ void WebSocketSession::finish(const std::string& why) {
     handshakeTimer_.cancel();
     idleTimer_.cancel();
     if (counted_) --service_.openConnections;
-    if (opened_) connection_.closed(why);
-    else logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
+    if (opened_ && !connectionClosed_) connection_.closed(why);
+    else if (!opened_) logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -397,8 +401,16 @@ void ConnectionSet::add(const std::shared_ptr<WebSocketSession>& session) {
 }
 
 void ConnectionSet::remove(const WebSocketSession* session) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessions_.erase(session);
+    bool trim = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.erase(session);
+        trim = sessions_.empty() || ++removedSinceTrim_ >= kTrimAfterSessions;
+        if (trim) removedSinceTrim_ = 0;
+    }
+    // What a crowd of sessions left behind (answers, parsed requests, buffers, on every thread's
+    // heap) goes back to the system when the crowd is gone.
+    if (trim) malloc_trim(0);
 }
 
 void ConnectionSet::shutDownAll() {

@@ -98,6 +98,7 @@ private:
     bool closeStarted_ = false;
     bool pinging_ = false;
     bool finished_ = false;
+    bool connectionClosed_ = false;  // told to connection_, which may be before the socket ends
     boost::beast::websocket::close_reason closeReason_;
 
     boost::asio::steady_timer handshakeTimer_;
@@ -125,6 +126,7 @@ private:
     std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
     std::atomic<std::size_t> answerBytes_{0};
     std::atomic<std::size_t> releasedSinceTrim_{0};
+    std::size_t removedSinceTrim_ = 0;  // under mutex_
 };
 
 }  // namespace keloserver
