@@ -142,15 +142,19 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
+    // Two more players, one writing and one reading, so a slow read does not hide the writes.
     Latencies writes, reads;
-    std::thread second([&] {
-        SyncClient player(server.port(), kAccount, "second-player");
-        for (int i = 0; attacking; ++i) {
-            writes.add(player.timedRequest(logEvent("updatePlayerGem", {{"amount", i}})));
-            reads.add(player.timedRequest(logEvent("getPlayerAllData")));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
+    const auto player = [&](const char* device, Latencies& latencies, json request) {
+        return std::thread([&, device, request] {
+            SyncClient client(server.port(), kAccount, device);
+            while (attacking) {
+                latencies.add(client.timedRequest(request));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    };
+    std::thread writer = player("second-writer", writes, logEvent("updatePlayerGem", {{"amount", 5}}));
+    std::thread reader = player("second-reader", reads, logEvent("getPlayerAllData"));
 
     std::mutex mutex;
     std::vector<std::unique_ptr<SyncClient>> attackers;
@@ -183,7 +187,8 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
         closed = now;
     }
     attacking = false;
-    second.join();
+    writer.join();
+    reader.join();
     sampler.join();
     const double underAttack = server.residentMiB();
     for (auto& client : attackers) client->close();
@@ -197,7 +202,7 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
     std::printf("  server resident memory: idle %.1f MiB, peak %.1f MiB, at the end of the attack %.1f MiB, "
                 "3 s after the clients left %.1f MiB\n",
                 idle, std::max(peak.load(), server.residentMiB("VmHWM:")), underAttack, server.residentMiB());
-    std::printf("  second client meanwhile: writes %s\n", writes.summary().c_str());
+    std::printf("  other players meanwhile: writes %s\n", writes.summary().c_str());
     std::printf("                           reads  %s\n", reads.summary().c_str());
 }
 

@@ -23,10 +23,13 @@ using namespace std::chrono_literals;
 
 // Frames queued for a client that does not read them before this connection reads no more.
 constexpr std::size_t kMaxQueuedFrames = 64;
-// What one read of a frame asks for at most.
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// What a read of a frame asks room for: small at first (most requests are), then as much as the
+// frame has so far, so a large frame grows the buffer by doubling and a thousand idle sessions
+// hold little.
+constexpr std::size_t kFirstReadBytes = 4 * 1024;
+constexpr std::size_t kMaxReadBytes = 256 * 1024;
 // A read buffer grown past this by a large frame is given back once the frame is handled.
-constexpr std::size_t kKeptReadBufferBytes = 64 * 1024;
+constexpr std::size_t kKeptReadBufferBytes = 8 * 1024;
 // Released answer bytes, or ended sessions, after which free memory goes back to the system.
 constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
 constexpr std::size_t kTrimAfterSessions = 256;
@@ -209,10 +212,15 @@ void WebSocketSession::readIfWanted() {
     if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead() ||
         outbox_.size() >= kMaxQueuedFrames || queuedBytes_ >= service_.settings().limits.answerBytes)
         return;
+    readSome();
+}
+
+void WebSocketSession::readSome() {
     reading_ = true;
     // One byte past the upload size is enough to know a frame is over it.
     const std::size_t room = service_.settings().limits.uploadBytes + 1 - buffer_.size();
-    ws_.async_read_some(buffer_, std::min(room, kReadChunkBytes),
+    const std::size_t ask = std::min(kMaxReadBytes, std::max(kFirstReadBytes, buffer_.size()));
+    ws_.async_read_some(buffer_, std::min(room, ask),
                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
 
@@ -233,10 +241,7 @@ void WebSocketSession::onRead(beast::error_code error) {
     }
     if (!ws_.is_message_done()) {
         // The rest of a frame already begun is read whatever the connection waits for.
-        reading_ = true;
-        const std::size_t room = service_.settings().limits.uploadBytes + 1 - buffer_.size();
-        ws_.async_read_some(buffer_, std::min(room, kReadChunkBytes),
-                            [self = shared_from_this()](beast::error_code e, std::size_t) { self->onRead(e); });
+        readSome();
         return;
     }
     const std::string text = beast::buffers_to_string(buffer_.data());

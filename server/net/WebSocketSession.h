@@ -64,6 +64,7 @@ private:
     void writeHttp(HttpResponse response, const std::string& path);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
+    void readSome();
     void onRead(boost::beast::error_code error);
     void refuseFrame(std::uint16_t code, const char* reason);
     void writeNext();
