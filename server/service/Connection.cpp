@@ -211,24 +211,57 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     std::shared_ptr<LiveSession> session = transport_.liveSession();
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
-    service_.storage().submit(
+    // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
+    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
+    if (onlyReads) task = boundedRead(std::move(task));
+    StoragePool& storage = service_.storage();
+    (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
         plan.routeKey, std::move(task),
         [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
             if (outcome && outcome->signedIn)
                 registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, sessionTag_, session);
-            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome)]() mutable {
-                finish(requestId, answerClass, signsIn, std::move(outcome));
+            // Made into text here: a parsed answer is many times its text, and many may wait for
+            // the network thread.
+            std::string text;
+            if (outcome) {
+                outcome->answer[protocol::kClass] = answerClass;
+                outcome->answer[protocol::kRequestId] = requestId;
+                text = protocol::writeJson(outcome->answer);
+                outcome->answer = nullptr;
+                *inTransit_ += text.size();
+                service_.answersInTransit += text.size();
+            }
+            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome),
+                                 text = std::move(text)]() mutable {
+                finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text));
             });
         });
     transport_.readingChanged();
 }
 
+// A read for a client that is gone is made for nobody (one that stops reading leaves many
+// queued), and one for a client whose answers already wait in bulk, or while every client's do,
+// is answered UNAVAILABLE rather than made: what the server holds for unread answers stays
+// bounded however fast storage makes them.
+StorageTask Connection::boundedRead(StorageTask task) const {
+    const Limits& limits = service_.settings().limits;
+    return [open = open_, inTransit = inTransit_, &total = service_.answersInTransit, own = limits.answerBytes,
+            most = limits.answerTotalBytes, task = std::move(task)](Store& store) {
+        if (!*open) return StorageOutcome{};
+        if (*inTransit >= own || total >= most)
+            return plan::failure(protocol::makeError(key::kServer, code::kUnavailable));
+        return task(store);
+    };
+}
+
 void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                        std::optional<StorageOutcome> outcome) {
+                        std::optional<StorageOutcome> outcome, std::string answerText) {
     --inFlight_;
     if (signsIn) signingIn_ = false;
+    *inTransit_ -= answerText.size();
+    service_.answersInTransit -= answerText.size();
     if (state_ == State::Closing) return;
     if (!outcome) {
         answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
@@ -240,15 +273,9 @@ void Connection::finish(const std::string& requestId, const std::string& answerC
             playerId_ = player.playerId;
             log("signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
         }
-        answer(requestId, answerClass, std::move(outcome->answer));
+        transport_.sendFrame(std::move(answerText));
     }
     transport_.readingChanged();
-}
-
-void Connection::answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body) {
-    body[protocol::kClass] = answerClass;
-    body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(protocol::writeJson(body));
 }
 
 void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {
@@ -267,6 +294,7 @@ void Connection::terminated() {
 }
 
 void Connection::closed(const std::string& why) {
+    *open_ = false;
     if (!playerId_.empty()) service_.registry().release(playerId_, transport_.liveSession().get());
     playerId_.clear();
     state_ = State::Closing;
