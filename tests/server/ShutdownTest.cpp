@@ -21,7 +21,8 @@ constexpr int kClients = 64;
 // Each round a new server on the same database, to give the timing of the stop a few chances.
 constexpr int kRounds = 3;
 constexpr std::chrono::milliseconds kChurnBeforeStop{500};
-constexpr std::chrono::milliseconds kExitBound{1500};
+// A clean exit takes 0.03-0.1 s, 0.15-0.45 s under ThreadSanitizer; the grace is 2 s.
+constexpr std::chrono::milliseconds kExitBound{1800};
 
 class Shutdown : public ServerFixture {};
 
