@@ -110,11 +110,14 @@ std::string Server::listeningOn() const {
     return host + ":" + std::to_string(endpoint.port());
 }
 
+// The sessions are told to close only once the acceptor is closed: a session accepted in between
+// would otherwise never hear of the stop and hold the exit up for the whole grace below.
 void Server::stop() {
     logLine("stopping: closing every connection");
-    listener_->stop();
-    sessions_.shutDownAll();
-    waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    listener_->stop([this] {
+        sessions_.shutDownAll();
+        waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    });
 }
 
 // Closing handshakes get a moment; a client that never answers is not waited for.

@@ -107,6 +107,7 @@ void WebSocketSession::readUpgrade() {
 }
 
 void WebSocketSession::onUpgradeRead(beast::error_code error) {
+    if (finished_) return;
     if (error) {
         finish("no WebSocket upgrade: " + reasonOf(error));
         return;
@@ -186,6 +187,9 @@ void WebSocketSession::writeHttp(HttpResponse response, const std::string& path)
 }
 
 void WebSocketSession::onAccepted(beast::error_code error) {
+    // Finished while the upgrade was being answered (the server stopping): the answer may still
+    // have gone out, but this connection is over and must not open, count or arm its timers.
+    if (finished_) return;
     if (error) {
         finish("WebSocket upgrade failed: " + reasonOf(error));
         return;

@@ -71,7 +71,7 @@ bool WsClient::connect(const std::string& path) {
 
 nlohmann::json WsClient::handshake(const std::string& apiKey, const std::string& apiSecret) {
     const nlohmann::json challenge = receive();
-    const std::string nonce = challenge.value("nonce", "");
+    const std::string nonce = challenge.is_object() ? challenge.value("nonce", "") : "";
     send({{"@class", ".HandshakeRequest"}, {"apiKey", apiKey}, {"hmac", hmacOf(apiSecret, nonce)}});
     return receive();
 }
