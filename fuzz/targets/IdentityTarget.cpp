@@ -98,7 +98,7 @@ public:
 private:
     std::string freshCode() {
         const HttpResponse back = ServerWorld::get().serveHttp(
-            request(http::verb::post, "/identity/authorize", cookie_, form_ + "&name=Fuzz&email=fuzz%40example.org"));
+            request(http::verb::post, "/identity/authorize", cookie_, form_ + "&name=Fuzz&email=fuzz%40example.org&password=fuzz-password"));
         const std::string location(back[http::field::location]);
         const std::optional<keloserver::FormFields> query = keloserver::parseForm(keloserver::queryOf(location));
         check(back.result() == http::status::see_other && query && query->count("code"), "a good sign-in got no code");
@@ -112,7 +112,7 @@ private:
 
 void checkResponse(const HttpRequest& asked, const HttpResponse& answer) {
     const unsigned status = answer.result_int();
-    check(status == 200 || status == 303 || status == 400 || status == 401 || status == 404,
+    check(status == 200 || status == 303 || status == 400 || status == 401 || status == 403 || status == 404,
           "the identity provider answered " + std::to_string(status));
     check(answer[http::field::cache_control] == "no-store", "an identity answer may be cached");
     const std::string type(answer[http::field::content_type]);

@@ -49,6 +49,13 @@ ServerWorld::ServerWorld() {
     settings_.identity.enabled = true;
     settings_.identity.appId = "483920571046";
     settings_.identity.appSecret = "fuzz-app-secret";
+    // Inputs are many sign-ins from one address: the limits and the slow hash of a real
+    // server would only turn them all into refusals, and take seconds each.
+    settings_.limits.newPlayersPerHour = 1e9;
+    settings_.identity.passwordIterations = 1000;
+    settings_.identity.attemptsPerMinute = 1e9;
+    settings_.identity.accountAttemptsPerMinute = 1e9;
+    settings_.identity.newAccountsPerHour = 1e9;
     settings_.contentFile = std::string(KELO_ASSET_DIR) + "/mapObjects.json";
 
     const std::unique_ptr<keloserver::Database> db = keloserver::openDatabase(settings_.database);
@@ -84,7 +91,7 @@ keloserver::HttpResponse ServerWorld::serveHttp(const keloserver::HttpRequest& r
         std::vector<keloserver::HttpResponse> responses;
     };
     auto replies = std::make_shared<Replies>();
-    identity_->serve(request, [replies](keloserver::HttpResponse response) {
+    identity_->serve(request, "127.0.0.1", [replies](keloserver::HttpResponse response) {
         std::lock_guard<std::mutex> lock(replies->mutex);
         replies->responses.push_back(std::move(response));
         replies->came.notify_all();
@@ -103,8 +110,8 @@ std::string ServerWorld::freshAccessToken() {
     const std::string appId = settings_.identity.appId;
     const auto outcome = store([appId](keloserver::Store& store) {
         keloserver::identity::IdentityStore identities(store.database());
-        const std::string account = identities.signIn("fuzz-" + newId() + "@example.org", "Fuzz", keloserver::nowMs())
-                                        .id;
+        const std::string account =
+            identities.create("fuzz-" + newId() + "@example.org", "Fuzz", std::nullopt, keloserver::nowMs()).id;
         keloserver::StorageOutcome made;
         made.answer = {{"token", identities.issueToken(account, appId, "", keloserver::nowMs() + 86400 * 1000LL)}};
         return made;

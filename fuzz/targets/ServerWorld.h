@@ -77,6 +77,7 @@ public:
     void closeAfterSending(std::uint16_t code, const std::string& reason) override;
     void onStrand(std::function<void()> work) override;
     void readingChanged() override {}
+    std::string peerAddress() const override { return "127.0.0.1"; }
     std::shared_ptr<keloserver::LiveSession> liveSession() override;
     void terminate() override;
 

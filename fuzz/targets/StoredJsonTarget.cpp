@@ -63,7 +63,9 @@ void readStoredRecord(const std::string& input) {
     db.run("INSERT INTO content_maps (map_id, map_json) VALUES ($1, $2)", {kMapId, input});
 
     checkRead("a player's record", input, [&] { return store.playerData(kPlayer); }, [&](const json& stored) {
+        // The server's own ids win over whatever the stored copy says.
         json profile = stored;
+        profile["gsId"] = kPlayer;
         profile["fbId"] = kSocialId;
         const json data = store.playerData(kPlayer);
         return data["profileInfo"] == profile && data["timeInfo"] == stored && data["gameInfo"] == stored;

@@ -36,7 +36,8 @@ Server::Server(ServerSettings settings)
     prepareDatabase();
     storage_ = std::make_unique<StoragePool>(
         settings_.database, static_cast<std::size_t>(settings_.databaseConnections), newId, logLine,
-        [this](const std::string& url) { return std::make_unique<ops::MeasuredDatabase>(openDatabase(url), metrics_); });
+        [this](const std::string& url) { return std::make_unique<ops::MeasuredDatabase>(openDatabase(url), metrics_); },
+        static_cast<std::size_t>(settings_.sqliteReaders));
     const std::int64_t memoryMs = static_cast<std::int64_t>(settings_.answerMemorySeconds * 1000);
     storage_->first().setHousekeeping([memoryMs](Store& store) { store.forgetAnswersBefore(nowMs() - memoryMs); },
                                       kHousekeepingMs);
@@ -57,7 +58,7 @@ Server::Server(ServerSettings settings)
         service_->addHttpRoute(*identity_);
         logLine("identity provider: on, at /identity/ for app " + settings_.identity.appId);
     }
-    collector_ = std::make_unique<collector::AnalyticsCollector>(*storage_);
+    collector_ = std::make_unique<collector::AnalyticsCollector>(*storage_, settings_.collector);
     service_->addHttpRoute(*collector_);
     if (isPostgresUrl(settings_.database))
         news_ = std::make_unique<SessionNewsListener>(
@@ -80,6 +81,7 @@ void Server::prepareDatabase() {
     }
     const std::unique_ptr<Database> db = openDatabase(settings_.database);
     upgradeSchema(*db);
+    checkWritable(*db);
     if (settings_.contentFile.empty()) return;
     Store store(*db, newId);
     db->begin();
@@ -118,18 +120,21 @@ std::string Server::listeningOn() const {
     return host + ":" + std::to_string(endpoint.port());
 }
 
+// The sessions are told to close only once the acceptor is closed: a session accepted in between
+// would otherwise never hear of the stop and hold the exit up for the whole grace below.
 void Server::stop() {
     logLine("draining: accepting no more connections; closing each once its answers are sent");
     ops_->startDraining();
-    listener_->stop();
-    sessions_.drainAll();
     const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(
                                                                   static_cast<long>(settings_.drainSeconds * 1000));
-    waitForClosedSessions(drainEnd, [this] {
-        if (sessions_.size() > 0)
-            logLine("draining: " + std::to_string(sessions_.size()) + " connections still open; closing them");
-        sessions_.shutDownAll();
-        waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2), [this] { io_.stop(); });
+    listener_->stop([this, drainEnd] {
+        sessions_.drainAll();
+        waitForClosedSessions(drainEnd, [this] {
+            if (sessions_.size() > 0)
+                logLine("draining: " + std::to_string(sessions_.size()) + " connections still open; closing them");
+            sessions_.shutDownAll();
+            waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2), [this] { io_.stop(); });
+        });
     });
 }
 

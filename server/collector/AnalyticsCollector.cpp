@@ -1,6 +1,7 @@
 #include "server/collector/AnalyticsCollector.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "protocol/Text.h"
@@ -105,7 +106,8 @@ std::optional<std::vector<AnalyticsHit>> readHits(std::string_view body, bool ba
     return hits;
 }
 
-void storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t nowMs) {
+std::int64_t storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t nowMs,
+                       std::int64_t maxHits) {
     const SqlResult last = db.run("SELECT MAX(hit_order) FROM analytics_hits", {});
     std::int64_t order = last.rows.empty() || last.rows[0].isNull(0) ? 0 : last.rows[0].integer(0);
     for (const AnalyticsHit& hit : hits) {
@@ -114,9 +116,30 @@ void storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t
                {++order, nowMs, hit.trackingId, hit.clientId, hit.type, hit.screen, hit.category, hit.action,
                 hit.label, hit.value ? SqlValue(*hit.value) : SqlValue(nullptr)});
     }
+    // Orders only grow and only the lowest are deleted, so what is kept is a range of orders:
+    // dropping by order costs the rows dropped, never a count of the table.
+    const std::int64_t dropped =
+        db.run("DELETE FROM analytics_hits WHERE hit_order <= $1", {order - maxHits}).changedRows;
+    if (dropped > 0)
+        db.run("UPDATE analytics_dropped SET hits = hits + $1 WHERE singleton = 1", {dropped});
+    return dropped;
 }
 
-void AnalyticsCollector::serve(const HttpRequest& request, const std::string& /*peerAddress*/, HttpReply reply) {
+std::int64_t droppedHits(Database& db) {
+    const SqlResult result = db.run("SELECT hits FROM analytics_dropped WHERE singleton = 1", {});
+    return result.rows.empty() ? 0 : result.rows[0].integer(0);
+}
+
+AnalyticsCollector::AnalyticsCollector(StoragePool& storage, const CollectorSettings& settings)
+    : storage_(storage), settings_(settings), posts_(RatePolicy{settings.postsPerSecond, settings.postBurst}) {}
+
+void AnalyticsCollector::serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) {
+    if (!posts_.allow(peerAddress)) {
+        const double wait = posts_.secondsUntil(peerAddress);
+        HttpResponse refused = answer(http::status::too_many_requests, "text/plain", "too many posts\n");
+        refused.set(http::field::retry_after, std::to_string(static_cast<long long>(std::ceil(std::max(wait, 1.0)))));
+        return reply(std::move(refused));
+    }
     const std::string_view target = request.target();
     const bool batch = target.substr(0, target.find('?')) == "/batch";
     std::string body;
@@ -131,10 +154,11 @@ void AnalyticsCollector::serve(const HttpRequest& request, const std::string& /*
         return reply(answer(tooBig ? http::status::payload_too_large : http::status::bad_request, "text/plain",
                             fault + "\n"));
     }
+    const std::int64_t maxHits = settings_.maxHits;
     storage_.submit(
         "analytics",
-        [hits = std::move(*hits)](Store& store) {
-            storeHits(store.database(), hits, nowMs());
+        [hits = std::move(*hits), maxHits](Store& store) {
+            storeHits(store.database(), hits, nowMs(), maxHits);
             return StorageOutcome{};
         },
         [reply](std::optional<StorageOutcome> outcome) {

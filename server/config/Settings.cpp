@@ -27,11 +27,13 @@ constexpr const char* kConfigFileName = "kelotile-server.json";
 const std::vector<std::vector<std::string>>& overridablePaths() {
     static const std::vector<std::vector<std::string>> paths = {
         {"listen"}, {"database"}, {"data_dir"}, {"api_key"}, {"api_secret"}, {"authors"},
-        {"threads"}, {"database_connections"}, {"answer_memory_seconds"}, {"content_file"},
+        {"threads"}, {"database_connections"}, {"sqlite_readers"}, {"answer_memory_seconds"}, {"content_file"},
         {"web_root"}, {"drain_seconds"}, {"trusted_proxies"},
         {"limits", "message_bytes"}, {"limits", "upload_bytes"}, {"limits", "requests_per_second"},
         {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
-        {"limits", "max_connections"}, {"identity", "enabled"}, {"identity", "app_id"},
+        {"limits", "max_connections"}, {"limits", "answer_bytes"}, {"limits", "answer_total_bytes"},
+        {"collector", "posts_per_second"}, {"collector", "post_burst"}, {"collector", "max_hits"},
+        {"identity", "enabled"}, {"identity", "app_id"},
         {"identity", "app_secret"}, {"identity", "token_seconds"}, {"identity", "code_seconds"},
         {"limits", "new_players_per_hour"}, {"identity", "password_iterations"}, {"identity", "attempts_per_minute"},
         {"identity", "account_attempts_per_minute"}, {"identity", "new_accounts_per_hour"},
@@ -87,8 +89,9 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
         if (text == "false" || text == "off" || text == "0") return false;
         throw SettingsError(environmentName(path) + " must be true or false");
     }
-    const bool numeric = path.front() == "limits" || path.front() == "threads" ||
-                         path.front() == "database_connections" || path.front() == "answer_memory_seconds" || path.front() == "drain_seconds" ||
+    const bool numeric = path.front() == "limits" || path.front() == "collector" || path.front() == "threads" ||
+                         path.front() == "database_connections" || path.front() == "sqlite_readers" ||
+                         path.front() == "answer_memory_seconds" || path.front() == "drain_seconds" ||
                          (path.front() == "identity" && path.back() != "app_id" && path.back() != "app_secret");
     if (!numeric) return text;
     protocol::ParseFault fault;
@@ -167,7 +170,20 @@ Limits readLimits(const json& settings) {
     limits.maxConnections =
         static_cast<int>(whole(settings, {"limits", "max_connections"}, protocol::kDefaultMaxConnections, 1, 1000000));
     limits.newPlayersPerHour = number(settings, {"limits", "new_players_per_hour"}, 60, 1, 1e9);
+    limits.answerBytes = static_cast<std::size_t>(
+        whole(settings, {"limits", "answer_bytes"}, protocol::kDefaultAnswerBytes, 4096, 1LL << 34));
+    limits.answerTotalBytes = static_cast<std::size_t>(
+        whole(settings, {"limits", "answer_total_bytes"}, protocol::kDefaultAnswerTotalBytes, 4096, 1LL << 40));
     return limits;
+}
+
+CollectorSettings readCollector(const json& settings) {
+    CollectorSettings collector;
+    collector.postsPerSecond =
+        number(settings, {"collector", "posts_per_second"}, collector.postsPerSecond, 0.001, 1e6);
+    collector.postBurst = number(settings, {"collector", "post_burst"}, collector.postBurst, 1, 1e6);
+    collector.maxHits = whole(settings, {"collector", "max_hits"}, collector.maxHits, 1, 1LL << 40);
+    return collector;
 }
 
 // A list of non-empty strings; what names its items for the error.
@@ -327,12 +343,14 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     out.threads = static_cast<int>(whole(settings, {"threads"}, 1, 1, 256));
     out.databaseConnections = static_cast<int>(whole(settings, {"database_connections"}, 4, 1, 256));
     if (out.database.rfind("sqlite:", 0) == 0) out.databaseConnections = 1;
+    out.sqliteReaders = static_cast<int>(whole(settings, {"sqlite_readers"}, out.sqliteReaders, 1, 64));
     out.answerMemorySeconds = number(settings, {"answer_memory_seconds"}, 3600, 1, 365.0 * 86400);
     out.drainSeconds = number(settings, {"drain_seconds"}, 10, 0, 3600);
     out.socialAccounts = readSocialAccounts(settings);
     out.contentFile = text(settings, {"content_file"}, "");
     out.webRoot = text(settings, {"web_root"}, "");
     out.identity = readIdentity(settings);
+    out.collector = readCollector(settings);
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Limits.h"
+
 namespace keloserver {
 
 class SettingsError : public std::runtime_error {
@@ -30,6 +32,20 @@ struct Limits {
     int maxConnections;
     // Players one network address may have made by device sign-ins, per hour (bursts of as many).
     double newPlayersPerHour = 60;
+    // Answers a connection holds that its client has not taken yet: past answerBytes (or, once
+    // every connection together holds answerTotalBytes, past its first answer) the client is
+    // closed (1008, or 1013 while the server is over its total), so one that never reads holds
+    // a bounded amount of memory.
+    std::size_t answerBytes = protocol::kDefaultAnswerBytes;
+    std::size_t answerTotalBytes = protocol::kDefaultAnswerTotalBytes;
+};
+
+// The analytics collector (server/collector/): posts per second of one network address, with a
+// burst above it, and the most hits it keeps (older ones are dropped, and counted).
+struct CollectorSettings {
+    double postsPerSecond = 5;
+    double postBurst = 50;
+    std::int64_t maxHits = 1000000;
 };
 
 // A social account a token stands for, as the fixed verifier knows it.
@@ -69,6 +85,7 @@ struct ServerSettings {
     Limits limits;
     int threads = 1;                // network threads
     int databaseConnections = 1;    // storage workers (SQLite: always 1)
+    int sqliteReaders = 2;          // SQLite: connections that only read, beside the one writer
     double answerMemorySeconds = 3600;
     // How long a stopping server (SIGTERM) waits for its connections' answers in flight before it
     // closes what is still open.
@@ -84,6 +101,7 @@ struct ServerSettings {
     // The browser build's folder (build-web/site), served over HTTP GET beside /ws; empty: none.
     std::string webRoot;
     IdentitySettings identity;
+    CollectorSettings collector;
 };
 
 struct CommandLine {

@@ -10,16 +10,21 @@ void MeasuredDatabase::ended(bool committed) {
 }
 
 // A begin that fails (the database unreachable) counts as a failed transaction of its own.
-void MeasuredDatabase::begin() {
+void MeasuredDatabase::started(void (Database::*begin)()) {
     began_ = std::chrono::steady_clock::now();
     open_ = true;
     try {
-        real_->begin();
+        ((*real_).*begin)();
     } catch (const DatabaseError&) {
         ended(false);
         throw;
     }
 }
+
+void MeasuredDatabase::begin() { started(&Database::begin); }
+
+// A read of its own kind where the database has one (SQLite's readers beside the writer).
+void MeasuredDatabase::beginRead() { started(&Database::beginRead); }
 
 SqlResult MeasuredDatabase::run(const std::string& sql, const std::vector<SqlValue>& params) {
     return real_->run(sql, params);

@@ -18,11 +18,13 @@ public:
     void executeScript(const std::string& sql) override { real_->executeScript(sql); }
     SqlResult run(const std::string& sql, const std::vector<SqlValue>& params) override;
     void begin() override;
+    void beginRead() override;
     void commit() override;
     void rollback() override;
     void notify(const std::string& channel, const std::string& payload) override;
 
 private:
+    void started(void (Database::*begin)());
     void ended(bool committed);
 
     std::unique_ptr<Database> real_;

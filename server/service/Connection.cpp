@@ -242,33 +242,63 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
     submitted_ = true;
-    const std::string kind = kind_;
-    const Clock::time_point started = receivedAt_;
-    service_.storage().submit(
+    Measured measured{kind_, receivedAt_, ops::Outcome::Unavailable};
+    // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
+    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
+    if (onlyReads) task = boundedRead(std::move(task));
+    StoragePool& storage = service_.storage();
+    (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
         plan.routeKey, std::move(task),
-        [this, session, requestId, answerClass, signsIn, &registry, kind, started](std::optional<StorageOutcome> outcome) {
+        [this, session, requestId, answerClass, signsIn, &registry, measured](std::optional<StorageOutcome> outcome) mutable {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
             if (outcome && outcome->signedIn)
                 registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, sessionTag_, session);
-            transport_.onStrand(
-                [this, session, requestId, answerClass, signsIn, kind, started, outcome = std::move(outcome)]() mutable {
-                    finish(requestId, answerClass, signsIn, std::move(outcome), kind, started);
-                });
+            // Made into text here: a parsed answer is many times its text, and many may wait for
+            // the network thread.
+            std::string text;
+            if (outcome) {
+                measured.outcome = protocol::hasError(outcome->answer) ? ops::Outcome::Refused : ops::Outcome::Ok;
+                outcome->answer[protocol::kClass] = answerClass;
+                outcome->answer[protocol::kRequestId] = requestId;
+                text = protocol::writeJson(outcome->answer);
+                outcome->answer = nullptr;
+                *inTransit_ += text.size();
+                service_.answersInTransit += text.size();
+            }
+            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome),
+                                 text = std::move(text), measured = std::move(measured)]() mutable {
+                finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text), measured);
+            });
         });
     transport_.readingChanged();
 }
 
+// A read for a client that is gone is made for nobody (one that stops reading leaves many
+// queued), and one for a client whose answers already wait in bulk, or while every client's do,
+// is answered UNAVAILABLE rather than made: what the server holds for unread answers stays
+// bounded however fast storage makes them.
+StorageTask Connection::boundedRead(StorageTask task) const {
+    const Limits& limits = service_.settings().limits;
+    return [open = open_, inTransit = inTransit_, &total = service_.answersInTransit, own = limits.answerBytes,
+            most = limits.answerTotalBytes, task = std::move(task)](Store& store) {
+        if (!*open) return StorageOutcome{};
+        if (*inTransit >= own || total >= most)
+            return plan::failure(protocol::makeError(key::kServer, code::kUnavailable));
+        return task(store);
+    };
+}
+
 void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                        std::optional<StorageOutcome> outcome, const std::string& kind, Clock::time_point started) {
+                        std::optional<StorageOutcome> outcome, std::string answerText, const Measured& measured) {
     --inFlight_;
     if (signsIn) signingIn_ = false;
+    *inTransit_ -= answerText.size();
+    service_.answersInTransit -= answerText.size();
     if (state_ == State::Closing) return;
-    measure(kind, !outcome ? ops::Outcome::Unavailable
-                           : protocol::hasError(outcome->answer) ? ops::Outcome::Refused : ops::Outcome::Ok,
-            started);
+    measure(measured.kind, measured.outcome, measured.started);
     if (!outcome) {
-        log("request " + requestId + " (" + kind + "): not stored, answered UNAVAILABLE");
+        log("request " + requestId + " (" + measured.kind + "): not stored, answered UNAVAILABLE");
         answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
     } else {
         if (outcome->signedIn) {
@@ -278,7 +308,7 @@ void Connection::finish(const std::string& requestId, const std::string& answerC
             playerId_ = player.playerId;
             log("request " + requestId + ": signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
         }
-        answer(requestId, answerClass, std::move(outcome->answer));
+        transport_.sendFrame(std::move(answerText));
     }
     closeIfDrained();
     transport_.readingChanged();
@@ -294,12 +324,6 @@ void Connection::closeIfDrained() {
     if (!draining_ || inFlight_ > 0 || state_ == State::Closing) return;
     state_ = State::Closing;
     transport_.closeAfterSending(protocol::close::kServiceRestart, "server restarting");
-}
-
-void Connection::answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body) {
-    body[protocol::kClass] = answerClass;
-    body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(protocol::writeJson(body));
 }
 
 void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {
@@ -318,6 +342,7 @@ void Connection::terminated() {
 }
 
 void Connection::closed(const std::string& why) {
+    *open_ = false;
     if (!playerId_.empty()) service_.registry().release(playerId_, transport_.liveSession().get());
     playerId_.clear();
     state_ = State::Closing;

@@ -3,6 +3,7 @@
 // every frame goes through, the hand-over to handlers and storage, the answers, and the end of
 // a session when its player signs in elsewhere. Every member runs on the connection's strand;
 // only storage call-backs come from elsewhere, and they come back through Transport::onStrand.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,13 @@ public:
 private:
     enum class State { AwaitingHandshake, Open, Closing };
     using Clock = std::chrono::steady_clock;
+    // A request handed to storage, for the metrics: its kind, when its frame came, and how it
+    // ended (set on the storage thread, before the answer becomes text).
+    struct Measured {
+        std::string kind;
+        Clock::time_point started;
+        ops::Outcome outcome;
+    };
 
     void handshake(const nlohmann::json& frame);
     void refuseHandshake(const char* code);
@@ -66,11 +74,11 @@ private:
     void submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
                 Plan plan);
     void finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                std::optional<StorageOutcome> outcome, const std::string& kind, Clock::time_point started);
+                std::optional<StorageOutcome> outcome, std::string answerText, const Measured& measured);
     void measure(const std::string& kind, ops::Outcome outcome, Clock::time_point started);
     void closeIfDrained();
-    void answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body);
     void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
+    StorageTask boundedRead(StorageTask task) const;
     bool takeRequestToken();
     void log(const std::string& what) const;
 
@@ -82,6 +90,10 @@ private:
     std::string nonce_;
     std::string playerId_;
 
+    // False once the connection is closed: reads still queued for it are not made.
+    std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
+    // Bytes of this connection's answers made by storage and not yet handed to the transport.
+    std::shared_ptr<std::atomic<std::size_t>> inTransit_ = std::make_shared<std::atomic<std::size_t>>(0);
     int inFlight_ = 0;
     bool signingIn_ = false;
     bool draining_ = false;

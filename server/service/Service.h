@@ -45,6 +45,8 @@ public:
     }
     // Open connections, counted from the WebSocket upgrade to the close.
     std::atomic<int> openConnections{0};
+    // Bytes of answers storage has made that their connections have not taken yet.
+    std::atomic<std::size_t> answersInTransit{0};
 
 private:
     const ServerSettings& settings_;

@@ -5,6 +5,7 @@
 
 #include "protocol/Json.h"
 #include "protocol/Messages.h"
+#include "server/storage/RankTally.h"
 
 namespace keloserver {
 namespace {
@@ -179,10 +180,24 @@ std::optional<std::int64_t> Store::gems(const std::string& playerId) {
 
 void Store::postScore(const std::string& playerId, std::int64_t map, std::int64_t level, std::int64_t score,
                       std::int64_t nowMs) {
-    db_.run("INSERT INTO level_scores (map_id, level_id, player_id, score, reached_ms) VALUES ($1, $2, $3, $4, $5) "
-            "ON CONFLICT (map_id, level_id, player_id) DO UPDATE SET "
-            "score = excluded.score, reached_ms = excluded.reached_ms WHERE excluded.score > level_scores.score",
-            {map, level, playerId, score, nowMs});
+    // Locked on PostgreSQL, so the tally moves the entry from where it really was even when
+    // another instance posts for the same player at the same moment.
+    const std::string find = std::string("SELECT score, reached_ms FROM level_scores WHERE map_id = $1 AND "
+                                         "level_id = $2 AND player_id = $3") +
+                             (db_.kind() == Database::Kind::Postgres ? " FOR UPDATE" : "");
+    const SqlResult found = db_.run(find, {map, level, playerId});
+    std::optional<ranktally::Entry> before;
+    if (!found.rows.empty()) {
+        before = ranktally::Entry{found.rows[0].integer(0), found.rows[0].integer(1)};
+        if (before->score >= score) return;
+        db_.run("UPDATE level_scores SET score = $4, reached_ms = $5 WHERE map_id = $1 AND level_id = $2 AND "
+                "player_id = $3",
+                {map, level, playerId, score, nowMs});
+    } else {
+        db_.run("INSERT INTO level_scores (map_id, level_id, player_id, score, reached_ms) VALUES ($1, $2, $3, $4, $5)",
+                {map, level, playerId, score, nowMs});
+    }
+    ranktally::move(db_, map, level, before, {score, nowMs});
 }
 
 std::vector<LeaderboardRow> Store::leaderboard(std::int64_t map, std::int64_t level, std::int64_t count) {
@@ -200,19 +215,15 @@ std::vector<LeaderboardRow> Store::leaderboard(std::int64_t map, std::int64_t le
 
 std::optional<std::pair<std::int64_t, LeaderboardRow>> Store::leaderboardRank(std::int64_t map, std::int64_t level,
                                                                               const std::string& playerId) {
-    // Those ahead: a better score, or the same one reached earlier (the player id breaks what is
-    // left, as in the board itself).
     const SqlResult result = db_.run(
-        "SELECT p.display_name, s.score, "
-        "(SELECT COUNT(*) FROM level_scores o WHERE o.map_id = s.map_id AND o.level_id = s.level_id AND "
-        "(o.score > s.score OR (o.score = s.score AND (o.reached_ms < s.reached_ms OR "
-        "(o.reached_ms = s.reached_ms AND o.player_id < s.player_id))))) "
-        "FROM level_scores s JOIN players p ON p.player_id = s.player_id "
+        "SELECT p.display_name, s.score, s.reached_ms FROM level_scores s JOIN players p ON p.player_id = s.player_id "
         "WHERE s.map_id = $1 AND s.level_id = $2 AND s.player_id = $3",
         {map, level, playerId});
     if (result.rows.empty()) return std::nullopt;
     const SqlRow& row = result.rows[0];
-    return std::make_pair(row.integer(2) + 1, LeaderboardRow{playerId, row.text(0), row.integer(1)});
+    const ranktally::Entry entry{row.integer(1), row.integer(2)};
+    const std::int64_t ahead = ranktally::entriesAhead(db_, map, level, entry, playerId);
+    return std::make_pair(ahead + 1, LeaderboardRow{playerId, row.text(0), entry.score});
 }
 
 // --- content ---------------------------------------------------------------------------------

@@ -97,7 +97,8 @@ public:
     // Best first; equal scores by who reached them first.
     std::vector<LeaderboardRow> leaderboard(std::int64_t map, std::int64_t level, std::int64_t count);
     // The player's own row and its rank (from 1, by the order above), wherever it stands;
-    // nothing when the player has no score on the level.
+    // nothing when the player has no score on the level. Costs the same at any rank: the board's
+    // tally counts those ahead (RankTally.h).
     std::optional<std::pair<std::int64_t, LeaderboardRow>> leaderboardRank(std::int64_t map, std::int64_t level,
                                                                            const std::string& playerId);
 
