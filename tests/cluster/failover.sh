@@ -8,14 +8,16 @@
 source "$(dirname "$0")/common.sh"
 require_tools
 
-# Six free ports in a row, so that runs side by side do not meet.
+# Six free ports in a row, so that runs side by side do not meet: below the range the kernel
+# takes the local ports of outgoing connections from, and used by no socket in any state.
 pick_ports() {
-  local base port taken
+  local base port taken lowest
+  lowest=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
   for _ in $(seq 50); do
-    base=$((20000 + RANDOM % 30000))
+    base=$((10000 + RANDOM % (lowest - 10010)))
     taken=0
     for port in $(seq "$base" $((base + 5))); do
-      ss -Htln "sport = :$port" 2>/dev/null | grep -q . && taken=1
+      ss -Htan "sport = :$port" 2>/dev/null | grep -q . && taken=1
     done
     [ $taken -eq 0 ] && { echo "$base"; return; }
   done
