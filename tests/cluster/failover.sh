@@ -28,7 +28,8 @@ CLUSTER_BASE_PORT=$(pick_ports)
 
 cluster_start_all
 ws() { echo "ws://$(cluster_endpoint "$1")/ws"; }
-"$KELO_CLUSTER_CLIENT" across --config "$CLUSTER_CONFIG" --instances "$(ws app1),$(ws app2),$(ws app3)"
+"$KELO_CLUSTER_CLIENT" across --config "$CLUSTER_CONFIG" --instances "$(ws app1),$(ws app2),$(ws app3)" \
+  --database "$(cluster_database_url)"
 
 start_load -- --url "$(ws lb)" --database "$(cluster_database_url)" --players 20 --seconds 24 --settle 45 \
   --expect-reconnects

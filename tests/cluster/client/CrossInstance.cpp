@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RawClient.h"
 #include "sdk/desktop/backend/WebSocketTransport.h"
+#include "server/storage/Database.h"
 #include "sdk/websocket/WebSocketConnection.h"
 
 namespace clustertest {
@@ -83,7 +85,42 @@ std::string randomTag() {
 
 }  // namespace
 
-std::vector<std::string> checkAcrossInstances(const Platform& platform, const std::vector<std::string>& urls) {
+// A gem total stored through one instance, sent again with its request id through another after
+// a newer total: answered as the first time, and the newer total stays.
+void resendToAnotherInstance(const Platform& platform, const std::string& first, const std::string& second,
+                             const std::string& databaseUrl, std::vector<std::string>& faults) {
+    const std::string tag = randomTag();
+    const nlohmann::json signIn = {
+        {"@class", ".DeviceAuthenticationRequest"}, {"deviceId", "resend-" + tag}, {"deviceOS", "LINUX"}};
+    const auto gems = [&](int amount, const std::string& id) {
+        return nlohmann::json{{"@class", ".LogEventRequest"}, {"eventKey", "updatePlayerGem"}, {"amount", amount},
+                              {"requestId", id}};
+    };
+    RawClient one(first, platform.apiKey, platform.apiSecret);
+    nlohmann::json in = signIn;
+    in["requestId"] = tag + "-1";
+    const std::string player = one.request(in).value("userId", "");
+    const nlohmann::json answered = one.request(gems(5, tag + "-gems-5"));
+    one.request(gems(6, tag + "-gems-6"));
+
+    RawClient two(second, platform.apiKey, platform.apiSecret);
+    in["requestId"] = tag + "-2";
+    two.request(in);
+    if (two.request(gems(5, tag + "-gems-5")) != answered)
+        faults.push_back("a write sent again to " + second + " was not answered as on " + first);
+    const nlohmann::json reused = two.request(gems(7, tag + "-gems-5"));
+    if (!reused.contains("error") || reused["error"].value("requestId", "") != "REUSED")
+        faults.push_back("a request id used again for another write on " + second + " was not refused");
+    const auto db = keloserver::openDatabase(databaseUrl);
+    const keloserver::SqlResult stored = db->run("SELECT gems FROM players WHERE player_id = $1", {player});
+    if (stored.rows.empty() || stored.rows[0].isNull(0) || stored.rows[0].integer(0) != 6)
+        faults.push_back("a write sent again to " + second + " was applied again");
+    else std::printf("cross-instance: a write sent again to %s was answered as on %s and not applied again\n",
+                     second.c_str(), first.c_str());
+}
+
+std::vector<std::string> checkAcrossInstances(const Platform& platform, const std::vector<std::string>& urls,
+                                              const std::string& databaseUrl) {
     std::vector<std::string> faults;
     std::vector<Client*> everyone;
     const std::string& first = urls.at(0);
@@ -131,6 +168,8 @@ std::vector<std::string> checkAcrossInstances(const Platform& platform, const st
     if (id.empty() || !again.is_object() || again.value("registrationId", "") != id)
         faults.push_back("the push id registered on " + second + " and " + third + " has two registrations");
     else std::printf("cross-instance: one push registration on %s and %s\n", second.c_str(), third.c_str());
+
+    resendToAnotherInstance(platform, first, second, databaseUrl, faults);
     return faults;
 }
 

@@ -6,8 +6,9 @@
 //     flight (within --settle seconds) and the database is checked: every acknowledged write
 //     there exactly once, every player back online. Prints a line a second and a summary;
 //     exits 0 when all is well, 1 otherwise.
-//   cluster_client across --config FILE --instances WS_URL,WS_URL[,WS_URL]
-//     sessions, leaderboards and push registrations across instances (CrossInstance.h).
+//   cluster_client across --config FILE --instances WS_URL,WS_URL[,WS_URL] --database URL
+//     sessions, leaderboards, push registrations and re-sent writes across instances
+//     (CrossInstance.h).
 //
 // FILE is the servers' settings file, for the API key and secret the clients prove.
 #include <algorithm>
@@ -178,8 +179,10 @@ int runLoad(const Options& options) {
 }
 
 int runAcross(const Options& options) {
-    if (options.instances.size() < 2) usage("across needs --instances with at least two URLs");
-    const std::vector<std::string> faults = checkAcrossInstances(platformOf(options.config), options.instances);
+    if (options.instances.size() < 2 || options.database.empty())
+        usage("across needs --instances with at least two URLs, and --database");
+    const std::vector<std::string> faults =
+        checkAcrossInstances(platformOf(options.config), options.instances, options.database);
     for (const std::string& fault : faults) std::printf("FAULT: %s\n", fault.c_str());
     return faults.empty() ? 0 : 1;
 }
