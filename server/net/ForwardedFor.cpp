@@ -1,5 +1,7 @@
 #include "server/net/ForwardedFor.h"
 
+#include <cctype>
+
 #include <boost/asio/ip/address.hpp>
 
 namespace keloserver {
@@ -21,15 +23,26 @@ std::string canonical(std::string_view text) {
     return address.to_string();
 }
 
+bool trusts(const std::string& peerAddress, const std::set<std::string>& trustedProxies) {
+    const std::string peer = canonical(peerAddress);
+    for (const std::string& proxy : trustedProxies)
+        if (canonical(proxy) == peer) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string balancerRequestId(const std::string& peerAddress, std::string_view requestId,
+                              const std::set<std::string>& trustedProxies) {
+    if (requestId.empty() || requestId.size() > 64 || !trusts(peerAddress, trustedProxies)) return "";
+    for (const char c : requestId)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ':' && c != '.' && c != '_' && c != '-') return "";
+    return std::string(requestId);
+}
 
 std::string clientAddress(const std::string& peerAddress, const std::vector<std::string_view>& forwardedFor,
                           const std::set<std::string>& trustedProxies) {
-    if (forwardedFor.empty() || trustedProxies.empty()) return peerAddress;
-    const std::string peer = canonical(peerAddress);
-    bool trusted = false;
-    for (const std::string& proxy : trustedProxies) trusted = trusted || canonical(proxy) == peer;
-    if (!trusted) return peerAddress;
+    if (forwardedFor.empty() || !trusts(peerAddress, trustedProxies)) return peerAddress;
     const std::string_view last = forwardedFor.back();
     const std::size_t comma = last.rfind(',');
     const std::string client = canonical(trimmed(comma == std::string_view::npos ? last : last.substr(comma + 1)));

@@ -17,4 +17,10 @@ namespace keloserver {
 std::string clientAddress(const std::string& peerAddress, const std::vector<std::string_view>& forwardedFor,
                           const std::set<std::string>& trustedProxies);
 
+// The id a trusted balancer gave the request (its X-Request-Id), for log lines that the
+// balancer's own log can be matched with: "" from any other peer, or when the id is longer than
+// 64 characters or holds anything but letters, digits and ":._-".
+std::string balancerRequestId(const std::string& peerAddress, std::string_view requestId,
+                              const std::set<std::string>& trustedProxies);
+
 }  // namespace keloserver

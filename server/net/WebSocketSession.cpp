@@ -125,6 +125,9 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     for (auto [field, end] = upgrade_.equal_range("X-Forwarded-For"); field != end; ++field)
         forwardedFor.push_back(field->value());
     clientAddress_ = clientAddress(clientAddress_, forwardedFor, service_.settings().trustedProxies);
+    const std::string balancerId =
+        balancerRequestId(peerAddress_, upgrade_["X-Request-Id"], service_.settings().trustedProxies);
+    if (!balancerId.empty()) balancerTag_ = " (balancer request " + balancerId + ")";
     const std::string target(upgrade_.target());
     const std::string path = target.substr(0, target.find('?'));
     if (path != protocol::kEndpointPath) {
@@ -195,7 +198,9 @@ void WebSocketSession::writeHttp(HttpResponse response, const std::string& path,
     refusal_->keep_alive(false);
     refusal_->prepare_payload();
     const std::string line =
-        quiet ? "" : std::string(upgrade_.method_string()) + " " + path + " " + std::to_string(refusal_->result_int());
+        quiet ? ""
+              : std::string(upgrade_.method_string()) + " " + path + " " + std::to_string(refusal_->result_int()) +
+                    balancerTag_;
     http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
         self->finish(line);
     });
@@ -215,7 +220,7 @@ void WebSocketSession::onAccepted(beast::error_code error) {
     const int open = ++service_.openConnections;
     const bool forwarded = clientAddress_ != peerAddress_;
     logLine("connection " + std::to_string(connection_.number()) + ": opened from " + peer_ +
-            (forwarded ? " for " + clientAddress_ : ""));
+            (forwarded ? " for " + clientAddress_ : "") + balancerTag_);
     if (open > service_.settings().limits.maxConnections) {
         logLine("connection " + std::to_string(connection_.number()) + ": refused, the server is full");
         closeAfterSending(protocol::close::kTryAgainLater, "server full");

@@ -91,6 +91,9 @@ private:
     // The client's address without its port: the peer's, or behind a trusted balancer the one
     // it forwards (ForwardedFor.h); known once the upgrade request is read.
     std::string clientAddress_;
+    // " (balancer request ID)" in this connection's first log line when a trusted balancer named
+    // the request (ForwardedFor.h), so its log and ours can be matched; "" otherwise.
+    std::string balancerTag_;
 
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;

@@ -32,5 +32,16 @@ TEST(ForwardedFor, OnlyATrustedBalancerNamesTheClientAndOnlyByItsOwnEntry) {
     EXPECT_EQ(clientAddress("10.0.0.10", {"203.0.113.7"}, {}), "10.0.0.10");
 }
 
+TEST(ForwardedFor, ABalancersRequestIdIsLoggedOnlyFromItAndOnlyWhenPlain) {
+    const std::set<std::string> trusted = {"10.0.0.10"};
+    EXPECT_EQ(balancerRequestId("10.0.0.10", "0A0B0C0D:8F2A_0A000001:22BB_676F1A2B_0001:1C2D", trusted),
+              "0A0B0C0D:8F2A_0A000001:22BB_676F1A2B_0001:1C2D");
+    EXPECT_EQ(balancerRequestId("10.0.0.99", "abc", trusted), "");
+    EXPECT_EQ(balancerRequestId("10.0.0.10", "abc def", trusted), "");
+    EXPECT_EQ(balancerRequestId("10.0.0.10", "abc\nforged", trusted), "");
+    EXPECT_EQ(balancerRequestId("10.0.0.10", std::string(65, 'a'), trusted), "");
+    EXPECT_EQ(balancerRequestId("10.0.0.10", "", trusted), "");
+}
+
 }  // namespace
 }  // namespace keloserver
