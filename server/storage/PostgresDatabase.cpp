@@ -139,7 +139,16 @@ SqlResult PostgresDatabase::run(const std::string& sql, const std::vector<SqlVal
 
 void PostgresDatabase::begin() {
     reconnectIfBroken();
-    checked(PQexec(conn_, "BEGIN"), "cannot begin");
+    PGresult* began = PQexec(conn_, "BEGIN");
+    if (PQresultStatus(began) != PGRES_COMMAND_OK && PQstatus(conn_) != CONNECTION_OK) {
+        // The connection died while it sat idle (a failover, the server restarted): libpq learns
+        // of it only now. Nothing of the transaction was sent yet, so beginning again on a new
+        // connection is safe, and spares the request an UNAVAILABLE.
+        PQclear(began);
+        reconnectIfBroken();
+        began = PQexec(conn_, "BEGIN");
+    }
+    checked(began, "cannot begin");
 }
 
 void PostgresDatabase::commit() {

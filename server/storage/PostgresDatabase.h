@@ -1,8 +1,9 @@
 #pragma once
 // PostgreSQL through libpq, for more than one server instance on one database. A connection
 // that breaks, or that finds itself on a server that no longer takes writes, is opened again at
-// the next transaction (libpq tries every host of the URL, in order, for one that takes writes);
-// the statement that met the break fails.
+// the next transaction (libpq tries every host of the URL, in order, for one that takes writes).
+// A break found by the transaction's BEGIN is mended there and then; one found by a later
+// statement fails the transaction.
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -3,8 +3,9 @@
 # loopback, under the load of 20 players writing through HAProxy. During the load: one instance
 # is killed (kill -9) and started again, one is drained (SIGTERM) and started again, then the
 # primary dies and the standby is promoted. At the end every player is back online and every
-# write it had acknowledged is in the database exactly once. Before the load, sessions,
-# leaderboards and push registrations are tried across the instances.
+# write it had acknowledged is in the database exactly once. Before the load and after the
+# failover, sessions, leaderboards, push registrations and re-sent writes are tried across the
+# instances.
 source "$(dirname "$0")/common.sh"
 require_tools
 
@@ -58,3 +59,6 @@ for app in app1 app2 app3; do
   curl -fs "http://$(cluster_endpoint $app)/readyz" >/dev/null || { echo "$app is not ready after the failover"; exit 1; }
 done
 echo "every instance is ready on the new primary"
+# The news of sign-ins (LISTEN/NOTIFY) and the rest work across instances on the new primary too.
+"$KELO_CLUSTER_CLIENT" across --config "$CLUSTER_CONFIG" --instances "$(ws app3),$(ws app1),$(ws app2)" \
+  --database "$(cluster_database_url)"

@@ -142,7 +142,8 @@ std::vector<std::string> checkAcrossInstances(const Platform& platform, const st
     const int map = 700 + static_cast<int>(std::random_device{}() % 1000);
     const nlohmann::json posted =
         onSecond.call(Request::logEvent("postLevelScore").set("map", map).set("level", 1).set("score", 4321));
-    if (!posted.is_object() || posted.contains("error")) faults.push_back("a score could not be posted on " + second);
+    if (!posted.is_object() || posted.contains("error"))
+        faults.push_back("a score could not be posted on " + second + ": " + posted.dump());
     Client reader(platform, third, "cross-reader-" + randomTag(), everyone);
     reader.signIn();
     const nlohmann::json board = reader.call(Request(kLeaderboardDataRequest)
