@@ -40,7 +40,7 @@ bool readRow(const nlohmann::json& value, LeaderboardRow& row) {
 
 LeaderboardAnswer readAnswer(const sdk::backend::Response& response) {
     LeaderboardAnswer answer;
-    answer.playerId = Player::getInstance()->profileInfo->gsId;
+    answer.playerId = Player::getInstance()->profileInfo().gsId;
     answer.status = LeaderboardAnswer::Status::ERROR;
     if (response.getHasErrors()) return answer;
     const nlohmann::json& data = response.get("data");

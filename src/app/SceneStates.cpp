@@ -69,7 +69,7 @@ Scene* menuWithSampleLeaderboard(GameLevel* level) {
             answer.rows.push_back({rank, "player-" + std::to_string(rank), std::string(kNames[(rank - 1) % 10]) +
                                    (rank > 10 ? " " + std::to_string(rank) : ""), 4200 - rank * 97});
         }
-        answer.player = LeaderboardRow{57, "me", Player::getInstance()->profileInfo->displayName, 1310};
+        answer.player = LeaderboardRow{57, "me", Player::getInstance()->profileInfo().displayName, 1310};
         reply(answer);
     });
     return menuWithLeaderboard(level);
@@ -81,7 +81,7 @@ Scene* menuWithCredits() {
 
 Scene* menuWithoutLives() {
     return menuThen([](LevelMenuScene& menu) {
-        Player::getInstance()->gameInfo->lives = 0;
+        Player::getInstance()->edit([](Player::Parts& parts) { parts.gameInfo.lives = 0; });
         menu.levelObjectClicked(0);
     });
 }
@@ -102,7 +102,7 @@ Scene* levelFailedWithRefill(GameLevel* level) {
     Scene* scene = levelFailed(level);
     if (HelloWorld* game = gameOf(scene)) {
         game->runAction(Sequence::create({DelayTime::create(kFailurePageUp), CallFunc::create([game] {
-                                              HelloWorld::onLifeBarButton(game->boardArea, nullptr);
+                                              game->onLifeBarButton();
                                           })}));
     }
     return scene;

@@ -1,5 +1,7 @@
 #include "app/SplashScreen.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/LaunchPicture.h"
 #include "app/VoGameMenuScene.h"
 #include "backend/GSHelper.h"

@@ -85,8 +85,7 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
         button->setBounds(look.frame, {column.getMinX() + column.size.width * look.x, V.height * 0.2f},
                           {column.size.width * 0.45f, column.size.width * 0.15f});
         button->setTag(look.tag);
-        button->setResponderParent(this);
-        button->initOptions(&VoGameMenuScene::onButton, true, look.title);
+        button->initOptions([this](KeloButton& clicked) { onButton(clicked); }, true, look.title);
         if (look.tag == kFacebookTag) {
             // The frame has the people icon in its left sixth (as the art pipeline draws it): a
             // long title such as "Giriş Yap" must stay clear of it.
@@ -100,13 +99,11 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
     }
 }
 
-void VoGameMenuScene::onButton(Node* responder, KeloButton* button) {
-    auto* entrance = dynamic_cast<VoGameMenuScene*>(responder);
-    if (!entrance) return;
+void VoGameMenuScene::onButton(const KeloButton& button) {
     Director* director = Director::getInstance();
     FBHelper* facebook = FBHelper::getInstance();
-    if (button->getTag() == kFacebookTag) {
-        if (entrance->facebookLoggedIn) {
+    if (button.getTag() == kFacebookTag) {
+        if (facebookLoggedIn) {
             facebook->logout();
             logButton("FB_LOGOUT");
             director->replaceScene(TransitionFlipX::create(0.5f, VoGameMenuScene::createScene(false)));
@@ -116,7 +113,7 @@ void VoGameMenuScene::onButton(Node* responder, KeloButton* button) {
         }
         return;
     }
-    if (entrance->facebookLoggedIn) {
+    if (facebookLoggedIn) {
         director->replaceScene(LevelMenuScene::createScene());
         logButton("FB_USER_ENTER_GAME");
     } else {

@@ -26,7 +26,7 @@ private:
     VoGameMenuScene() = default;
     void init();
     static VoGameMenuScene* showing();
-    static void onButton(engine::Node* responder, KeloButton* button);
+    void onButton(const KeloButton& button);
 
     using Connection = sdk::backend::Connection;
     using Response = sdk::backend::Response;

@@ -47,7 +47,6 @@ private:
     template <typename Dialog>
     Dialog* popUpCentred();
 
-    static void onLevelBox(engine::Node* responder, KeloButton* button);
-    static void onBottomBar(engine::Node* responder, KeloButton* button);
-    static void onLifeBar(engine::Node* responder, KeloButton* button);
+    // The refill dialog, on the running scene.
+    static void showLifeFill();
 };

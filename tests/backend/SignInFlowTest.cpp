@@ -119,7 +119,7 @@ TEST_F(SignInFlowTest, TheSplashSignsInAGuestAndUploadsTheFreshRecord) {
     gs->initialiseConnection(onAvailable, nullptr);
     service->setAvailable(true);
     runtime.step(0.1);
-    EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-device");
+    EXPECT_EQ(Player::getInstance()->profileInfo().gsId, "user-device");
     EXPECT_EQ(steps(), std::vector<std::string>{"merged"});
     EXPECT_EQ(requestNames(), (std::vector<std::string>{".DeviceAuthenticationRequest ", ".LogEventRequest getPlayerAllData",
                                                         ".LogEventRequest updatePlayerAllData",
@@ -133,9 +133,9 @@ TEST_F(SignInFlowTest, TheSplashWithAFacebookSessionMergesTwiceAndTakesTheAccoun
     service->setAvailable(true);
     runtime.step(0.1);
     EXPECT_EQ(steps(), (std::vector<std::string>{"merged", "merged after Facebook"}));
-    EXPECT_EQ(Player::getInstance()->gameInfo->level, 9);
-    EXPECT_EQ(Player::getInstance()->profileInfo->localFbId, "fb-A");
-    EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-fb");
+    EXPECT_EQ(Player::getInstance()->gameInfo().level, 9);
+    EXPECT_EQ(Player::getInstance()->profileInfo().localFbId, "fb-A");
+    EXPECT_EQ(Player::getInstance()->profileInfo().gsId, "user-fb");
 }
 
 TEST_F(SignInFlowTest, TheEntrancesFacebookLoginBindsTheAccount) {
@@ -146,7 +146,7 @@ TEST_F(SignInFlowTest, TheEntrancesFacebookLoginBindsTheAccount) {
     social.finishLogin(true);
     runtime.step(0.1);
     EXPECT_EQ(steps(), (std::vector<std::string>{"merged", "merged after Facebook"}));
-    EXPECT_EQ(Player::getInstance()->profileInfo->localFbId, "fb-A");
+    EXPECT_EQ(Player::getInstance()->profileInfo().localFbId, "fb-A");
 }
 
 TEST_F(SignInFlowTest, NoSecretOrTokenEverReachesTheLog) {
@@ -165,7 +165,7 @@ TEST_F(SignInFlowTest, NoSecretOrTokenEverReachesTheLog) {
     gs->initialiseConnection(onAvailable, nullptr);
     service->setAvailable(true);
     runtime.step(0.1);
-    server::updatePlayerLevel(Player::getInstance()->getLevelInfo(1, 1));
+    server::updatePlayerLevel(*Player::getInstance()->getLevelInfo(1, 1));
     server::updatePlayer(R"({"profileInfo":{"displayName":"x","gem":"many"},"gameInfo":{}})");
     social.loggedIn = false;
     FBHelper::getInstance()->login();

@@ -176,7 +176,7 @@ TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsOrTheNoLivesWarnin
     for (const TouchCase& c : cases) {
         useContent(20);
         resetPlayer(5);
-        Player::getInstance()->gameInfo->lives = c.lives;
+        Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = c.lives; });
         showMenu();
         const LevelBox* box = menu->levelBoxes[c.box];
         tapOn(box->button);
@@ -197,7 +197,7 @@ TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsOrTheNoLivesWarnin
             EXPECT_NEAR(warnings[0]->getContentSize().height, 540 * 0.58f, 0.01);
             EXPECT_EQ(firstChildOf<Label>(warnings[0])->getString(), text("NO_LIFE"));
         }
-        EXPECT_EQ(Player::getInstance()->gameInfo->lives, c.lives) << "opening spends nothing";
+        EXPECT_EQ(Player::getInstance()->gameInfo().lives, c.lives) << "opening spends nothing";
     }
 }
 
