@@ -255,6 +255,26 @@ TEST_F(PlayerRecordTest, GemsSaveAndNotifyLivesOnlyNotify) {
     EXPECT_EQ(player.timeInfo().lastLiveMillis, 0);
 }
 
+// The map menu redraws its grid from what an observer sees last: that must be the record with the
+// won level's successor open, not the one between the gem credit and the opening.
+TEST_F(PlayerRecordTest, AWonLevelIsAnnouncedOnceTheNextLevelIsOpen) {
+    struct Watcher : PlayerObserver {
+        const Player* player = nullptr;
+        int lastLevel = 0, lastGem = 0;
+        void update() override {
+            lastLevel = player->gameInfo().level;
+            lastGem = player->profileInfo().gem;
+        }
+    };
+    Player player;
+    Watcher watcher;
+    watcher.player = &player;
+    watcher.setModel(&player);
+    win(player, 1, 1, 3, 1200);
+    EXPECT_EQ(watcher.lastLevel, 2);
+    EXPECT_EQ(watcher.lastGem, 13);
+}
+
 TEST_F(PlayerRecordTest, SetPlayerGsIdTakesTheUserIdOrLogsAndKeepsTheOldOne) {
     struct Case {
         std::string answer;

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LivesWidgetsTestSupport.h"
+#include "backend/PlayerSync.h"
 #include "player/Player.h"
 #include "player/PlayerClock.h"
 #include "sdk/analytics/Analytics.h"
@@ -289,6 +292,26 @@ TEST_F(LivesWidgetsTest, BothBarsFollowTheRecord) {
     EXPECT_EQ(reminderDelay(), kNoReminder);
     EXPECT_FALSE(lifeBar->plusButton->touchable);
     EXPECT_EQ(analytics->events, Events{});
+}
+
+// A sign-in whose merge takes the backend's copy (it has opened more levels) swaps the record's
+// parts; the bars on screen must show what came in, not what was there before.
+TEST_F(LivesWidgetsTest, BothBarsShowTheBackendsCopyOnceAMergeTakesIt) {
+    LifeBar* lifeBar = buildLifeBar();
+    GemBar* gemBar = buildGemBar();
+    PlayerGameInfo remoteGame;
+    remoteGame.level = 9;
+    remoteGame.lives = 2;
+    PlayerProfileInfo remoteProfile;
+    remoteProfile.gem = 42;
+    const nlohmann::json remote = {{"profileInfo", remoteProfile.createJsonObject()},
+                                   {"gameInfo", remoteGame.createJsonObject()}};
+    server::updatePlayer(remote.dump());
+    ASSERT_EQ(player->gameInfo().level, 9) << "the backend's copy was taken";
+    EXPECT_EQ(gemBar->counterLabel->getString(), "42");
+    EXPECT_EQ(reminderDelay(), 3 * 600) << "two lives, and the timer started for the third";
+    tick();
+    EXPECT_EQ(lifeBar->counterLabel->getString(), "2/9:59");
 }
 
 struct RefillCase {
