@@ -1,14 +1,18 @@
 #include "app/VoGameMenuScene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/LaunchPicture.h"
 #include "backend/GSHelper.h"
-#include "backend/PlayerSync.h"
+#include "backend/SignInFlow.h"
 #include "content/ContentStore.h"
 #include "content/MapCatalogue.h"
 #include "content/ZoFileUtils.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/backend/WireNames.h"
 #include "services/FBHelper.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
@@ -125,8 +129,9 @@ void VoGameMenuScene::onButton(const KeloButton& button) {
 void VoGameMenuScene::onContent(Connection&, const Response& response) {
     if (response.getHasErrors()) return;
     const auto& scriptData = response.getScriptData();
-    if (!scriptData.is_object() || !scriptData.contains("mapList") || !scriptData["mapList"].is_array()) return;
-    const MapCatalogue received = MapCatalogue::fromJsonArray(scriptData["mapList"], "backend mapList");
+    const char* const mapList = sdk::backend::field::kMapList;
+    if (!scriptData.is_object() || !scriptData.contains(mapList) || !scriptData[mapList].is_array()) return;
+    const MapCatalogue received = MapCatalogue::fromJsonArray(scriptData[mapList], "backend mapList");
     // Replacing the levels with none would leave nothing to play until the next download.
     if (received.size() == 0) {
         engine::log("CONTENT: the backend's map list holds no map that can be played; the content stays");
@@ -137,17 +142,10 @@ void VoGameMenuScene::onContent(Connection&, const Response& response) {
     ContentStore::reload();
 }
 
-void VoGameMenuScene::accessTokenGranted(std::string token) {
-    GSHelper::getInstance()->loginWithFacebook(token, &VoGameMenuScene::onTokenBound);
-}
-
-void VoGameMenuScene::onTokenBound(Connection&, const Response&) {
-    GSHelper::getInstance()->getPlayerAllData(&VoGameMenuScene::onTokenPlayerData, nullptr);
-}
-
-void VoGameMenuScene::onTokenPlayerData(Connection&, const Response& response) {
-    if (!response.getHasErrors()) server::updatePlayer(response.getScriptData().dump());
-    // Only from the entrance: the player may have gone on as a guest meanwhile.
-    if (showing()) Director::getInstance()->pushScene(LevelMenuScene::createScene());
-    engine::log("user has credits for facebook");
+void VoGameMenuScene::accessTokenGranted(const std::string& token) {
+    SignInFlow::create(*GSHelper::getInstance(), *Player::getInstance(), *FBHelper::getInstance())
+        ->signInWithToken(token, [] {
+            // Only from the entrance: the player may have gone on as a guest meanwhile.
+            if (showing()) Director::getInstance()->pushScene(LevelMenuScene::createScene());
+        });
 }

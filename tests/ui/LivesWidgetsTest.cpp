@@ -300,14 +300,14 @@ TEST_F(LivesWidgetsTest, BothBarsShowTheBackendsCopyOnceAMergeTakesIt) {
     LifeBar* lifeBar = buildLifeBar();
     GemBar* gemBar = buildGemBar();
     PlayerGameInfo remoteGame;
-    remoteGame.level = 9;
+    remoteGame.level = player->gameInfo().level + 8;
     remoteGame.lives = 2;
     PlayerProfileInfo remoteProfile;
     remoteProfile.gem = 42;
     const nlohmann::json remote = {{"profileInfo", remoteProfile.createJsonObject()},
                                    {"gameInfo", remoteGame.createJsonObject()}};
     server::updatePlayer(remote.dump());
-    ASSERT_EQ(player->gameInfo().level, 9) << "the backend's copy was taken";
+    ASSERT_EQ(player->gameInfo().level, remoteGame.level) << "the backend's copy was taken";
     EXPECT_EQ(gemBar->counterLabel->getString(), "42");
     EXPECT_EQ(reminderDelay(), 3 * 600) << "two lives, and the timer started for the third";
     tick();
