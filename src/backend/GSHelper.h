@@ -6,8 +6,8 @@
 // Guards: every request first checks its guard, "internet" (InternetStatus says connected at
 // the moment of the call) and, for most, "ready" (isAuth). When the guard fails nothing is
 // sent, nothing is queued and no call-back ever runs: callers must not wait for an answer.
-// isAuth starts false, becomes true through setIsAuth(true) (the availability handler of the
-// splash calls it) and false again on a session-terminated message.
+// isAuth starts false, becomes true through setIsAuth(true) (the sign-in flow's availability
+// handler calls it, SignInFlow.h) and false again on a session-terminated message.
 //
 // Answers: call-backs run on the main thread inside the per-frame pump, never inside the call
 // that sent the request. WARNING: an answer may come after the screen that asked is gone; a
@@ -59,9 +59,9 @@ public:
 
     // Starts the session, when there is internet: registers the two call-backs (either may be
     // empty; a second call replaces both), listens for session-terminated and script messages,
-    // and schedules the per-frame pump on the engine's scheduler (priority 0). The connection handed to onAvailable becomes
-    // the one later requests go through. An incomplete account is logged, naming the settings
-    // (never their values).
+    // and schedules the per-frame pump on the engine's scheduler (priority 0). The connection
+    // handed to onAvailable becomes the one later requests go through. An incomplete account is
+    // logged, naming the settings (never their values).
     void initialiseConnection(AvailabilityCallback onAvailable, AuthenticatedCallback onAuthenticated);
     void setIsAuth(bool isAuth) { isAuth_ = isAuth; }
     bool getIsAuth() const { return isAuth_; }

@@ -11,7 +11,7 @@
 // and the life timer, levels and maps, and a replacement of the parts by the sync. The parts
 // are read through const accessors only; every write goes through an operation here.
 //
-// Lives: a life timer runs (timeInfo->lastLiveMillis != 0) while lives are below the cap; the
+// Lives: a life timer runs (timeInfo().lastLiveMillis != 0) while lives are below the cap; the
 // life bar turns its periods into lives (ui/LifeBar.h).
 #include <functional>
 #include <memory>
