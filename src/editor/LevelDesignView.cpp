@@ -203,7 +203,7 @@ void LevelDesignView::updateDynamics() {
 }
 
 template <typename Dialog, typename Record>
-void LevelDesignView::openRecordDialog(std::unique_ptr<Record> record, int backAt) {
+Dialog* LevelDesignView::openRecordDialog(std::unique_ptr<Record> record, int backAt) {
     Dialog* dialog = openDialog<Dialog>(this);
     dialog->initOptions(
         [this](std::unique_ptr<Record> saved, Dialog& made) { closeRecordDialog<Record>(made, std::move(saved)); },
@@ -211,14 +211,15 @@ void LevelDesignView::openRecordDialog(std::unique_ptr<Record> record, int backA
     RowEdit<Record>& edit = editOf(record.get());
     edit.record = std::move(record);
     edit.backAt = backAt;
+    return dialog;
 }
 
-void LevelDesignView::addMission(std::unique_ptr<GameMission> mission, int backAt) {
-    openRecordDialog<GameMissionView>(std::move(mission), backAt);
+GameMissionView* LevelDesignView::addMission(std::unique_ptr<GameMission> mission, int backAt) {
+    return openRecordDialog<GameMissionView>(std::move(mission), backAt);
 }
 
-void LevelDesignView::addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt) {
-    openRecordDialog<GameDynamicView>(std::move(dynamic), backAt);
+GameDynamicView* LevelDesignView::addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt) {
+    return openRecordDialog<GameDynamicView>(std::move(dynamic), backAt);
 }
 
 template <typename Record, typename Dialog>
@@ -236,21 +237,26 @@ void LevelDesignView::closeRecordDialog(Dialog& dialog, std::unique_ptr<Record> 
 }
 
 template <typename Record>
-void LevelDesignView::removeRecord(Record* record, bool edit) {
+ChoiceDialog* LevelDesignView::removeRecord(Record* record, bool edit) {
     int at = -1;
     std::unique_ptr<Record> taken = takeOut(rowOf(record), record, at);
-    if (!taken) return;
+    if (!taken) return nullptr;
     updateRow(record);
-    if (!edit) return;
+    if (!edit) return nullptr;
     if constexpr (std::is_same_v<Record, GameMission>) {
-        addMission(std::move(taken), at);
+        return addMission(std::move(taken), at);
     } else {
-        addDynamic(std::move(taken), at);
+        return addDynamic(std::move(taken), at);
     }
 }
 
-void LevelDesignView::editMission(GameMission* mission) { removeRecord(mission, true); }
-void LevelDesignView::editDynamic(GameLevelDynamic* dynamic) { removeRecord(dynamic, true); }
+GameMissionView* LevelDesignView::editMission(GameMission* mission) {
+    return static_cast<GameMissionView*>(removeRecord(mission, true));
+}
+
+GameDynamicView* LevelDesignView::editDynamic(GameLevelDynamic* dynamic) {
+    return static_cast<GameDynamicView*>(removeRecord(dynamic, true));
+}
 
 template <typename Record>
 typename RecordThumbView<Record>::RecordCallback LevelDesignView::removesRecord(bool edit) {

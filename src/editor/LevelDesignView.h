@@ -32,6 +32,7 @@
 #include "engine/TextField.h"
 #include "widgets/BaseComponent.h"
 
+class ChoiceDialog;
 class GameDynamicView;
 class GameMissionView;
 
@@ -49,15 +50,16 @@ public:
     // Takes a value chosen in list 0 (level id), 1 (limit kind) or 2 (limit count).
     void dropDownListReturnedValue(const std::string& value, DropDownList* list, int index);
     // Open the dialog for a record: a new one, or one taken out of the row to be edited (then a
-    // discard puts it back where it was).
-    void addMission(std::unique_ptr<GameMission> mission, int backAt = -1);
-    void addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt = -1);
+    // discard puts it back where it was). Return the dialog.
+    GameMissionView* addMission(std::unique_ptr<GameMission> mission, int backAt = -1);
+    GameDynamicView* addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt = -1);
     void updateMissions();
     void updateDynamics();
     // What a row's view and the drop-down buttons do: take a record out of its row into its
     // dialog, or open list 0, 1 or 2.
-    void editMission(GameMission* mission);
-    void editDynamic(GameLevelDynamic* dynamic);
+    // The record's dialog, or null for a record that is not in its row.
+    GameMissionView* editMission(GameMission* mission);
+    GameDynamicView* editDynamic(GameLevelDynamic* dynamic);
     DropDownList* openList(int index);
 
     // The buttons' actions, for the views and tests that drive the form.
@@ -115,9 +117,10 @@ private:
     void updateRow(const GameLevelDynamic*) { updateDynamics(); }
 
     template <typename Dialog, typename Record>
-    void openRecordDialog(std::unique_ptr<Record> record, int backAt);
+    Dialog* openRecordDialog(std::unique_ptr<Record> record, int backAt);
+    // Takes the record out of its row, and with `edit` opens its dialog (returned).
     template <typename Record>
-    void removeRecord(Record* record, bool edit);
+    ChoiceDialog* removeRecord(Record* record, bool edit);
     // A dialog's save (with the new record) or discard (null).
     template <typename Record, typename Dialog>
     void closeRecordDialog(Dialog& dialog, std::unique_ptr<Record> saved);

@@ -71,13 +71,15 @@ void MapListView::onMapButton(size_t index) {
 
 // [SECTION] the scene
 
-Scene* MapListScene::createScene() {
+Scene* MapListScene::createScene(MapListScene** editor) {
     Scene* scene = Scene::create();
     const Rect screen = screenspace::visibleRect();
     LayerColor* backdrop = LayerColor::create({53, 63, 73, 255}, screen.size.width, screen.size.height);
     backdrop->setPosition(screen.origin);
     scene->addChild(backdrop);
-    scene->addChild(create());
+    MapListScene* layer = create();
+    scene->addChild(layer);
+    if (editor) *editor = layer;
     return scene;
 }
 

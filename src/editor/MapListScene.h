@@ -50,7 +50,8 @@ private:
 
 class MapListScene : public engine::Layer {
 public:
-    static engine::Scene* createScene();
+    // `editor`, when given, is set to the scene's layer (for tools that open the editor in a state).
+    static engine::Scene* createScene(MapListScene** editor = nullptr);
     static MapListScene* create();
 
     // Shows the maps and saves the content to the cache.

@@ -29,10 +29,12 @@ namespace {
 constexpr const char* kFirstPlayKey = "FirstPlay";
 }
 
-Scene* LevelMenuScene::createScene() {
+Scene* LevelMenuScene::createScene(LevelMenuScene** menu) {
     sdk::Analytics::getInstance().logScreen("HOME_SCREEN");
     Scene* scene = Scene::create();
-    scene->addChild(LevelMenuScene::create());
+    LevelMenuScene* layer = LevelMenuScene::create();
+    scene->addChild(layer);
+    if (menu) *menu = layer;
     return scene;
 }
 
@@ -162,7 +164,7 @@ Dialog* LevelMenuScene::popUpCentred() {
         .addToParentAnimated(this);
 }
 
-void LevelMenuScene::levelObjectClicked(int index) { showDetails(index); }
+LevelDetailsView* LevelMenuScene::levelObjectClicked(int index) { return showDetails(index); }
 
 LevelDetailsView* LevelMenuScene::showDetails(int index) {
     if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return nullptr;
