@@ -93,7 +93,7 @@ GameResult playOneGame(GameLevel* level, std::uint64_t seed, const Options& opti
     Director* director = Director::getInstance();
     Player* player = Player::getInstance();
     // The bot measures levels, not lives: every game starts with a life to spend.
-    if (player->gameInfo->lives < 1) player->addLife(1, false);
+    if (player->gameInfo().lives < 1) player->addLife(1, false);
     engine::seedRandom(seed);
     engine::Scene* scene = HelloWorld::createScene(level, 0);
     director->replaceScene(scene);
