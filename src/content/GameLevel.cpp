@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonFields.h"
-#include "services/Localization.h"
 
 namespace {
 template <typename Record>
@@ -80,9 +79,4 @@ nlohmann::json GameLevel::createJsonObject() const {
             {"missionList", arrayOf(missionList)},
             {"dynamicObjectList", arrayOf(dynamicObjectList)},
             {"staticObjectList", arrayOf(staticObjectList)}};
-}
-
-std::string GameLevel::getDescription() const {
-    auto* texts = Localization::getInstance();
-    return texts->localize("Count_desc", std::to_string(gameTypeCount) + " " + texts->localize("LD_" + gameType));
 }

@@ -39,8 +39,6 @@ public:
     GameLevel& operator=(const GameLevel&) = delete;
 
     nlohmann::json createJsonObject() const;
-    // "Count_desc" formatted with "<gameTypeCount> <localised LD_TIME or LD_MOVE>".
-    std::string getDescription() const;
     // Kept for callers that trace a level; prints nothing.
     void print() const {}
 };

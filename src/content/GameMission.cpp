@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/JsonFields.h"
-#include "services/Localization.h"
 
 GameMission::GameMission(std::string missionType, std::string missionObject, int missionCount)
     : missionType(std::move(missionType)), missionObject(std::move(missionObject)), missionCount(missionCount) {}
@@ -19,9 +18,4 @@ GameMission::GameMission(const std::string& jsonText) : GameMission(nlohmann::js
 
 nlohmann::json GameMission::createJsonObject() const {
     return {{"missionType", missionType}, {"missionObject", missionObject}, {"missionCount", missionCount}};
-}
-
-std::string GameMission::getDescription() const {
-    auto* texts = Localization::getInstance();
-    return texts->localize("Level_desc", std::to_string(missionCount) + " " + texts->localize(missionObject));
 }

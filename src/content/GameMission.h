@@ -19,6 +19,4 @@ public:
     explicit GameMission(const std::string& jsonText);
 
     nlohmann::json createJsonObject() const;
-    // "Level_desc" formatted with "<count> <localised object name>".
-    std::string getDescription() const;
 };

@@ -2,7 +2,8 @@
 #include "game/HelloWorld.h"
 
 #include "engine/Action.h"
-#include "game/TutorialBoards.h"
+#include "game/TutorialHand.h"
+#include "level/TutorialBoards.h"
 #include "game/TutorialTextBox.h"
 #include "services/Localization.h"
 #include "services/SoundPlayer.h"

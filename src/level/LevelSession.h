@@ -103,6 +103,9 @@ struct Definition {
     std::vector<int> poisonKinds;
     // The scripted lesson of map 1, level 1: fifteen fixed boards, then free play.
     bool tutorial = false;
+    // A board dealt as given instead of drawn (a designed start, a test's board); refills are
+    // still drawn from the table. Not for the tutorial, whose boards are its own.
+    std::optional<std::array<int, board::kCells>> firstBoard;
 
     static Definition fromLevel(const GameLevel& level);
     // Nothing, with `fault` set, when the level cannot be played (contentrules::levelFault) or

@@ -1,5 +1,6 @@
 #include "ui/LevelDetailsView.h"
 
+#include "content/Descriptions.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
@@ -119,14 +120,14 @@ void LevelDetailsView::onMission(Node* responder, KeloButton* button) {
     if (!view) return;
     const size_t k = static_cast<size_t>(button->getTag());
     if (k >= view->level->missionList.size()) return;
-    view->changeDescription(view->level->missionList[k]->getDescription());
+    view->changeDescription(descriptions::ofMission(*view->level->missionList[k]));
     if (view->level->missionList.size() == 3) view->showTutorial(static_cast<int>(k) + 1);
 }
 
 void LevelDetailsView::onLimit(Node* responder, KeloButton*) {
     auto* view = dynamic_cast<LevelDetailsView*>(responder);
     if (!view) return;
-    view->changeDescription(view->level->getDescription());
+    view->changeDescription(descriptions::ofLimit(*view->level));
     // The hand goes on to PLAY, the last tour button: step 4 after three missions, but step 1
     // when downloaded content gives the first level fewer missions; a fixed 4 would leave PLAY
     // locked and the first level unplayable.

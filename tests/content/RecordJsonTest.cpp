@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ContentTestSupport.h"
+#include "content/Descriptions.h"
 #include "content/GameMap.h"
 #include "content/JsonFields.h"
 #include "services/Localization.h"
@@ -191,12 +192,12 @@ TEST(RecordJsonTest, DescriptionsFormatTheLocalisedTexts) {
     assets.writeAsset("localization/tr.json", texts);
     Localization::resetInstance();
 
-    EXPECT_EQ(GameMission("COLLECT_OBJECT", "APPLE", 12).getDescription(), "Collect 12 apples");
+    EXPECT_EQ(descriptions::ofMission(GameMission("COLLECT_OBJECT", "APPLE", 12)), "Collect 12 apples");
     GameLevel level;
-    EXPECT_EQ(level.getDescription(), "in 20 seconds");
+    EXPECT_EQ(descriptions::ofLimit(level), "in 20 seconds");
     level.gameType = "MOVE";
     level.gameTypeCount = 45;
-    EXPECT_EQ(level.getDescription(), "in 45 moves");
+    EXPECT_EQ(descriptions::ofLimit(level), "in 45 moves");
     Localization::resetInstance();
 }
 

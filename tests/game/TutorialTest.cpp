@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "game/TutorialBoards.h"
+#include "game/TutorialHand.h"
+#include "level/TutorialBoards.h"
 #include "game/TutorialTextBox.h"
 #include "services/Localization.h"
 #include "support/game/GameFixture.h"

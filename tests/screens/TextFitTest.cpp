@@ -12,6 +12,7 @@
 
 #include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
+#include "content/Descriptions.h"
 #include "content/ContentStore.h"
 #include "content/GameMission.h"
 #include "content/LevelLabel.h"
@@ -129,14 +130,14 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
         LevelDetailsView* details = firstChildOf<LevelDetailsView>(menu);
         ASSERT_NE(details, nullptr) << i;
         expectScreenFits("details of " + levelLabel(levels[i]->mapId, levels[i]->levelId));
-        expectFits(details->descriptionLabel, levels[i]->getDescription(), "limit description");
+        expectFits(details->descriptionLabel, descriptions::ofLimit(*levels[i]), "limit description");
         for (const GameMission* mission : levels[i]->missionList) {
-            expectFits(details->descriptionLabel, mission->getDescription(), "mission description");
+            expectFits(details->descriptionLabel, descriptions::ofMission(*mission), "mission description");
         }
         if (i == 0) {
             // Any mission the content may bring, with the longest count, and any limit.
             for (const std::string& object : convertenum::gameMissionObjectVector()) {
-                expectFits(details->descriptionLabel, GameMission("COLLECT_OBJECT", object, 999).getDescription(),
+                expectFits(details->descriptionLabel, descriptions::ofMission(GameMission("COLLECT_OBJECT", object, 999)),
                            "mission description");
             }
             for (const std::string& type : {std::string("TIME"), std::string("MOVE")}) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "LevelMenuTestSupport.h"
+#include "content/Descriptions.h"
 #include "content/convertenum.h"
 #include "engine/headless/Runtime.h"
 #include "ui/LevelDetailsView.h"
@@ -176,8 +177,8 @@ TEST_F(LevelMenuDetailsTest, PressingAMissionOrTheLimitExplainsItAndBlinksThreeT
         ASSERT_EQ(missions.size(), 2u);
         const std::string which = pressed;
         KeloButton* button = which == "limit" ? buttonShowing(view, "clock.png") : missions[which == "mission 0" ? 0 : 1];
-        const std::string expected = which == "limit" ? view->level->getDescription()
-                                                      : view->level->missionList[which == "mission 0" ? 0 : 1]->getDescription();
+        const std::string expected = which == "limit" ? descriptions::ofLimit(*view->level)
+                                                      : descriptions::ofMission(*view->level->missionList[which == "mission 0" ? 0 : 1]);
         ASSERT_FALSE(expected.empty());
         ASSERT_TRUE(tapOn(button)) << pressed;
         Label* line = view->descriptionLabel;
@@ -214,7 +215,7 @@ TEST_F(LevelMenuDetailsTest, PressingAgainMidBlinkRestartsTheBlinkingFromFullSig
     tapOn(missions[0]);
     runtime.step(0.3);
     tapOn(missions[1]);
-    EXPECT_EQ(view->descriptionLabel->getString(), view->level->missionList[1]->getDescription());
+    EXPECT_EQ(view->descriptionLabel->getString(), descriptions::ofMission(*view->level->missionList[1]));
     runtime.step(1.15);
     EXPECT_NE(view->descriptionLabel->getNumberOfRunningActions(), 0u) << "the new blinking runs its full three times";
     runtime.step(0.2);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Descriptions.h"
 #include "LevelMenuTestSupport.h"
 #include "ui/LevelDetailsView.h"
 
@@ -18,7 +19,7 @@ protected:
     static std::string explanation(const LevelDetailsView* view, size_t step) {
         const auto& missions = view->level->missionList;
         const bool mission = missions.size() == 3 && step < 3;
-        return mission ? missions[step]->getDescription() : view->level->getDescription();
+        return mission ? descriptions::ofMission(*missions[step]) : descriptions::ofLimit(*view->level);
     }
 
     // The hand points at the button: placed on it, bobbing at most 20 points below.
@@ -146,7 +147,7 @@ TEST_F(LevelMenuTourTest, AFirstLevelWithFewerMissionsToursTheLimitThenPlay) {
         }
         ASSERT_TRUE(tapOn(view->tourButtons[0])) << missions;
         runtime.step(0.5);
-        EXPECT_EQ(view->descriptionLabel->getString(), view->level->getDescription());
+        EXPECT_EQ(view->descriptionLabel->getString(), descriptions::ofLimit(*view->level));
         EXPECT_TRUE(view->tourButtons[1]->touchable) << missions << ": PLAY must be reachable";
         EXPECT_TRUE(handOn(view, view->tourButtons[1])) << missions;
         ASSERT_TRUE(tapOn(view->tourButtons[1])) << missions;

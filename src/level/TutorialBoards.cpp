@@ -1,4 +1,4 @@
-#include "game/TutorialBoards.h"
+#include "level/TutorialBoards.h"
 
 #include <array>
 #include <cstddef>
@@ -38,9 +38,8 @@ std::vector<int> baseBoard() {
     cells[idx(board::kSide - 2, 0)] = kLettuce;
     return cells;
 }
-}  // namespace
 
-std::vector<std::vector<int>> boards() {
+std::vector<std::vector<int>> build() {
     std::vector<std::vector<int>> result;
     for (const auto& cells : kTomatoes) {
         std::vector<int> codes = baseBoard();
@@ -49,11 +48,13 @@ std::vector<std::vector<int>> boards() {
     }
     return result;
 }
+}  // namespace
 
-std::vector<std::vector<int>> handPaths() {
-    return {{14, 17},         {11, 29},         {15, 17, 23},     {17, 15, 21},     {10, 11, 23},
-            {11, 23, 22},     {17, 16, 22, 21}, {15, 16, 22, 23}, {11, 17, 16, 22}, {10, 16, 17, 23},
-            {11, 23, 17, 16}, {10, 22, 16, 17}, {17, 15, 16, 22}, {23, 21, 22, 16}, {15, 16, 22, 21}};
+// Built once, before any thread can ask (a function-local static's start is thread-safe), and
+// only read afterwards.
+const std::vector<std::vector<int>>& boards() {
+    static const std::vector<std::vector<int>> kBoards = build();
+    return kBoards;
 }
 
 }  // namespace tutorial
