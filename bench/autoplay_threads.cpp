@@ -7,7 +7,9 @@
 // game through a headless game scene (kSceneBotGamesPerMinute below), and at least 0.8 x the core
 // count in speed-up up to 8 cores.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -49,12 +51,22 @@ const level::Definition& levelThreeFive() {
     return definition;
 }
 
+// CPU seconds this process has used so far, every thread's.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_GreedyGames(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
     autoplay::ThreadPool pool(threads);
     autoplay::Options options;
     options.games = kGamesPerThread * threads;
     std::int64_t games = 0;
+    const double cpuBefore = processCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
     for (auto _ : state) {
         autoplay::GameBatch batch(levelThreeFive(), options, pool);
         batch.wait();
@@ -63,6 +75,10 @@ void BM_GreedyGames(benchmark::State& state) {
         options.seed += static_cast<std::uint64_t>(options.games);
     }
     state.counters["games_per_minute"] = benchmark::Counter(static_cast<double>(games) * 60, benchmark::Counter::kIsRate);
+    // On a shared machine the threads may get fewer cores than they ask for: the cores they got
+    // tell a slow scheduler from a slow program.
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    state.counters["cores_used"] = wall > 0 ? (processCpuSeconds() - cpuBefore) / wall : 0;
 }
 
 void threadCounts(benchmark::internal::Benchmark* b) {
@@ -80,14 +96,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             const auto counter = run.counters.find("games_per_minute");
+            const auto cores = run.counters.find("cores_used");
             // The run's argument is its thread count.
-            if (counter != run.counters.end() && !run.run_name.args.empty()) {
-                perMinute[std::stoi(run.run_name.args)] = counter->second;
+            if (counter != run.counters.end() && cores != run.counters.end() && !run.run_name.args.empty()) {
+                figures[std::stoi(run.run_name.args)] = {counter->second, cores->second};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<int, double> perMinute;  // by threads
+    struct Figures {
+        double perMinute = 0;
+        double coresUsed = 0;
+    };
+    std::map<int, Figures> figures;  // by threads
 };
 
 }  // namespace
@@ -99,13 +120,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nthe scene-driven bot, one core (measured before the model): %8.0f games per minute\n",
                 kSceneBotGamesPerMinute);
-    const auto one = reporter.perMinute.find(1);
-    for (const auto& [threads, perMinute] : reporter.perMinute) {
-        std::printf("%3d thread%s: %10.0f games per minute, %6.1f x the scene bot", threads, threads == 1 ? " " : "s",
-                    perMinute, perMinute / kSceneBotGamesPerMinute);
-        if (one != reporter.perMinute.end() && one->second > 0 && threads > 1) {
-            const double speedUp = perMinute / one->second;
-            std::printf(", %5.2f x one thread (%.2f a thread)", speedUp, speedUp / threads);
+    const auto one = reporter.figures.find(1);
+    for (const auto& [threads, f] : reporter.figures) {
+        std::printf("%3d thread%s: %9.0f games per minute, %5.1f x the scene bot, on %4.1f cores", threads,
+                    threads == 1 ? " " : "s", f.perMinute, f.perMinute / kSceneBotGamesPerMinute, f.coresUsed);
+        if (one != reporter.figures.end() && one->second.perMinute > 0 && threads > 1) {
+            const double speedUp = f.perMinute / one->second.perMinute;
+            std::printf(": %5.2f x one thread (%.2f a thread, %.2f a core used)", speedUp, speedUp / threads,
+                        speedUp / f.coresUsed);
         }
         std::printf("\n");
     }
