@@ -187,7 +187,7 @@ void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
     progress.won = targetBars.empty();
 
     bottomBar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, {10, 5}, {W * 0.5f, size}).addToParent(boardArea);
-    bottomBar->initForMenu(2, {W * 0.5f, size}, &HelloWorld::onBottomBarButton);
+    bottomBar->initForMenu(2, {W * 0.5f, size}, [this](KeloButton& button) { onBottomBarButton(button); });
 }
 
 void HelloWorld::addTimeBar(int count) {

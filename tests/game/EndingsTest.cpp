@@ -53,7 +53,7 @@ TEST_F(EndingsTest, AShapeMadeJustBeforeTheTimeRunsOutStillCounts) {
 TEST_F(EndingsTest, LeavingDuringTheWinningCountDownRecordsTheWinAndGivesTheLifeBack) {
     level = makeLevel("MOVE", 10, kTomatoMission);
     open(level.get());
-    ASSERT_EQ(Player::getInstance()->gameInfo->lives, 4);
+    ASSERT_EQ(Player::getInstance()->gameInfo().lives, 4);
     // Done (no move of its own): the count-down of the ten moves left starts.
     game->targetBars[0]->setCollectedTotal(10);
     runtime.step(0.5);
@@ -63,7 +63,7 @@ TEST_F(EndingsTest, LeavingDuringTheWinningCountDownRecordsTheWinAndGivesTheLife
     runtime.step(1.0);
     const PlayerLevelInfo* recorded = Player::getInstance()->getLevelInfo(3, 2);
     ASSERT_NE(recorded, nullptr) << "the completed level was lost";
-    EXPECT_EQ(Player::getInstance()->gameInfo->lives, 5);
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, 5);
     EXPECT_EQ(recorded->score, 10 * 12) << "the moves left still turn into points";
 }
 

@@ -202,8 +202,10 @@ void ScreenMatrixTest::expectDialogsRight(const std::vector<DialogCase>& dialogs
 LevelMenuScene* ScreenMatrixTest::showHomeScreen(int opened, int lives) {
     resetPlayer(opened);
     Player* player = Player::getInstance();
-    player->gameInfo->lives = lives;
-    player->profileInfo->gem = 100;
+    player->edit([&](Player::Parts& parts) {
+        parts.gameInfo.lives = lives;
+        parts.profileInfo.gem = 100;
+    });
     Director::getInstance()->replaceScene(LevelMenuScene::createScene());
     runtime.frame();
     menu = firstChildOf<LevelMenuScene>(Director::getInstance()->getRunningScene());
@@ -213,8 +215,10 @@ LevelMenuScene* ScreenMatrixTest::showHomeScreen(int opened, int lives) {
 
 HelloWorld* ScreenMatrixTest::playLevel(const std::string& gameType, int count, int mapId, int levelId) {
     Player* player = Player::getInstance();
-    player->profileInfo->gem = 100;
-    player->gameInfo->lives = 5;
+    player->edit([&](Player::Parts& parts) {
+        parts.profileInfo.gem = 100;
+        parts.gameInfo.lives = 5;
+    });
     level = makeLevel(gameType, count, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
         {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"}])",
                       mapId, levelId);

@@ -19,7 +19,7 @@ void GameFixture::SetUp() {
     FileUtils::getInstance().setSearchPaths({"res/md/", "res/"});
     pre::preloadFiles();
     Player* player = Player::getInstance();
-    player->gameInfo->lives = 5;
+    player->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 5; });
     // Every test deals the same boards, whatever ran before it.
     seedRandom(20261222);
 }
