@@ -6,8 +6,8 @@
 //
 // The access token is a secret of the player's: hand it on, never log it.
 //
-// Until one is installed, a service of a platform without social login stands in: nobody is
-// ever signed in, and a login is answered with a failure.
+// Until one is installed, a service of a platform without social login stands in: it says it is
+// not available, nobody is ever signed in, and a login is answered with a failure.
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +31,8 @@ using GraphParams = std::map<std::string, std::string>;
 class SocialLogin {
 public:
     virtual ~SocialLogin() = default;
+    // Whether this platform can sign a player in at all; screens offer no sign-in where not.
+    virtual bool isAvailable() const { return true; }
     virtual void setListener(SocialLoginListener* listener) = 0;
     virtual bool isLoggedIn() = 0;
     // Asks for these read permissions, in this order.
@@ -60,6 +62,7 @@ public:
     };
     static ScriptedSocialLogin& install();
 
+    bool isAvailable() const override { return available; }
     void setListener(SocialLoginListener* l) override { listener = l; }
     bool isLoggedIn() override { return loggedIn; }
     void login(const std::vector<std::string>& permissions) override { logins.push_back(permissions); }
@@ -75,6 +78,7 @@ public:
     void answerGraph(const std::string& tag, const std::string& reply);
 
     SocialLoginListener* listener = nullptr;
+    bool available = true;
     bool loggedIn = false;
     std::string accessToken = "scripted-access-token";
     std::vector<std::vector<std::string>> logins;  // the permissions of each login
