@@ -62,7 +62,6 @@ public:
     };
     static ScriptedSocialLogin& install();
 
-    bool isAvailable() const override { return available; }
     void setListener(SocialLoginListener* l) override { listener = l; }
     bool isLoggedIn() override { return loggedIn; }
     void login(const std::vector<std::string>& permissions) override { logins.push_back(permissions); }
@@ -78,7 +77,6 @@ public:
     void answerGraph(const std::string& tag, const std::string& reply);
 
     SocialLoginListener* listener = nullptr;
-    bool available = true;
     bool loggedIn = false;
     std::string accessToken = "scripted-access-token";
     std::vector<std::vector<std::string>> logins;  // the permissions of each login
