@@ -6,6 +6,7 @@ namespace sdk {
 namespace {
 class NoSocialLogin final : public SocialLogin {
 public:
+    bool isAvailable() const override { return false; }
     void setListener(SocialLoginListener* l) override { listener_ = l; }
     bool isLoggedIn() override { return false; }
     void login(const std::vector<std::string>&) override { ++refusedLogins_; }

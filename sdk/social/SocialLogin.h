@@ -6,8 +6,8 @@
 //
 // The access token is a secret of the player's: hand it on, never log it.
 //
-// Until one is installed, a service of a platform without social login stands in: nobody is
-// ever signed in, and a login is answered with a failure.
+// Until one is installed, a service of a platform without social login stands in: it says it is
+// not available, nobody is ever signed in, and a login is answered with a failure.
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +31,8 @@ using GraphParams = std::map<std::string, std::string>;
 class SocialLogin {
 public:
     virtual ~SocialLogin() = default;
+    // Whether this platform can sign a player in at all; screens offer no sign-in where not.
+    virtual bool isAvailable() const { return true; }
     virtual void setListener(SocialLoginListener* listener) = 0;
     virtual bool isLoggedIn() = 0;
     // Asks for these read permissions, in this order.

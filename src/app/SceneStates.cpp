@@ -8,6 +8,7 @@
 #include "content/ContentStore.h"
 #include "engine/Action.h"
 #include "engine/Scene.h"
+#include "engine/UserDefaults.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
 #include "services/FBHelper.h"
@@ -80,11 +81,12 @@ Scene* menuWithCredits() {
     return menuThen([](LevelMenuScene& menu) { menu.bottomBarItemClicked(1); });
 }
 
+// A player who has played every life away: no first-run tour under the warning, and the menu
+// built on the record with no lives, as the lives bar then shows them.
 Scene* menuWithoutLives() {
-    return menuThen([](LevelMenuScene& menu) {
-        Player::getInstance()->edit([](Player::Parts& parts) { parts.gameInfo.lives = 0; });
-        menu.levelObjectClicked(0);
-    });
+    UserDefaults::getInstance().setBoolForKey(LevelMenuScene::kFirstPlayKey, false);
+    Player::getInstance()->edit([](Player::Parts& parts) { parts.gameInfo.lives = 0; });
+    return menuThen([](LevelMenuScene& menu) { menu.levelObjectClicked(0); });
 }
 
 Scene* entranceAfterFailedLogin() {

@@ -1,5 +1,7 @@
 #include "app/VoGameMenuScene.h"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "app/LaunchPicture.h"
@@ -80,10 +82,14 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
         int tag;
         std::string title;
     };
-    const ButtonLook buttons[] = {
-        {"bttn_facebook.png", 0.25f, kFacebookTag, texts->localize(loggedIn ? "LOGOUT" : "LOGIN")},
-        {"redBar2.png", 0.75f, kPlayTag, texts->localize("PLAY")},
-    };
+    // Where the platform has no social login (the browser, for now) there is nothing to log in
+    // to: PLAY stands alone, in the middle.
+    std::vector<ButtonLook> buttons = {{"redBar2.png", 0.5f, kPlayTag, texts->localize("PLAY")}};
+    if (FBHelper::getInstance()->isAvailable()) {
+        buttons.front().x = 0.75f;
+        buttons.insert(buttons.begin(),
+                       {"bttn_facebook.png", 0.25f, kFacebookTag, texts->localize(loggedIn ? "LOGOUT" : "LOGIN")});
+    }
     for (const ButtonLook& look : buttons) {
         KeloButton* button = KeloButton::create();
         button->setBounds(look.frame, {column.getMinX() + column.size.width * look.x, V.height * 0.2f},

@@ -1,6 +1,7 @@
 #pragma once
-// The entrance: Facebook log-in (or log-out) and PLAY over the launch picture. In the
-// background it refreshes the level content from the backend.
+// The entrance: Facebook log-in (or log-out) and PLAY over the launch picture; PLAY alone,
+// centred, on a platform without social login. In the background it refreshes the level content
+// from the backend.
 #include <string>
 
 #include "engine/Scene.h"

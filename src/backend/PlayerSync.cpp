@@ -1,5 +1,6 @@
 #include "backend/PlayerSync.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -100,9 +101,18 @@ void merge(Player& local, RemotePlayer& remote) {
         bindingChanged = profile.fbId != account || profile.localFbId != account;
         local.bindFacebookAccount(account);
     }
+    // Gems are no part of the progress compared: whichever side is ahead, the player keeps the
+    // higher of the two totals.
+    const int gem = std::max(local.profileInfo().gem, remote.profileInfo->gem);
     if (behind(local.gameInfo(), *remote.gameInfo)) {
+        remote.profileInfo->gem = gem;
         takeRemote(local, remote, account);
         return;
+    }
+    if (gem != local.profileInfo().gem) {
+        auto profile = std::make_unique<PlayerProfileInfo>(local.profileInfo());
+        profile->gem = gem;
+        local.replaceProgress(std::move(profile), nullptr);
     }
     uploadLocal(local);
     // Saved at once: a record that lost its binding in a crash would look unbound at the next

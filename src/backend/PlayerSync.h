@@ -1,12 +1,15 @@
 #pragma once
 // Keeping the local player record and the backend's copy in step.
 //
-// The merge takes whole parts from one side: the profile and the game info come together
-// either from the backend or from the device; lives, gems, stars and level results are never
-// merged field by field, and the local life timer is never replaced (it is only sent up, and
-// made to agree with lives that came from the backend). The record with more progress wins:
-// more opened levels, or as many and more stars; the device wins full ties. A fresh install or
-// a reset record therefore never overwrites a richer copy on the backend.
+// The merge takes the progress whole from one side: the game info (levels, stars, lives) and
+// the profile's ids and name come together either from the backend or from the device, and the
+// local life timer is never replaced (it is only sent up, and made to agree with lives that came
+// from the backend). The record with more progress wins: more opened levels, or as many and more
+// stars; the device wins full ties. A fresh install or a reset record therefore never overwrites
+// a richer copy on the backend. Gems are merged on their own: the player keeps the higher of the
+// two totals, whichever side wins, so gems earned on one side are never lost to the other's
+// progress, and a copy that differs only in its gems is no conflict (at the cost that gems spent
+// where the total was not reported, offline, can come back from the higher copy).
 //
 // Facebook binding: localFbId is the account whose progress this device's record holds. A
 // backend copy of another account replaces the record whatever its levels. After any merge

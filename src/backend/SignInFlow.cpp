@@ -41,9 +41,16 @@ void SignInFlow::start() {
 }
 
 void SignInFlow::onAvailable(Connection& connection, bool available) {
-    if (available) backend_.setIsAuth(true);
-    engine::log("auth user call");
     connection_ = &connection;
+    if (!available) {
+        // A lost connection signs nothing in: a request sent now would wait for the return and
+        // go out beside the one the return's own report starts.
+        engine::log("BACKEND: the connection is lost; signing in again when it is back");
+        reach(Stage::Connecting);
+        return;
+    }
+    backend_.setIsAuth(true);
+    engine::log("auth user call");
     deviceAuthFailures_ = 0;
     authenticateDevice();
 }

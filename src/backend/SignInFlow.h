@@ -4,7 +4,8 @@
 // second merge. The splash shows its stages; the entrance runs its Facebook half with a token.
 //
 //   start():  no internet                      -> Offline
-//             initialiseConnection; each availability report starts over:
+//             initialiseConnection; a report of a loss waits for the return -> Connecting
+//             each report of availability starts over:
 //             authenticate the device           -> Authenticating
 //               failed kMaxDeviceAuthFailures times in a row -> Refused
 //               signed in: gsId stored, the backend's copy asked for -> Merging
@@ -17,8 +18,8 @@
 // plays on its local record. All of it runs inside the backend client's per-frame pump.
 //
 // Lifetime: a flow is held by what it waits on. start() hands the backend client an availability
-// handler that keeps the flow alive for as long as the client lives, so every reconnect signs in
-// and merges again; a request in flight keeps it alive until its answer. A view is not owned: it
+// handler that keeps the flow alive for as long as the client lives, so every return of the
+// connection signs in and merges again; a request in flight keeps it alive until its answer. A view is not owned: it
 // detaches itself (setView(nullptr)) before it goes.
 #include <functional>
 #include <memory>

@@ -63,6 +63,16 @@ void integer(Judge& judge, const json& object, const std::string& prefix, const 
     if (judge.ok()) integerValue(judge, member(object, key), pathOf(prefix, key), out);
 }
 
+// Judges an integer that must lie within [lowest, highest].
+void integerWithin(Judge& judge, const json* value, const std::string& path, int lowest, int highest) {
+    int read = 0;
+    integerValue(judge, value, path, &read);
+    if (judge.ok() && (read < lowest || read > highest))
+        judge.fail(path + " is not between " + std::to_string(lowest) + " and " + std::to_string(highest));
+}
+
+void mapId(Judge& judge, const json& record) { integerWithin(judge, member(record, "mapId"), "mapId", 1, kMaxMapId); }
+
 void text(Judge& judge, const json& object, const std::string& prefix, const char* key, std::string* out = nullptr,
           bool optional = false) {
     if (!judge.ok()) return;
@@ -179,14 +189,14 @@ std::string levelFault(const json& level) {
     Judge judge;
     int limit = 0;
     std::string gameType;
-    integer(judge, level, "", "mapId");
-    integer(judge, level, "", "levelId");
+    mapId(judge, level);
+    integerWithin(judge, member(level, "levelId"), "levelId", 1, kMaxLevelId);
     integer(judge, level, "", "gameTypeCount", &limit);
     text(judge, level, "", "tag", nullptr, true);
     text(judge, level, "", "gameType", &gameType);
     if (const json* points = list(judge, level, "starPointList")) {
         for (size_t index = 0; index < points->size() && judge.ok(); ++index) {
-            integerValue(judge, &(*points)[index], elementPath("starPointList", index));
+            integerWithin(judge, &(*points)[index], elementPath("starPointList", index), 0, kMaxStarPoints);
         }
     }
     const json* missions = list(judge, level, "missionList");
@@ -202,6 +212,7 @@ std::string levelFault(const json& level) {
 
     if (gameType != gameTypes::TIME && gameType != gameTypes::MOVE) return "gameType is not TIME or MOVE";
     if (limit <= 0) return "the limit is " + std::to_string(limit);
+    if (limit > kMaxLimit) return "the limit is " + std::to_string(limit) + ", more than " + std::to_string(kMaxLimit);
     if (missions->empty()) return "no mission";
     if (missions->size() > kMaxMissions) return "more than three missions";
     eachRecord(judge, missions, "missionList",
@@ -213,7 +224,7 @@ std::string levelFault(const json& level) {
 std::string mapFault(const json& map) {
     if (!map.is_object()) return "the map is not an object";
     Judge judge;
-    integer(judge, map, "", "mapId");
+    mapId(judge, map);
     integer(judge, map, "", "requiredStars");
     text(judge, map, "", "mapName", nullptr, true);
     list(judge, map, "levelList");

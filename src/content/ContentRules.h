@@ -12,13 +12,23 @@
 //   - the game's rules for a level: one to three missions, a limit above 0, a limit kind, mission
 //     kinds, figures, foods and tile modifiers from the vocabulary, a mission count above 0 (a
 //     mission of 0 or less can never be reported done), and a tile table whose probabilities
-//     cover every roll of 0..100 (none negative, adding up to at least 100).
+//     cover every roll of 0..100 (none negative, adding up to at least 100);
+//   - bounds that keep every sum and product made of content within 32 bits, wherever it is
+//     computed (the closing count-down's 12 points a unit left, the star bar's top threshold plus
+//     its margin, the menu's number (mapId - 1) x 15 + levelId, the id after a map's or a level's):
+//     map ids and level ids from 1 to 999, a limit from 1 to 999 seconds or moves, star points
+//     from 0 to 1 000 000.
 // Faults never quote the content's own text, so a hostile value cannot shape a log line.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 namespace contentrules {
+
+constexpr int kMaxMapId = 999;
+constexpr int kMaxLevelId = 999;
+constexpr int kMaxLimit = 999;  // seconds of a TIME level, moves of a MOVE level
+constexpr int kMaxStarPoints = 1000000;
 
 // "" when the level (one element of a map's "levelList") can be played; otherwise the reason.
 std::string levelFault(const nlohmann::json& level);

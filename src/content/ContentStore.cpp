@@ -17,8 +17,4 @@ const MapCatalogue& ContentStore::reload() {
     return *catalogues().back();
 }
 
-std::vector<GameLevel*> ContentStore::levelsInOrder() {
-    std::vector<GameLevel*> levels;
-    for (const GameMap* map : current().getMaps()) levels.insert(levels.end(), map->levelList.begin(), map->levelList.end());
-    return levels;
-}
+std::vector<GameLevel*> ContentStore::levelsInOrder() { return current().levelsInOrder(); }

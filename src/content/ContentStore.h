@@ -14,7 +14,7 @@ public:
     static const MapCatalogue& current();
     // Reads the content file again; pointers into earlier catalogues stay valid.
     static const MapCatalogue& reload();
-    // The levels of every map in play order: map 1's level list, then map 2's, ...
+    // The current catalogue's levels in play order (MapCatalogue::levelsInOrder).
     static std::vector<GameLevel*> levelsInOrder();
 
 private:

@@ -1,5 +1,7 @@
 #include "content/MapCatalogue.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "content/ContentRules.h"
@@ -24,10 +26,13 @@ void logRefusal(const std::string& source, const std::string& what, const std::s
 
 // Judged first, so the record constructors below see only content the rules accept; their own
 // FieldError is the last line of defence, not the place a fault is named.
-std::unique_ptr<GameLevel> readLevel(const json& levelJson) {
+std::unique_ptr<GameLevel> readLevel(const json& levelJson, const GameMap& map) {
     const std::string fault = contentrules::levelFault(levelJson);
     if (!fault.empty()) throw jsonfields::FieldError(fault);
-    return std::make_unique<GameLevel>(levelJson);
+    auto level = std::make_unique<GameLevel>(levelJson);
+    if (level->mapId != map.mapId) throw jsonfields::FieldError("mapId is not its map's");
+    if (map.findLevel(level->levelId)) throw jsonfields::FieldError("levelId is already in the map");
+    return level;
 }
 
 // The map without its levels, which the caller judges one by one; read field by field so the
@@ -54,7 +59,7 @@ std::unique_ptr<GameMap> readMap(const json& mapJson, size_t mapIndex, const std
     for (size_t index = 0; index < levels->size(); ++index) {
         const json& levelJson = (*levels)[index];
         try {
-            map->levelList.push_back(readLevel(levelJson).release());
+            map->levelList.push_back(readLevel(levelJson, *map).release());
         } catch (const jsonfields::FieldError& error) {
             logRefusal(source, mapLabel + " " + label("level", levelJson, "levelId", index), error.what());
         }
@@ -71,9 +76,18 @@ MapCatalogue MapCatalogue::fromJsonArray(const json& maps, const std::string& so
         return catalogue;
     }
     for (size_t index = 0; index < maps.size(); ++index) {
-        if (auto map = readMap(maps[index], index, source)) catalogue.addMap(std::move(map));
+        auto map = readMap(maps[index], index, source);
+        if (!map) continue;
+        const int mapId = map->mapId;
+        if (!catalogue.addMap(std::move(map))) logRefusal(source, "map " + std::to_string(mapId), "mapId is already read");
     }
     return catalogue;
+}
+
+std::vector<GameLevel*> MapCatalogue::levelsInOrder() const {
+    std::vector<GameLevel*> levels;
+    for (const GameMap* map : maps_) levels.insert(levels.end(), map->levelList.begin(), map->levelList.end());
+    return levels;
 }
 
 GameMap* MapCatalogue::findMap(int mapId) const {
@@ -88,10 +102,25 @@ GameLevel* MapCatalogue::findLevel(int mapId, int levelId) const {
     return map ? map->findLevel(levelId) : nullptr;
 }
 
+GameLevel* MapCatalogue::levelAfter(int mapId, int levelId) const {
+    const auto map = std::find_if(maps_.begin(), maps_.end(), [mapId](const GameMap* m) { return m->mapId == mapId; });
+    if (map == maps_.end()) return nullptr;
+    const std::vector<GameLevel*>& levels = (*map)->levelList;
+    const auto level = std::find_if(levels.begin(), levels.end(), [levelId](const GameLevel* l) { return l->levelId == levelId; });
+    if (level == levels.end()) return nullptr;
+    if (std::next(level) != levels.end()) return *std::next(level);
+    for (auto later = std::next(map); later != maps_.end(); ++later) {
+        if (!(*later)->levelList.empty()) return (*later)->levelList.front();
+    }
+    return nullptr;
+}
+
 GameMap* MapCatalogue::addMap(std::unique_ptr<GameMap> map) {
-    if (!map) return nullptr;
+    if (!map || findMap(map->mapId)) return nullptr;
     GameMap* raw = map.get();
     owned_.push_back(std::move(map));
-    maps_.push_back(raw);
+    const auto place = std::upper_bound(maps_.begin(), maps_.end(), raw->mapId,
+                                        [](int id, const GameMap* other) { return id < other->mapId; });
+    maps_.insert(place, raw);
     return raw;
 }

@@ -23,7 +23,7 @@ public:
     static constexpr const char* kMapAssetName = "mapObjects.json";
     static constexpr const char* kPlayerFileName = "player.txt";
 
-    // The current content, maps in file order.
+    // The current content, maps in play order (MapCatalogue.h).
     static MapCatalogue readMapFromFile();
     // Writes the cache (pretty-printed, two-space indent) from the maps, which stay the caller's.
     // A failed write is logged and leaves the previous cache.

@@ -52,8 +52,17 @@ void Player::save() const { ZoFileUtils::savePlayer(createJsonObject()); }
 void Player::addLevel(std::unique_ptr<PlayerLevelInfo> result) {
     if (!result) return;
     PlayerLevelInfo* stored = gameInfo_->findLevel(result->mapId, result->levelId);
+    if (stored && stored->score >= result->score) {
+        // Nothing to store, but what follows the level may have no entry yet: the content
+        // changed under the record (a level it opened is gone, one came in between). It opens
+        // now, so that progress never waits for a better score.
+        if (gameInfo_->openImmediateLevel(stored)) {
+            save();
+            notify();
+        }
+        return;
+    }
     if (stored) {
-        if (stored->score >= result->score) return;
         stored->score = result->score;
         // The backend has not seen this result yet: until its report is confirmed, the entry
         // goes again at every sign-in.

@@ -46,10 +46,12 @@ public:
     void save() const;
 
     // Records a won level, given as a new (mapId, levelId, stars, score) entry. A score that
-    // does not beat the stored one changes, sends and saves nothing. A better one is stored;
-    // gems and stars are credited up to the best star count (so a level pays its best stars
-    // once, in steps); the next level or map may open; the entry is marked unsynced, reported,
-    // the record saved and the observers notified. Stored stars and earned gems never go down.
+    // does not beat the stored one changes, sends and saves nothing, unless the level that
+    // follows it has no entry yet (PlayerGameInfo::openImmediateLevel), which then opens. A
+    // better one is stored; gems and stars are credited up to the best star count (so a level
+    // pays its best stars once, in steps); the next level or map may open; the entry is marked
+    // unsynced, reported, the record saved and the observers notified. Stored stars and earned
+    // gems never go down.
     void addLevel(std::unique_ptr<PlayerLevelInfo> result);
     // Level levelId of map mapId, or null. NOTE: the level comes first.
     const PlayerLevelInfo* getLevelInfo(int levelId, int mapId) const;

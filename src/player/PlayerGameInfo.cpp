@@ -5,26 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/PlayerSync.h"
-#include "content/JsonFields.h"
 #include "content/ContentStore.h"
+#include "content/JsonFields.h"
+#include "content/MapCatalogue.h"
 #include "player/PlayerCounts.h"
-
-namespace {
-// Map i of the result is the first map with id i, for i = 1 up to the number of maps; a
-// missing id is skipped, so ids beyond the number of maps are never reached.
-std::vector<const GameMap*> orderById(const std::vector<GameMap*>& maps) {
-    std::vector<const GameMap*> ordered;
-    for (size_t id = 1; id <= maps.size(); ++id) {
-        for (const GameMap* map : maps) {
-            if (map->mapId == static_cast<int>(id)) {
-                ordered.push_back(map);
-                break;
-            }
-        }
-    }
-    return ordered;
-}
-}  // namespace
 
 PlayerGameInfo::PlayerGameInfo() { mapInfoList.push_back(std::make_unique<PlayerMapInfo>(1)); }
 
@@ -37,6 +21,7 @@ PlayerGameInfo::PlayerGameInfo(const nlohmann::json& value)
     jsonfields::forEachElement(value, "mapInfoList", [this](const nlohmann::json& element) {
         mapInfoList.push_back(std::make_unique<PlayerMapInfo>(element));
     });
+    if (mapInfoList.empty()) mapInfoList.push_back(std::make_unique<PlayerMapInfo>(1));
 }
 
 nlohmann::json PlayerGameInfo::createJsonObject() const {
@@ -60,34 +45,31 @@ PlayerLevelInfo* PlayerGameInfo::findLevel(int mapId, int levelId) const {
     return nullptr;
 }
 
-void PlayerGameInfo::openImmediateLevel(PlayerLevelInfo* won) {
-    if (!won) return;
-    openImmediateLevel(*won, ContentStore::current().getMaps());
+bool PlayerGameInfo::openImmediateLevel(const PlayerLevelInfo* won) {
+    return won && openImmediateLevel(*won, ContentStore::current());
 }
 
-void PlayerGameInfo::openImmediateLevel(const PlayerLevelInfo& won, const std::vector<GameMap*>& maps) {
-    if (mapInfoList.empty()) return;
-    PlayerMapInfo& last = *mapInfoList.back();
-    const std::vector<const GameMap*> ordered = orderById(maps);
-    if (mapInfoList.size() > ordered.size()) return;
-    const size_t levelsInMap = ordered[mapInfoList.size() - 1]->levelList.size();
-    const size_t opened = last.levelInfoList.size();
-    if (last.mapId != won.mapId || won.levelId < 0 || opened != static_cast<size_t>(won.levelId)) return;
-    // Ids come from files; the one after the largest int does not exist.
-    if (won.levelId == INT_MAX || won.mapId == INT_MAX) return;
-    if (opened < levelsInMap) {
-        openLevel(last, won.levelId + 1);
-    } else if (opened == levelsInMap) {
-        // The next map's entry is made whether or not the content has that map yet; it becomes
-        // playable once such a map exists.
-        mapInfoList.push_back(std::make_unique<PlayerMapInfo>(won.mapId + 1));
-        openLevel(*mapInfoList.back(), 1);
+bool PlayerGameInfo::openImmediateLevel(const PlayerLevelInfo& won, const MapCatalogue& content) {
+    if (!content.findLevel(won.mapId, won.levelId)) return false;
+    int mapId = won.mapId + 1;
+    int levelId = 1;
+    if (const GameLevel* next = content.levelAfter(won.mapId, won.levelId)) {
+        mapId = next->mapId;
+        levelId = next->levelId;
+    } else if (won.mapId == INT_MAX) {
+        // Map ids are bounded by the content rules; the one after the largest int does not exist.
+        return false;
     }
+    if (findLevel(mapId, levelId)) return false;
+    openLevel(mapId, levelId);
+    return true;
 }
 
-void PlayerGameInfo::openLevel(PlayerMapInfo& map, int levelId) {
-    auto entry = std::make_unique<PlayerLevelInfo>(map.mapId, levelId, 0, 0);
+void PlayerGameInfo::openLevel(int mapId, int levelId) {
+    PlayerMapInfo* map = findMap(mapId);
+    if (!map) map = mapInfoList.emplace_back(std::make_unique<PlayerMapInfo>(mapId)).get();
+    auto entry = std::make_unique<PlayerLevelInfo>(mapId, levelId, 0, 0);
     server::updatePlayerLevel(*entry);
-    map.addLevelInfo(std::move(entry));
+    map->addLevelInfo(std::move(entry));
     level = playercounts::add(level, 1);
 }

@@ -7,7 +7,7 @@
 
 #include "player/PlayerMapInfo.h"
 
-class GameMap;
+class MapCatalogue;
 
 class PlayerGameInfo {
 public:
@@ -19,7 +19,8 @@ public:
 
     // The fresh record: one entry for map 1, holding level 1.
     PlayerGameInfo();
-    // A missing or null "mapInfoList" is an empty list; every other key is required.
+    // A missing, null or empty "mapInfoList" gives the fresh record's one entry: the first level
+    // is open for every player, or nothing could ever be played. Every other key is required.
     // Throws jsonfields::FieldError naming the key.
     explicit PlayerGameInfo(const nlohmann::json& value);
 
@@ -28,14 +29,18 @@ public:
     PlayerMapInfo* findMap(int mapId) const;
     PlayerLevelInfo* findLevel(int mapId, int levelId) const;
 
-    // Opens what follows a won level: the next level of the newest map when the newest level
-    // was won and the map has more, else the first level of the next map when the map's last
-    // level was won. A replayed older level opens nothing. Each opened entry is reported to the
-    // backend. Reads the current content for the level counts; only Player::addLevel calls it.
-    void openImmediateLevel(PlayerLevelInfo* won);
-    // The same against the given maps (in content order; they are ordered by id here).
-    void openImmediateLevel(const PlayerLevelInfo& won, const std::vector<GameMap*>& maps);
+    // Opens what follows a won level in play order (MapCatalogue.h): the content's next level,
+    // when it is not open yet. So a replayed older level opens nothing, a level the content
+    // refused is stepped over, and a level the content no longer has, or has newly put in
+    // between, can never stop progress: winning the level before it opens what comes next. The
+    // content's last level opens level 1 of the map with the next id, which becomes playable once
+    // the content has it. A won level the content does not hold opens nothing. The opened entry
+    // is reported to the backend. Reads the current content; only Player::addLevel calls it.
+    // True when a level opened.
+    bool openImmediateLevel(const PlayerLevelInfo* won);
+    // The same against the given content.
+    bool openImmediateLevel(const PlayerLevelInfo& won, const MapCatalogue& content);
 
 private:
-    void openLevel(PlayerMapInfo& map, int levelId);
+    void openLevel(int mapId, int levelId);
 };

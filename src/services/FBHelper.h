@@ -28,6 +28,8 @@ public:
     // "me"); a reply that names the player shows the session is alive, and its token is handed
     // on as after a sign-in, so the LOGIN button works however the entrance was reached.
     void login();
+    // Whether this platform has a Facebook sign-in at all (the entrance hides LOGIN where not).
+    bool isAvailable() { return sdk::SocialLogin::getInstance().isAvailable(); }
     void logout() { sdk::SocialLogin::getInstance().logout(); }
     bool isLoggedIn() { return sdk::SocialLogin::getInstance().isLoggedIn(); }
     std::string getAccessToken() { return sdk::SocialLogin::getInstance().getAccessToken(); }

@@ -25,10 +25,6 @@
 
 using namespace engine;
 
-namespace {
-constexpr const char* kFirstPlayKey = "FirstPlay";
-}
-
 Scene* LevelMenuScene::createScene(LevelMenuScene** menu) {
     sdk::Analytics::getInstance().logScreen("HOME_SCREEN");
     Scene* scene = Scene::create();
@@ -104,7 +100,17 @@ void LevelMenuScene::addLevelGrid() {
     scrollView->setInnerContainerSize({W, innerHeight});
 
     Player* player = Player::getInstance();
+    // The newest opened level is the furthest one open in play order: the one the player plays
+    // next. It is found on the record's entries, not on their count, which content that refused,
+    // lost or gained a level no longer matches; but a record that opened more levels than the
+    // content holds has its newest beyond the content (the next map, to come), and none pulses.
+    int newest = -1;
+    for (int i = 0; i < n; ++i) {
+        const GameLevel* level = levels[static_cast<size_t>(i)];
+        if (player->getLevelInfo(level->levelId, level->mapId)) newest = i;
+    }
     const int opened = player->gameInfo().level;
+    if (opened > n) newest = -1;
     for (int i = 0; i < n; ++i) {
         GameLevel* level = levels[static_cast<size_t>(i)];
         const float x = static_cast<float>(i % 3) * 0.333f * W + 0.017f * W;
@@ -112,13 +118,13 @@ void LevelMenuScene::addLevelGrid() {
         LevelBox* box = WidgetBuilder<LevelBox>::create().setBounds({0, 0}, {x, y}, {0.3f * W, 0.3f * W}).getObject();
         scrollView->addChild(box);
         box->initOptions([this](KeloButton& button) { levelObjectClicked(button.getTag()); },
-                         player->getLevelInfo(level->levelId, level->mapId), level, i, i + 1 == opened);
+                         player->getLevelInfo(level->levelId, level->mapId), level, i, i == newest);
         levelBoxes.push_back(box);
     }
     // A grid shorter than the screen has nowhere to scroll: the container is then only the few
     // points of margin taller than the view, and a percentage would just push the grid down.
     const bool gridFits = innerHeight <= V.height;
-    const float percent = initialScrollPercent(opened, n);
+    const float percent = initialScrollPercent(newest < 0 ? opened : newest + 1, n);
     if (!gridFits && percent > 0) scrollView->jumpToPercentVertical(percent);
 }
 

@@ -15,6 +15,9 @@ class LevelDetailsView;
 class LevelMenuScene : public engine::Layer {
 public:
     // `menu`, when given, is set to the scene's layer (for tools that put the menu into a state).
+    // The user default that is true until the first menu was shown (its first run).
+    static constexpr const char* kFirstPlayKey = "FirstPlay";
+
     static engine::Scene* createScene(LevelMenuScene** menu = nullptr);
     static LevelMenuScene* create();
     // The map's music loop plays while the menu is on the screen.
@@ -31,8 +34,8 @@ public:
     BottomBar* bottomBar = nullptr;
     engine::ScrollView* scrollView = nullptr;
 
-    // The percentage a grid taller than the screen starts scrolled to for L opened levels of n:
-    // 0 when L <= 9 or there are no levels, at most 100 when more are opened than the content holds.
+    // The percentage a grid taller than the screen starts scrolled to when the newest opened level
+    // is the L-th of n: 0 when L <= 9 or there are no levels, at most 100.
     static float initialScrollPercent(int openedLevels, int levelCount);
 
 private:

@@ -58,6 +58,8 @@ void LifeBar::changeCounter() {
     // A clock set back (elapsed < 0) gives more than a period: the countdown just runs longer.
     remaining = static_cast<int>(kSecondsPerLife - elapsed % kSecondsPerLife);
     periodEnd_ = now + remaining;
+    // Shown at once: the tick would show the lives only a second later.
+    showCountdown(*player);
     scheduleFullReminder(*player);
     // Left alone when already running: every notification comes through here, and restarting the
     // tick each time would hold the countdown back.
@@ -72,6 +74,10 @@ void LifeBar::showFull(const Player& player) {
     plusButton->isTouchable(false, true);
 }
 
+void LifeBar::showCountdown(const Player& player) {
+    counterLabel->setString(std::to_string(player.gameInfo().lives) + "/" + timeconversion::convertToTimeFormat(remaining));
+}
+
 void LifeBar::scheduleFullReminder(const Player& player) const {
     const int periodsAfterThis = player.gameInfo().maxLives - player.gameInfo().lives - 1;
     LocalNotification::cancel(kLifeNotificationId);
@@ -84,7 +90,7 @@ void LifeBar::updateTimer(float) {
     const std::int64_t byClock = periodEnd_ - playerclock::nowSeconds();
     const std::int64_t left = std::min<std::int64_t>(remaining - 1, byClock);
     remaining = static_cast<int>(std::max<std::int64_t>(left, 0));
-    counterLabel->setString(std::to_string(player->gameInfo().lives) + "/" + timeconversion::convertToTimeFormat(remaining));
+    showCountdown(*player);
     if (left > 0) return;
     unschedule(kTickKey);
     // This period's life, plus one for every later period that also ended while no tick ran.

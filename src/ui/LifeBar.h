@@ -47,6 +47,8 @@ public:
 
 private:
     void showFull(const Player& player);
+    // The lives and the time left in the running period.
+    void showCountdown(const Player& player);
     void scheduleFullReminder(const Player& player) const;
 
     std::int64_t periodEnd_ = 0;  // player clock second at which the current period ends

@@ -3,9 +3,11 @@
 
 #include "app/FirstScene.h"
 #include "engine/Director.h"
+#include "engine/UserDefaults.h"
 #include "support/game/GameFixture.h"
 #include "ui/EndGameView.h"
 #include "ui/LevelDetailsView.h"
+#include "ui/LifeBar.h"
 #include "ui/WarningView.h"
 
 namespace {
@@ -40,6 +42,18 @@ TEST_F(NamedScenesTest, EveryListedNameOpensAScreenAndUnknownOnesNone) {
     EXPECT_EQ(createSceneNamed("nothing"), nullptr);
     EXPECT_EQ(createSceneNamed("fail:9_99"), nullptr);
     EXPECT_EQ(createSceneNamed("win:2"), nullptr);
+}
+
+// A player without lives sees the warning over the menu alone, and the lives bar says 0 at once,
+// even where the menu would run its first-run tour.
+TEST_F(NamedScenesTest, NoLivesShowsTheWarningOverABarOfNoLives) {
+    UserDefaults::getInstance().setBoolForKey("FirstPlay", true);
+    Node* menu = play("nolives", 0.3);
+    ASSERT_NE(found<WarningView>(menu), nullptr);
+    EXPECT_EQ(found<LevelDetailsView>(menu), nullptr) << "no details under the warning";
+    const LifeBar* lives = found<LifeBar>(menu);
+    ASSERT_NE(lives, nullptr);
+    EXPECT_EQ(lives->counterLabel->getString().rfind("0/", 0), 0u) << lives->counterLabel->getString();
 }
 
 TEST_F(NamedScenesTest, TheStateScenesReachTheirState) {

@@ -12,6 +12,7 @@
 #include "engine/headless/Runtime.h"
 #include "player/PlayerClock.h"
 #include "player/PlayerCounts.h"
+#include "player/PlayerObserver.h"
 #include "sdk/backend/Message.h"
 #include "support/RegressionInputs.h"
 
@@ -44,13 +45,13 @@ protected:
     }
 
     // The backend's copy; fbId nullptr leaves the key out.
-    static json remoteCopy(int level, const char* fbId, const std::string& localFbId = "", int lives = 4) {
+    static json remoteCopy(int level, const char* fbId, const std::string& localFbId = "", int lives = 4, int gem = 77) {
         PlayerGameInfo game;
         game.level = level;
         game.lives = lives;
         PlayerProfileInfo profile;
         profile.displayName = "Remote";
-        profile.gem = 77;
+        profile.gem = gem;
         profile.gsId = "user-remote";
         profile.localFbId = localFbId;
         json profileJson = profile.createJsonObject();
@@ -76,6 +77,7 @@ struct MergeCase {
     std::string remoteLocalFbId;
     bool replaced, uploaded, saved;
     std::string fbId, localFbIdAfter;
+    int gem;  // 20 on the device, 7 in the copy: the higher stays unless the account changes
 };
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -84,21 +86,20 @@ class Merge : public PlayerSyncTest, public ::testing::WithParamInterface<MergeC
 TEST_P(Merge, TakesWholePartsFromOneSide) {
     const MergeCase& c = GetParam();
     setLocal(c.localLevel, c.localFbId);
-    server::updatePlayer(remoteCopy(c.remoteLevel, c.remoteFbId, c.remoteLocalFbId).dump());
+    server::updatePlayer(remoteCopy(c.remoteLevel, c.remoteFbId, c.remoteLocalFbId, 4, 7).dump());
 
     const PlayerProfileInfo& profile = local().profileInfo();
     if (c.replaced) {
         EXPECT_EQ(local().gameInfo().level, c.remoteLevel);
         EXPECT_EQ(local().gameInfo().lives, 4);
         EXPECT_EQ(profile.displayName, "Remote");
-        EXPECT_EQ(profile.gem, 77);
         EXPECT_EQ(profile.gsId, "user-remote");
     } else {
         EXPECT_EQ(local().gameInfo().level, c.localLevel);
         EXPECT_EQ(local().gameInfo().lives, 3);
         EXPECT_EQ(profile.displayName, "Local");
-        EXPECT_EQ(profile.gem, 20);
     }
+    EXPECT_EQ(profile.gem, c.gem);
     EXPECT_EQ(profile.fbId, c.fbId);
     EXPECT_EQ(profile.localFbId, c.localFbIdAfter);
     EXPECT_EQ(local().timeInfo().lastLiveMillis, kLocalTimer) << "the life timer never comes from the backend";
@@ -120,19 +121,19 @@ TEST_P(Merge, TakesWholePartsFromOneSide) {
 INSTANTIATE_TEST_SUITE_P(
     PlayerSync, Merge,
     ::testing::Values(
-        MergeCase{"DeviceAheadUploads", 12, "", 9, nullptr, "", false, true, false, "", ""},
-        MergeCase{"BackendAheadReplaces", 9, "", 12, nullptr, "", true, false, true, "", ""},
-        MergeCase{"TheDeviceWinsTies", 10, "", 10, nullptr, "", false, true, false, "", ""},
-        MergeCase{"SameAccountDeviceAhead", 12, "A", 9, "A", "A", false, true, false, "A", "A"},
-        MergeCase{"SameAccountBackendAhead", 9, "A", 12, "A", "A", true, false, true, "A", "A"},
+        MergeCase{"DeviceAheadUploads", 12, "", 9, nullptr, "", false, true, false, "", "", 20},
+        MergeCase{"BackendAheadReplaces", 9, "", 12, nullptr, "", true, false, true, "", "", 20},
+        MergeCase{"TheDeviceWinsTies", 10, "", 10, nullptr, "", false, true, false, "", "", 20},
+        MergeCase{"SameAccountDeviceAhead", 12, "A", 9, "A", "A", false, true, false, "A", "A", 20},
+        MergeCase{"SameAccountBackendAhead", 9, "A", 12, "A", "A", true, false, true, "A", "A", 20},
         // A fresh install meeting account A is bound to it, and the binding is saved at once.
-        MergeCase{"FreshInstallBindsAndUploadsWhenAhead", 3, "", 2, "A", "", false, true, true, "A", "A"},
-        MergeCase{"FreshInstallTakesABackendAheadAndStaysBound", 2, "", 3, "A", "", true, false, true, "A", "A"},
+        MergeCase{"FreshInstallBindsAndUploadsWhenAhead", 3, "", 2, "A", "", false, true, true, "A", "A", 20},
+        MergeCase{"FreshInstallTakesABackendAheadAndStaysBound", 2, "", 3, "A", "", true, false, true, "A", "A", 20},
         // Bound to A, signed in as B: B's record replaces the local one whatever the levels.
-        MergeCase{"AccountSwitchReplacesEvenWhenTheDeviceIsAhead", 12, "A", 3, "B", "", true, false, true, "B", "B"},
-        MergeCase{"AccountSwitchWithTheBackendAhead", 3, "A", 12, "B", "B", true, false, true, "B", "B"},
+        MergeCase{"AccountSwitchReplacesEvenWhenTheDeviceIsAhead", 12, "A", 3, "B", "", true, false, true, "B", "B", 7},
+        MergeCase{"AccountSwitchWithTheBackendAhead", 3, "A", 12, "B", "B", true, false, true, "B", "B", 7},
         // A copy whose fbId is "" names no account: no switch, the binding stays.
-        MergeCase{"AnEmptyFbIdNamesNoAccount", 12, "A", 3, "", "", false, true, false, "A", "A"}),
+        MergeCase{"AnEmptyFbIdNamesNoAccount", 12, "A", 3, "", "", false, true, false, "A", "A", 20}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(PlayerSyncTest, AMissingOrNullFbIdNamesNoAccountEither) {
@@ -167,6 +168,57 @@ TEST_F(PlayerSyncTest, WithEqualLevelsTheCopyWithMoreStarsWins) {
         EXPECT_EQ(local().gameInfo().stars, c.replaced ? c.remoteStars : c.localStars);
         EXPECT_EQ(local().profileInfo().displayName, c.replaced ? "Remote" : "Local");
         EXPECT_EQ(uploads().size() - uploadsBefore, c.replaced ? 0u : 1u);
+    }
+}
+
+// Gems are no part of the progress: the higher total stays, whichever side gives the progress,
+// and a copy that differs only in its gems changes the device's total and nothing else.
+TEST_F(PlayerSyncTest, TheHigherGemTotalStaysWhicheverSideIsAhead) {
+    struct {
+        const char* name;
+        int localLevel, localStars, localGem;
+        int remoteLevel, remoteStars, remoteGem;
+        bool replaced;
+        int gem;
+        bool notified;
+    } cases[] = {
+        {"MoreStarsOnTheBackend", 5, 0, 90, 5, 3, 12, true, 90, true},
+        {"MoreLevelsOnTheBackend", 5, 0, 90, 8, 0, 12, true, 90, true},
+        {"MoreGemsOnTheBackendWhichIsAhead", 5, 0, 20, 8, 0, 77, true, 77, true},
+        {"MoreGemsOnTheBackendBehind", 8, 0, 20, 5, 0, 77, false, 77, true},
+        {"OnlyTheGemsDiffer", 5, 2, 20, 5, 2, 77, false, 77, true},
+        {"NothingDiffers", 5, 2, 20, 5, 2, 20, false, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetPlayer();
+        setLocal(c.localLevel, "");
+        local().edit([&](Player::Parts& parts) {
+            parts.gameInfo.stars = c.localStars;
+            parts.profileInfo.gem = c.localGem;
+        });
+        struct : PlayerObserver {
+            int updates = 0;
+            void update() override { ++updates; }
+        } observer;
+        observer.setModel(&local());
+        json copy = remoteCopy(c.remoteLevel, nullptr, "", 4, c.remoteGem);
+        copy["gameInfo"]["stars"] = c.remoteStars;
+        const size_t uploadsBefore = uploads().size();
+        server::updatePlayer(copy.dump());
+
+        EXPECT_EQ(local().profileInfo().gem, c.gem);
+        EXPECT_EQ(local().profileInfo().displayName, c.replaced ? "Remote" : "Local");
+        EXPECT_EQ(local().gameInfo().stars, c.replaced ? c.remoteStars : c.localStars);
+        EXPECT_EQ(observer.updates > 0, c.notified) << "the gem bar shows the total that stays";
+        if (c.notified) {
+            EXPECT_TRUE(savedAsNow());
+        }
+        ASSERT_EQ(uploads().size() - uploadsBefore, c.replaced ? 0u : 1u);
+        if (!c.replaced) {
+            EXPECT_EQ(json::parse(uploads().back().request.getFields().value("profileInfo", ""))["gem"], c.gem);
+        }
+        observer.quitSubscription();
     }
 }
 

@@ -164,18 +164,20 @@ TEST_F(SignInFlowTest, ADeviceTheBackendKeepsRefusingIsTriedThreeTimes) {
     EXPECT_TRUE(log.contains("something went wrong during the authentication"));
 }
 
-// The flow outlives whoever started it: the client holds it, and every later availability
-// report, the loss as well as the return, runs the chain again.
-TEST_F(SignInFlowTest, EveryReconnectSignsInAndMergesAgain) {
+// The flow outlives whoever started it: the client holds it, and every return of the
+// connection runs the chain again. A loss signs nothing in; the flow waits for the return.
+TEST_F(SignInFlowTest, EveryReconnectSignsInAndMergesAgainButALossSendsNothing) {
     startAndConnect();
-    flow->setView(nullptr);
-    flow.reset();
     service->setAvailable(false);
     runtime.step(0.1);
+    EXPECT_EQ(service->sentOf(sdk::backend::kDeviceAuthenticationRequest).size(), 1u);
+    EXPECT_EQ(flow->stage(), Stage::Connecting);
+    flow->setView(nullptr);
+    flow.reset();
     service->setAvailable(true);
     runtime.step(0.1);
-    EXPECT_EQ(service->sentOf(sdk::backend::kDeviceAuthenticationRequest).size(), 3u);
-    EXPECT_EQ(service->sentOf(sdk::backend::kLogEventRequest, "getPlayerAllData").size(), 3u);
+    EXPECT_EQ(service->sentOf(sdk::backend::kDeviceAuthenticationRequest).size(), 2u);
+    EXPECT_EQ(service->sentOf(sdk::backend::kLogEventRequest, "getPlayerAllData").size(), 2u);
 }
 
 TEST_F(SignInFlowTest, APlayerDataErrorMergesNothingAndTheChainGoesOn) {

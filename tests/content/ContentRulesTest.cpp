@@ -122,6 +122,30 @@ TEST(ContentRulesTest, LevelFaultNamesTheFirstKeyOrRuleBroken) {
         {"ShortTable", [](json& l) { l["dynamicObjectList"][2]["probability"] = 19; },
          "the probabilities add up to 99, less than 100"},
         {"OverfullTable", [](json& l) { l["dynamicObjectList"][2]["probability"] = 2000000000; }, ""},
+        // Bounds that keep what is computed from content within 32 bits.
+        {"IdsAndLimitAtTheirTop",
+         [](json& l) {
+             l["mapId"] = 999;
+             l["levelId"] = 999;
+             l["gameTypeCount"] = 999;
+             l["starPointList"] = {0, 1000000, 1000000};
+         },
+         ""},
+        {"MapIdZero", [](json& l) { l["mapId"] = 0; }, "mapId is not between 1 and 999"},
+        {"MapIdAboveTheTop", [](json& l) { l["mapId"] = 1000; }, "mapId is not between 1 and 999"},
+        {"MapIdNear32Bits", [](json& l) { l["mapId"] = 2147483647; }, "mapId is not between 1 and 999"},
+        {"LevelIdZero", [](json& l) { l["levelId"] = 0; }, "levelId is not between 1 and 999"},
+        {"LevelIdNegative", [](json& l) { l["levelId"] = -3; }, "levelId is not between 1 and 999"},
+        {"LevelIdAboveTheTop", [](json& l) { l["levelId"] = 1000; }, "levelId is not between 1 and 999"},
+        {"LimitAboveTheTop", [](json& l) { l["gameTypeCount"] = 1000; }, "the limit is 1000, more than 999"},
+        {"LimitNear32Bits", [](json& l) { l["gameTypeCount"] = 2147483647; },
+         "the limit is 2147483647, more than 999"},
+        {"StarPointsNegative", [](json& l) { l["starPointList"][0] = -1; },
+         "starPointList[0] is not between 0 and 1000000"},
+        {"StarPointsAboveTheTop", [](json& l) { l["starPointList"][2] = 1000001; },
+         "starPointList[2] is not between 0 and 1000000"},
+        {"StarPointsNear32Bits", [](json& l) { l["starPointList"][2] = 2147483647; },
+         "starPointList[2] is not between 0 and 1000000"},
         {"NegativeProbability",
          [](json& l) {
              l["dynamicObjectList"][0]["probability"] = 80;
@@ -147,6 +171,9 @@ TEST(ContentRulesTest, MapFaultJudgesTheMapButNotItsLevels) {
         {"NotAnObject", [](json& m) { m = "map"; }, "the map is not an object"},
         {"RequiredStarsMissing", [](json& m) { m.erase("requiredStars"); }, "requiredStars is missing"},
         {"IdAsText", [](json& m) { m["mapId"] = "2"; }, "mapId is not a number"},
+        {"IdAtTheTop", [](json& m) { m["mapId"] = 999; }, ""},
+        {"IdZero", [](json& m) { m["mapId"] = 0; }, "mapId is not between 1 and 999"},
+        {"IdNear32Bits", [](json& m) { m["mapId"] = 2147483646; }, "mapId is not between 1 and 999"},
         {"NameOfWrongType", [](json& m) { m["mapName"] = 5; }, "mapName is not a string"},
         {"NameOf64Bytes", [](json& m) { m["mapName"] = std::string(64, 'n'); }, ""},
         {"NameOver64Bytes", [](json& m) { m["mapName"] = std::string(65, 'n'); }, "mapName is longer than 64 bytes"},

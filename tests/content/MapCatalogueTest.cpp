@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
         MapFault{"LevelListOfWrongType", [](json& m) { m["levelList"] = "levels"; }, "map 2",
                  "levelList is not an array"},
         MapFault{"IdAsText", [](json& m) { m["mapId"] = "2"; }, "map #1", "mapId is not a number"},
+        // A map id near the top of 32 bits would wrap the menu's level number.
+        MapFault{"IdNear32Bits", [](json& m) { m["mapId"] = 2147483647; }, "map 2147483647",
+                 "mapId is not between 1 and 999"},
         MapFault{"NotAnObject", [](json& m) { m = json::array(); }, "map #1", "the map is not an object"}),
     [](const auto& info) { return info.param.name; });
 
@@ -133,6 +137,85 @@ TEST(MapCatalogueTest, EveryBadLevelIsReportedAndAMapMayEndEmpty) {
     EXPECT_EQ(log.count({"map 2 level", "refused", "mapId is missing"}), 3u);
     ASSERT_EQ(catalogue.size(), 2u);
     EXPECT_TRUE(catalogue.getMaps()[1]->levelList.empty());
+}
+
+// Ids of the maps and "map_level" of every level, in the catalogue's order.
+std::vector<int> mapIds(const MapCatalogue& catalogue) {
+    std::vector<int> ids;
+    for (const GameMap* map : catalogue.getMaps()) ids.push_back(map->mapId);
+    return ids;
+}
+
+std::vector<std::string> labels(const std::vector<GameLevel*>& levels) {
+    std::vector<std::string> out;
+    for (const GameLevel* level : levels) out.push_back(std::to_string(level->mapId) + "_" + std::to_string(level->levelId));
+    return out;
+}
+
+// The fixture's maps 1 and 2 as maps 1 to 4 of three levels each, listed as the given ids.
+json mapsListedAs(const std::vector<int>& ids) {
+    const json fixture = fixtureMaps();
+    json maps = json::array();
+    for (int id : ids) {
+        json map = fixture[1];
+        map["mapId"] = id;
+        for (auto& level : map["levelList"]) level["mapId"] = id;
+        maps.push_back(map);
+    }
+    return maps;
+}
+
+// Play order is by map id whatever order the maps are listed in: the menu and the record's
+// opening of levels walk the same order.
+TEST(MapCatalogueTest, MapsAreInPlayOrderByIdWhateverTheListOrder) {
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(mapsListedAs({2, 1, 4, 3}), "mapList");
+    EXPECT_EQ(mapIds(catalogue), (std::vector<int>{1, 2, 3, 4}));
+    const std::vector<std::string> order = labels(catalogue.levelsInOrder());
+    ASSERT_EQ(order.size(), 12u);
+    EXPECT_EQ(order[0], "1_1");
+    EXPECT_EQ(order[3], "2_1");
+    EXPECT_EQ(order[11], "4_3");
+
+    MapCatalogue added;
+    for (int id : {3, 1, 2}) added.addMap(std::make_unique<GameMap>("m", id, 0));
+    EXPECT_EQ(mapIds(added), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(added.addMap(std::make_unique<GameMap>("again", 2, 0)), nullptr) << "one map an id";
+    EXPECT_EQ(added.size(), 3u);
+}
+
+// What would make two levels one, or put a level where its own ids do not say, is refused like
+// a fault of the rules, the first of each id kept.
+TEST(MapCatalogueTest, ASecondMapOrLevelOfAnIdAndALevelOfAnotherMapAreRefused) {
+    json maps = mapsListedAs({1, 2, 1});
+    maps[2]["mapName"] = "second map 1";
+    maps[1]["levelList"][2]["levelId"] = 1;
+    maps[1]["levelList"][1]["mapId"] = 3;
+    contenttest::LogCapture log;
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(maps, "mapList");
+    EXPECT_EQ(log.count({"CONTENT: [mapList]", "map 1 refused", "mapId is already read"}), 1u);
+    EXPECT_EQ(log.count({"map 2 level 1 refused", "levelId is already in the map"}), 1u);
+    EXPECT_EQ(log.count({"map 2 level 2 refused", "mapId is not its map's"}), 1u);
+    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(mapIds(catalogue), (std::vector<int>{1, 2}));
+    EXPECT_NE(catalogue.findMap(1)->mapName, "second map 1");
+    EXPECT_EQ(labels(catalogue.findMap(2)->levelList), (std::vector<std::string>{"2_1"}));
+}
+
+TEST(MapCatalogueTest, TheLevelAfterStepsOverRefusedLevelsAndEmptyMaps) {
+    json maps = mapsListedAs({1, 2, 3, 4});
+    maps[0]["levelList"][1]["missionList"] = json::array();  // 1_2 refused
+    maps[1]["levelList"] = json::array();                    // map 2 without levels
+    const MapCatalogue catalogue = MapCatalogue::fromJsonArray(maps, "mapList");
+    const auto after = [&catalogue](int mapId, int levelId) {
+        const GameLevel* level = catalogue.levelAfter(mapId, levelId);
+        return level ? std::to_string(level->mapId) + "_" + std::to_string(level->levelId) : std::string("none");
+    };
+    EXPECT_EQ(after(1, 1), "1_3");
+    EXPECT_EQ(after(1, 3), "3_1");
+    EXPECT_EQ(after(3, 2), "3_3");
+    EXPECT_EQ(after(4, 3), "none") << "the content's last level";
+    EXPECT_EQ(after(1, 2), "none") << "a refused level is no level";
+    EXPECT_EQ(after(5, 1), "none");
 }
 
 TEST(MapCatalogueTest, AMapListThatIsNotAnArrayGivesNoMaps) {

@@ -1,7 +1,10 @@
 // The limit, the closing count-down, the end, the continue and leaving.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "LevelFixtures.h"
+#include "content/ContentRules.h"
 
 using namespace leveltest;
 using level::LevelSession;
@@ -127,4 +130,40 @@ TEST(Limit, ALevelThatCountsNoMissionIsWonWhenItsLimitRunsOut) {
     EXPECT_TRUE(session.won());
     session.advance(10);
     EXPECT_EQ(named(session.takeEvents(), "Ended"), std::vector<std::string>{"4.510000 Ended won score=0 stars=0"});
+}
+
+// The largest limit and star points the content rules accept, read as content is: the closing
+// count-down's points (12 a unit left, also paid at once on leaving) and the thresholds stay
+// within 32 bits, and one unit more is refused.
+TEST(Limit, AtTheContentBoundsEveryUnitLeftScoresWithoutOverflow) {
+    nlohmann::json level = {
+        {"mapId", contentrules::kMaxMapId}, {"levelId", contentrules::kMaxLevelId}, {"gameType", "MOVE"},
+        {"gameTypeCount", contentrules::kMaxLimit}, {"tag", ""},
+        {"starPointList", {contentrules::kMaxStarPoints, contentrules::kMaxStarPoints, contentrules::kMaxStarPoints}},
+        {"missionList", {{{"missionType", "COLLECT_OBJECT"}, {"missionObject", "APPLE"}, {"missionCount", 4}}}},
+        {"dynamicObjectList", {{{"dynamicObjectType", "DEFAULT"}, {"objectName", "CHEESE"}, {"probability", 34}},
+                               {{"dynamicObjectType", "DEFAULT"}, {"objectName", "CHICKEN"}, {"probability", 33}},
+                               {{"dynamicObjectType", "DEFAULT"}, {"objectName", "CORN"}, {"probability", 33}}}}};
+    std::string fault;
+    std::optional<level::Definition> def = level::Definition::fromJson(level, fault);
+    ASSERT_TRUE(def) << fault;
+    def->firstBoard = boardWithSquare();
+    const int expected = 4 * 3 + (contentrules::kMaxLimit - 1) * 12;
+    const std::string ended = "Ended won score=" + std::to_string(expected) + " stars=0";
+
+    LevelSession played(*def, 1);
+    played.select(kSquare);
+    played.advance(contentrules::kMaxLimit * 0.2 + 10);
+    const auto endings = named(played.takeEvents(), "Ended");
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_NE(endings[0].find(ended), std::string::npos) << endings[0];
+
+    LevelSession left(*def, 1);
+    left.select(kSquare);
+    left.advance(0.5);
+    left.leave();
+    EXPECT_EQ(named(left.takeEvents(), "Ended"), std::vector<std::string>{"0.500000 " + ended + " left"});
+
+    level["gameTypeCount"] = contentrules::kMaxLimit + 1;
+    EXPECT_FALSE(level::Definition::fromJson(level, fault));
 }

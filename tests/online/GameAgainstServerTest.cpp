@@ -183,6 +183,7 @@ TEST_F(GameAgainstServerTest, AServerRestartDuringALevelKeepsThePlayerInItAndSig
     for (const bool crash : {false, true}) {
         SCOPED_TRACE(crash ? "killed" : "stopped");
         const size_t signIns = log.count("auth user call");
+        const size_t waits = log.count("signing in again when it is back");
         const size_t lost = log.count("the connection was lost");
         const size_t connected = log.count("connected to the server");
         if (crash) {
@@ -194,8 +195,10 @@ TEST_F(GameAgainstServerTest, AServerRestartDuringALevelKeepsThePlayerInItAndSig
         runtime.step(3.0);  // a few failed attempts while the server is down
         ASSERT_TRUE(restartServer());
         ASSERT_TRUE(pumpUntil([&] { return log.count("connected to the server") > connected; }, 20));
-        ASSERT_TRUE(pumpUntil([&] { return log.count("auth user call") >= signIns + 2; }))
-            << "the availability handler ran on the loss and again on the return";
+        ASSERT_TRUE(pumpUntil([&] { return log.count("auth user call") >= signIns + 1; }))
+            << "the availability handler signed in again on the return";
+        EXPECT_EQ(log.count("auth user call"), signIns + 1) << "and not on the loss";
+        EXPECT_EQ(log.count("signing in again when it is back"), waits + 1);
         EXPECT_NE(running<HelloWorld>(), nullptr) << "the player is still in the level";
         EXPECT_TRUE(GSHelper::getInstance()->getIsAuth());
         EXPECT_EQ(playerId(), id);

@@ -90,9 +90,12 @@ TEST_F(PlayerFileTest, OptionalIdsAndListsMayBeMissingOrNull) {
     EXPECT_TRUE(player->gameInfo().mapInfoList[0]->levelInfoList.empty());
     EXPECT_EQ(player->gameInfo().level, 3);
 
+    // Without map entries nothing could be played: the first level is open as on a fresh record.
     record["gameInfo"].erase("mapInfoList");
     writePlayerFile(record.dump());
-    EXPECT_TRUE(Player::load()->gameInfo().mapInfoList.empty());
+    const auto withoutMaps = Player::load();
+    ASSERT_EQ(withoutMaps->gameInfo().mapInfoList.size(), 1u);
+    EXPECT_NE(withoutMaps->getLevelInfo(1, 1), nullptr);
 }
 
 struct DamagedCase {

@@ -50,6 +50,14 @@ protected:
         ContentStore::reload();
     }
 
+    // The fixture's content with `change` made to its maps, written as the cache and read in.
+    static void useContent(const std::function<void(json& maps)>& change) {
+        json content = json::parse(*engine::FileUtils::readFile(std::string(KELO_TEST_DATA_DIR) + "/content/mapObjects.json"));
+        change(content["objects"]);
+        ASSERT_TRUE(FileOperation::writeToFile(ZoFileUtils::kMapCacheName, content.dump(2), false));
+        ContentStore::reload();
+    }
+
     void win(Player& player, int mapId, int levelId, int stars, int score) {
         player.addLevel(std::make_unique<PlayerLevelInfo>(mapId, levelId, stars, score));
     }
@@ -144,20 +152,84 @@ INSTANTIATE_TEST_SUITE_P(
                      "1-1:1/100/1 1-2:1/100/1 1-3:1/100/1 1-4:1/100/1 1-5:1/100/1 1-6:1/100/1 1-7:1/100/1 "
                      "1-8:1/100/1 1-9:1/100/1 1-10:1/100/1 2-1:0/0/0",
                      true},
-        AddLevelCase{"ALevelNotYetOpenedIsAppendedAndOpensNothing", {}, {1, 5, 2, 100}, 12, 2, 1,
-                     "1-1:0/0/0 1-5:2/100/2", true},
-        // The count of levels comes from the n-th map of the content, n the number of map entries.
-        AddLevelCase{"AMapNotYetOpenedGetsAnEntry", {}, {3, 1, 2, 100}, 12, 2, 2, "1-1:0/0/0 3-1:2/100/2 3-2:0/0/0",
-                     true}),
+        // What follows a won level opens when it is not open yet, whether or not the won level was.
+        AddLevelCase{"ALevelNotYetOpenedIsAppendedAndOpensTheOneAfterIt", {}, {1, 5, 2, 100}, 12, 2, 2,
+                     "1-1:0/0/0 1-5:2/100/2 1-6:0/0/0", true},
+        // The content has no map 3: nothing follows a level it does not hold.
+        AddLevelCase{"AMapNotYetOpenedGetsAnEntry", {}, {3, 1, 2, 100}, 12, 2, 1, "1-1:0/0/0 3-1:2/100/2", true}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(PlayerRecordTest, AWinOnARecordWithoutMapsListsLevelOneOnce) {
-    json record = Player().createJsonObject();
-    record["gameInfo"]["mapInfoList"] = json::array();
-    Player player(record);
-    win(player, 1, 1, 3, 500);
-    EXPECT_EQ(entries(player.gameInfo()), "1-1:3/500/3 1-2:0/0/0");
-    EXPECT_EQ(player.profileInfo().gem, 13);
+// A level the content refuses is not there to be won: progress goes on with the one after it.
+TEST_F(PlayerRecordTest, ProgressStepsOverALevelTheContentRefuses) {
+    useContent([](json& maps) { maps[0]["levelList"][2]["missionList"] = json::array(); });
+    ASSERT_EQ(ContentStore::current().findLevel(1, 3), nullptr);
+    Player player;
+    win(player, 1, 1, 1, 100);
+    win(player, 1, 2, 1, 100);
+    EXPECT_EQ(player.getLevelInfo(3, 1), nullptr);
+    ASSERT_NE(player.getLevelInfo(4, 1), nullptr) << entries(player.gameInfo());
+    EXPECT_EQ(player.gameInfo().level, 3);
+    for (int level = 4; level <= 10; ++level) win(player, 1, level, 1, 100);
+    EXPECT_NE(player.getLevelInfo(1, 2), nullptr) << "the map's last level opens the next map";
+}
+
+// Maps are played by id whatever order the content lists them in.
+TEST_F(PlayerRecordTest, MapsListedOutOfOrderOpenInIdOrder) {
+    useContent([](json& maps) { std::swap(maps[0], maps[1]); });
+    Player player;
+    win(player, 2, 1, 1, 100);
+    win(player, 1, 1, 1, 100);
+    EXPECT_NE(player.getLevelInfo(2, 1), nullptr) << entries(player.gameInfo());
+}
+
+// The newest opened level left the content: replaying the level before it, even without a better
+// score, opens the one that now follows, so the player is never left with nothing to play.
+TEST_F(PlayerRecordTest, WhenTheContentLosesTheNewestLevelTheOneBeforeItOpensWhatFollows) {
+    Player player;
+    win(player, 1, 1, 1, 100);
+    win(player, 1, 2, 1, 100);
+    ASSERT_NE(player.getLevelInfo(3, 1), nullptr);
+    useContent([](json& maps) { maps[0]["levelList"][2]["gameTypeCount"] = 0; });
+    std::remove(FileOperation::fullPath("player.txt").c_str());
+    CountingObserver observer;
+    observer.setModel(&player);
+    win(player, 1, 2, 1, 50);
+    ASSERT_NE(player.getLevelInfo(4, 1), nullptr) << entries(player.gameInfo());
+    EXPECT_EQ(player.getLevelInfo(2, 1)->score, 100) << "the worse result is not stored";
+    EXPECT_EQ(player.profileInfo().gem, 12);
+    EXPECT_EQ(ZoFileUtils::getPlayer(), player.createJsonObject());
+    EXPECT_EQ(observer.updates, 1);
+    win(player, 1, 2, 1, 50);
+    EXPECT_EQ(observer.updates, 1) << "once open, a replay changes nothing";
+}
+
+// A record without map entries (a copy made elsewhere) still has the first level open, or no
+// level could ever be played.
+TEST_F(PlayerRecordTest, ARecordWithoutMapEntriesHasTheFirstLevelOpen) {
+    for (const json& list : {json::array(), json(nullptr)}) {
+        json record = Player().createJsonObject();
+        record["gameInfo"]["mapInfoList"] = list;
+        const Player player(record);
+        EXPECT_EQ(entries(player.gameInfo()), "1-1:0/0/0") << list;
+    }
+}
+
+// Map 1's entry, made when a win finds none, starts with level 1: the win takes that place.
+TEST_F(PlayerRecordTest, AWinOnARecordWithoutMapOneListsLevelOneOnce) {
+    PlayerMapInfo mapTwo(2);
+    mapTwo.addLevelInfo(std::make_unique<PlayerLevelInfo>(2, 1, 0, 0));
+    const std::vector<std::pair<json, std::string>> cases = {
+        {json::array(), "1-1:3/500/3 1-2:0/0/0"},
+        {json::array({mapTwo.createJsonObject()}), "2-1:0/0/0 1-1:3/500/3 1-2:0/0/0"},
+    };
+    for (const auto& [maps, after] : cases) {
+        json record = Player().createJsonObject();
+        record["gameInfo"]["mapInfoList"] = maps;
+        Player player(record);
+        win(player, 1, 1, 3, 500);
+        EXPECT_EQ(entries(player.gameInfo()), after);
+        EXPECT_EQ(player.profileInfo().gem, 13);
+    }
 }
 
 // Records of the given map entries, each holding levels 1..count.
@@ -175,50 +247,70 @@ std::unique_ptr<PlayerGameInfo> openedMaps(const std::vector<std::pair<int, int>
     return std::make_unique<PlayerGameInfo>(info);
 }
 
-// Content of the given maps, in the given order, each with count default levels.
-MapCatalogue contentOf(const std::vector<std::pair<int, int>>& maps) {
+struct ContentMap {
+    int mapId;
+    std::vector<int> levelIds;  // in list order
+};
+
+std::vector<int> levelsUpTo(int count) {
+    std::vector<int> ids;
+    for (int id = 1; id <= count; ++id) ids.push_back(id);
+    return ids;
+}
+
+// Content of the given maps, added in the given order.
+MapCatalogue contentOf(const std::vector<ContentMap>& maps) {
     MapCatalogue catalogue;
-    for (const auto& [mapId, count] : maps) {
-        GameMap* map = catalogue.addMap(std::make_unique<GameMap>("m", mapId, 0));
-        for (int level = 0; level < count; ++level) map->levelList.push_back(new GameLevel());
+    for (const ContentMap& content : maps) {
+        GameMap* map = catalogue.addMap(std::make_unique<GameMap>("m", content.mapId, 0));
+        for (int levelId : content.levelIds) {
+            auto* level = new GameLevel();
+            level->mapId = content.mapId;
+            level->levelId = levelId;
+            map->levelList.push_back(level);
+        }
     }
     return catalogue;
 }
 
 struct OpenCase {
     std::string name;
-    std::vector<std::pair<int, int>> opened;   // map entries: (map id, levels opened)
-    std::vector<std::pair<int, int>> content;  // content maps: (map id, levels)
+    std::vector<std::pair<int, int>> opened;  // map entries: (map id, levels opened)
+    std::vector<ContentMap> content;
     Win won;
-    std::string after;                         // the last map entry's newest level, or "" if none
-    int levelCount;
+    std::string opens;  // the level that opened, or "" if none
 };
 
-std::string newestEntry(const PlayerGameInfo& info) {
-    if (info.mapInfoList.empty() || info.mapInfoList.back()->levelInfoList.empty()) return "";
-    const auto& level = info.mapInfoList.back()->levelInfoList.back();
-    return std::to_string(level->mapId) + "-" + std::to_string(level->levelId);
-}
-
-TEST(OpenImmediateLevelTest, OpensWhatFollowsTheNewestLevelOnly) {
+TEST(OpenImmediateLevelTest, OpensWhatFollowsInPlayOrderWhenItIsNotOpenYet) {
     const std::vector<OpenCase> cases = {
-        {"NextLevel", {{1, 1}}, {{1, 10}, {2, 3}}, {1, 1, 3, 1}, "1-2", 2},
-        {"NextMap", {{1, 10}}, {{1, 10}, {2, 3}}, {1, 10, 3, 1}, "2-1", 2},
-        {"NextMapEvenIfTheContentLacksIt", {{1, 10}, {2, 3}}, {{1, 10}, {2, 3}}, {2, 3, 3, 1}, "3-1", 2},
-        {"ContentOrderedById", {{1, 2}}, {{2, 3}, {1, 2}}, {1, 2, 3, 1}, "2-1", 2},
-        {"OlderLevel", {{1, 3}}, {{1, 10}}, {1, 2, 3, 1}, "1-3", 1},
-        {"OlderMap", {{1, 10}, {2, 1}}, {{1, 10}, {2, 3}}, {1, 10, 3, 1}, "2-1", 1},
-        {"NoNthMapWhenAnIdIsMissing", {{1, 10}, {2, 1}}, {{1, 10}, {3, 3}}, {2, 1, 3, 1}, "2-1", 1},
-        {"NoContent", {{1, 1}}, {}, {1, 1, 3, 1}, "1-1", 1},
-        {"NoMapEntries", {}, {{1, 10}}, {1, 1, 3, 1}, "", 1},
+        {"NextLevel", {{1, 1}}, {{1, levelsUpTo(10)}, {2, levelsUpTo(3)}}, {1, 1, 3, 1}, "1-2"},
+        {"NextMap", {{1, 10}}, {{1, levelsUpTo(10)}, {2, levelsUpTo(3)}}, {1, 10, 3, 1}, "2-1"},
+        {"NextMapEvenIfTheContentLacksIt", {{1, 10}, {2, 3}}, {{1, levelsUpTo(10)}, {2, levelsUpTo(3)}}, {2, 3, 3, 1},
+         "3-1"},
+        {"ContentListedOutOfOrder", {{1, 2}}, {{2, levelsUpTo(3)}, {1, levelsUpTo(2)}}, {1, 2, 3, 1}, "2-1"},
+        {"OverARefusedLevel", {{1, 2}}, {{1, {1, 2, 4, 5}}}, {1, 2, 3, 1}, "1-4"},
+        {"OverAMissingMapId", {{1, 10}}, {{1, levelsUpTo(10)}, {3, levelsUpTo(3)}}, {1, 10, 3, 1}, "3-1"},
+        {"OverAMapWithoutLevels", {{1, 10}}, {{1, levelsUpTo(10)}, {2, {}}, {3, levelsUpTo(3)}}, {1, 10, 3, 1}, "3-1"},
+        // The content lost level 3 after it opened: winning level 2 opens level 4.
+        {"PastALevelTheContentLost", {{1, 3}}, {{1, {1, 2, 4}}}, {1, 2, 3, 1}, "1-4"},
+        {"OlderLevel", {{1, 3}}, {{1, levelsUpTo(10)}}, {1, 2, 3, 1}, ""},
+        {"OlderMap", {{1, 10}, {2, 1}}, {{1, levelsUpTo(10)}, {2, levelsUpTo(3)}}, {1, 10, 3, 1}, ""},
+        {"ALevelTheContentLacks", {{1, 10}, {2, 1}}, {{1, levelsUpTo(10)}, {3, levelsUpTo(3)}}, {2, 1, 3, 1}, ""},
+        {"NoContent", {{1, 1}}, {}, {1, 1, 3, 1}, ""},
+        // A record without map entries reads as the fresh one: level 1 is open, level 2 opens.
+        {"NoMapEntries", {}, {{1, levelsUpTo(10)}}, {1, 1, 3, 1}, "1-2"},
     };
     for (const auto& c : cases) {
         auto info = openedMaps(c.opened);
+        const int levelBefore = info->level;
+        const std::string before = entries(*info);
         const MapCatalogue content = contentOf(c.content);
-        info->openImmediateLevel(PlayerLevelInfo(c.won.mapId, c.won.levelId, c.won.stars, c.won.score),
-                                 content.getMaps());
-        EXPECT_EQ(newestEntry(*info), c.after) << c.name;
-        EXPECT_EQ(info->level, c.levelCount) << c.name;
+        const bool opened =
+            info->openImmediateLevel(PlayerLevelInfo(c.won.mapId, c.won.levelId, c.won.stars, c.won.score), content);
+        EXPECT_EQ(opened, !c.opens.empty()) << c.name;
+        const std::string expected = c.opens.empty() ? before : before + (before.empty() ? "" : " ") + c.opens + ":0/0/0";
+        EXPECT_EQ(entries(*info), expected) << c.name;
+        EXPECT_EQ(info->level, levelBefore + (opened ? 1 : 0)) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
 #include "screens/ScreenMatrix.h"
+#include "sdk/social/SocialLogin.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/LeaderboardView.h"
@@ -67,6 +68,18 @@ TEST_P(MenuScreens, TheLaunchPictureCoversTheScreenAndShowsItsWholeTitle) {
 
 TEST_P(MenuScreens, TheEntranceButtonsAnswer) {
     expectEveryButtonAnswers("entrance", 2, [this] { return show(VoGameMenuScene::createScene(false)); });
+}
+
+// A platform without social login (the browser, for now) has no LOGIN to offer: PLAY alone, in
+// the middle of the portrait column.
+TEST_P(MenuScreens, WithoutSocialLoginTheEntranceOffersPlayAloneInTheMiddle) {
+    sdk::SocialLogin::setInstance(nullptr);
+    Node* entrance = show(VoGameMenuScene::createScene(false));
+    const std::vector<KeloButton*> buttons = touchableButtons(entrance);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->getTag(), VoGameMenuScene::kPlayTag);
+    EXPECT_NEAR(screenspace::worldBox(buttons[0]).getMidX(), screenspace::contentColumn().getMidX(), 1.0f);
+    expectEveryButtonAnswers("entrance without social login", 1, [this] { return show(VoGameMenuScene::createScene(false)); });
 }
 
 TEST_P(MenuScreens, TheHomeScreenButtonsAnswerAndTheFoldedBarStaysOutOfSight) {

@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/ScrollView.h"
 #include "game/HelloWorld.h"
+#include "sdk/social/SocialLogin.h"
 #include "widgets/AppConstants.h"
 #include "widgets/ScreenSpace.h"
 
@@ -77,12 +78,15 @@ void collectButtons(const Node* node, std::vector<KeloButton*>& found) {
 
 void ScreenMatrixTest::SetUp() {
     LevelMenuFixture::SetUp();
+    // As on the desktop, whose host installs a social login: the entrance offers LOGIN.
+    sdk::ScriptedSocialLogin::install();
     View* view = Director::getInstance()->getView();
     view->setFrameSize({GetParam().width, GetParam().height});
     adaptViewToScreen(*view);
 }
 
 void ScreenMatrixTest::TearDown() {
+    sdk::SocialLogin::setInstance(nullptr);
     LevelMenuFixture::TearDown();
     SD_designSize = Size(540, 960);
     SD_finalDesignSize = Size(540, 960);

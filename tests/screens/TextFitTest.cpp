@@ -21,6 +21,7 @@
 #include "engine/FileUtils.h"
 #include "game/HelloWorld.h"
 #include "game/TutorialTextBox.h"
+#include "sdk/social/SocialLogin.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/EndGameView.h"
@@ -44,10 +45,13 @@ class TextFitTest : public menutest::LevelMenuFixture, public ::testing::WithPar
 protected:
     void SetUp() override {
         LevelMenuFixture::SetUp();
+        // As on the desktop: the entrance shows LOGIN and LOGOUT, whose texts must fit too.
+        sdk::ScriptedSocialLogin::install();
         Device::setCurrentLanguage(Device::languageFromCode(GetParam()));
         Localization::resetInstance();
     }
     void TearDown() override {
+        sdk::SocialLogin::setInstance(nullptr);
         Device::setCurrentLanguage(LanguageType::ENGLISH);
         Localization::resetInstance();
         LevelMenuFixture::TearDown();

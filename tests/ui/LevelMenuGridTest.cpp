@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,60 @@ TEST_F(LevelMenuGridTest, OnlyTheNewestOpenedLevelPulsesGreen) {
         runtime.step(2.5);
         EXPECT_TRUE(nearColor(highlight->getColor(), own)) << opened << ": and back";
     }
+}
+
+// "map_level" of every box, in grid order, with "+" for an opened one and "*" for the pulsing one.
+std::vector<std::string> boxStates(const LevelMenuScene& menu) {
+    std::vector<std::string> states;
+    for (const LevelBox* box : menu.levelBoxes) {
+        std::string state = std::to_string(box->level->mapId) + "_" + std::to_string(box->level->levelId);
+        if (box->button->touchable) state += "+";
+        if (box->highlight && box->highlight->getActionByTag(LevelBox::kPulseActionTag)) state += "*";
+        states.push_back(state);
+    }
+    return states;
+}
+
+void win(int mapId, int levelId) {
+    Player::getInstance()->addLevel(std::make_unique<PlayerLevelInfo>(mapId, levelId, 1, 100));
+}
+
+// A level the content refuses has no box, and winning the one before it opens the one after it,
+// which pulses as the newest and can be played.
+TEST_F(LevelMenuGridTest, ALevelTheContentRefusesIsSteppedOverAndTheOneAfterItOpens) {
+    nlohmann::json map = {{"mapId", 1}, {"mapName", "map"}, {"requiredStars", 0}, {"levelList", nlohmann::json::array()}};
+    for (int levelId = 1; levelId <= 5; ++levelId) map["levelList"].push_back(menutest::levelJson(1, levelId, 1, true));
+    map["levelList"][2]["missionList"] = nlohmann::json::array();
+    useMaps(nlohmann::json::array({map}));
+    win(1, 1);
+    win(1, 2);
+    showMenu();
+    EXPECT_EQ(boxStates(*menu), (std::vector<std::string>{"1_1+", "1_2+", "1_4+*", "1_5"}));
+}
+
+// The grid and the record's opening walk one order, the maps' ids, whatever order the content
+// lists the maps in: a fresh player starts on map 1, and map 1's levels open one after another.
+TEST_F(LevelMenuGridTest, MapsListedOutOfOrderAreShownAndOpenedInIdOrder) {
+    nlohmann::json maps = nlohmann::json::array();
+    for (int mapId : {2, 1, 3}) {
+        nlohmann::json map = {{"mapId", mapId}, {"mapName", "map"}, {"requiredStars", 0}, {"levelList", nlohmann::json::array()}};
+        for (int levelId = 1; levelId <= 2; ++levelId) map["levelList"].push_back(menutest::levelJson(mapId, levelId, 1, true));
+        maps.push_back(map);
+    }
+    useMaps(maps);
+    engine::UserDefaults::getInstance().setBoolForKey("FirstPlay", true);
+    showMenu();
+    EXPECT_EQ(boxStates(*menu), (std::vector<std::string>{"1_1+*", "1_2", "2_1", "2_2", "3_1", "3_2"}));
+    const LevelDetailsView* details = firstChildOf<LevelDetailsView>(menu);
+    ASSERT_NE(details, nullptr) << "the first run shows the first level";
+    EXPECT_EQ(details->level, menu->levelBoxes[0]->level);
+
+    win(1, 1);
+    showMenu();
+    EXPECT_EQ(boxStates(*menu), (std::vector<std::string>{"1_1+", "1_2+*", "2_1", "2_2", "3_1", "3_2"}));
+    win(1, 2);
+    showMenu();
+    EXPECT_EQ(boxStates(*menu)[2], "2_1+*");
 }
 
 TEST_F(LevelMenuGridTest, OpenedLevelsShowTheirBestStarsInGoldTheOthersGreyAndTheRestAreBlurredAndUntouchable) {

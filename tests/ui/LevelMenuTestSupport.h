@@ -111,11 +111,17 @@ protected:
             }
             maps.back()["levelList"].push_back(levelJson(mapId, i % kLevelsPerMap + 1, missions[i % missions.size()], i % 2 == 0));
         }
+        useMaps(maps);
+        ASSERT_EQ(ContentStore::current().size(), maps.size());
+    }
+
+    // These map objects, in this order, written as the cache and read in.
+    void useMaps(const nlohmann::json& maps) {
         // A cache this small would be taken for "no content"; the padding is only blanks.
         const std::string text = R"({"objects":)" + maps.dump() + std::string(1200, ' ') + "}";
         ASSERT_TRUE(FileOperation::writeToFile(ZoFileUtils::kMapCacheName, text, false));
         wroteContent_ = true;
-        ASSERT_EQ(ContentStore::reload().size(), maps.size());
+        ContentStore::reload();
     }
 
     // A fresh record with the first `opened` levels in play order opened, with the given best

@@ -151,12 +151,12 @@ struct BarCase {
 TEST_F(LivesWidgetsTest, ALifeBarShowsAndSettlesTheRecordItIsBuiltOn) {
     const std::vector<BarCase> cases = {
         {"full", 5, kNoTimer, 5, kNoTimer, "5", "5", kNoReminder},
-        {"a level started two minutes ago", 4, 120, 4, 120, "--", "4/7:59", 480},
-        {"seven minutes left, two lives", 2, 180, 2, 180, "--", "2/6:59", 1620},
-        {"25 minutes: two lives back, the part period dropped", 2, 1500, 4, 0, "--", "4/9:59", 600},
+        {"a level started two minutes ago", 4, 120, 4, 120, "4/8:00", "4/7:59", 480},
+        {"seven minutes left, two lives", 2, 180, 2, 180, "2/7:00", "2/6:59", 1620},
+        {"25 minutes: two lives back, the part period dropped", 2, 1500, 4, 0, "4/10:00", "4/9:59", 600},
         {"30 minutes: full again", 3, 1800, 5, kNoTimer, "5", "5", kNoReminder},
-        {"clock set back: the countdown runs longer", 3, -30, 3, -30, "--", "3/10:29", 1230},
-        {"below the cap with no timer (a sync): one starts", 0, kNoTimer, 0, 0, "--", "0/9:59", 3000},
+        {"clock set back: the countdown runs longer", 3, -30, 3, -30, "3/10:30", "3/10:29", 1230},
+        {"below the cap with no timer (a sync): one starts", 0, kNoTimer, 0, 0, "0/10:00", "0/9:59", 3000},
         {"full with a stale timer (a sync): cleared", 5, 100, 5, kNoTimer, "5", "5", kNoReminder},
     };
     for (const auto& c : cases) {
@@ -219,7 +219,7 @@ struct TickCase {
 TEST_F(LivesWidgetsTest, TheLastSecondOfAPeriodAddsALifeAndStartsTheNext) {
     const std::vector<TickCase> cases = {
         {3, 9, "3/0:01", 3, 610},
-        {3, 10, "3/0:00", 4, 600},
+        {3, 10, "4/10:00", 4, 600},  // the new life and the new period shown at once
         {3, 11, "4/9:59", 4, 600},
         {4, 10, "5", 5, kNoReminder},
     };
@@ -249,7 +249,7 @@ TEST_F(LivesWidgetsTest, TheCountdownNeverLagsThePlayerClock) {
     const std::vector<JumpCase> cases = {
         {0, "2/9:58", 2},
         {300, "2/4:58", 2},
-        {1500, "2/0:00", 4},    // two periods ended meanwhile
+        {1500, "4/10:00", 4},   // two periods ended meanwhile, shown at once
         {-3600, "2/9:58", 2},  // a clock set back changes nothing
     };
     for (const auto& c : cases) {

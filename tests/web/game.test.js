@@ -6,7 +6,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { after, before, describe, test } = require("node:test");
 
-const { launch, openGame, outline, waitFor, canvasPicture, storageWritten } = require("./support/browser");
+const { launch, openGame, outline, waitFor, canvasPicture, storageWritten, viewport } = require("./support/browser");
 const { differingShare } = require("./support/pictures");
 const { findFigure } = require("./support/board");
 const paths = require("./support/paths");
@@ -52,7 +52,24 @@ describe("the page", () => {
     }
   });
 
-  for (const scene of ["splash", "entrance", "menu"]) {
+  // The browser has no social login yet: its entrance offers PLAY alone, in the middle, where
+  // the desktop shows LOGIN beside it.
+  test("offers PLAY alone on the entrance, without a LOGIN that could only fail", async () => {
+    const browser = await launch();
+    try {
+      const page = await openGame(browser, `${server.url}?internet=off&lang=en&seed=7&scene=entrance`);
+      const shapes = await waitFor(page, found => found.some(s => s.image === "redBar2.png"), "the PLAY button");
+      assert.deepEqual(shapes.filter(s => s.image === "bttn_facebook.png"), []);
+      assert.ok(!shapes.some(s => s.text === "Log In"), "no LOGIN title");
+      const play = shapes.filter(s => s.image === "redBar2.png");
+      assert.equal(play.length, 1);
+      assert.ok(Math.abs(play[0].x - viewport.width / 2) < 2, `PLAY is centred at ${play[0].x}`);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  for (const scene of ["splash", "menu"]) {
     test(`draws the ${scene} screen as the desktop does`, async () => {
       const browser = await launch();
       try {
