@@ -1,12 +1,17 @@
 #include "app/SceneStates.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/VoGameMenuScene.h"
+#include "autoplay/Autoplay.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "level/LevelSession.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
 #include "services/FBHelper.h"
@@ -15,11 +20,14 @@
 #include "ui/LevelDetailsView.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/MessageView.h"
+#include "ui/Navigation.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kFailurePageUp = 2.0f;
+constexpr std::uint64_t kFirstSeedTried = 1;
+constexpr int kSeedsTried = 64;
 
 template <typename T>
 T* layerOf(Scene* scene) {
@@ -93,8 +101,8 @@ Scene* entranceAfterFailedLogin() {
 }
 
 Scene* levelFailed(GameLevel* level) {
-    Scene* scene = HelloWorld::createScene(level, 0);
-    if (HelloWorld* game = gameOf(scene)) game->timeBarDidEndCounting();
+    Scene* scene = navigation::createGameScene(level);
+    if (HelloWorld* game = gameOf(scene)) game->runOutTheLimit();
     return scene;
 }
 
@@ -109,10 +117,20 @@ Scene* levelFailedWithRefill(GameLevel* level) {
 }
 
 Scene* levelWon(GameLevel* level) {
-    Scene* scene = HelloWorld::createScene(level, 0);
-    if (HelloWorld* game = gameOf(scene)) {
-        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    // A game the bot wins, played on the screen as it was: the last figure's turn, the closing
+    // count-down and the success page follow in the frames after.
+    const std::optional<level::AttemptRecord> won =
+        autoplay::firstWin(level::Definition::fromLevel(*level), kFirstSeedTried, kSeedsTried, autoplay::Options());
+    if (!won) {
+        engine::log("scenes: the bot won none of %d games of %d_%d", kSeedsTried, level->mapId, level->levelId);
+        return navigation::createGameScene(level);
     }
+    GameApp* app = GameApp::current();
+    GameOptions options = app ? app->gameOptions() : GameOptions();
+    const std::uint64_t seed = won->seed;
+    options.seeds = [seed] { return seed; };
+    Scene* scene = HelloWorld::createScene(level, 0, std::move(options));
+    if (HelloWorld* game = gameOf(scene)) game->playInputs(*won);
     return scene;
 }
 

@@ -10,15 +10,13 @@
 // [SECTION] end of level HelloWorldEnd.cpp
 // [SECTION] tutorial     HelloWorldTutorial.cpp
 //
-// Only the scene's own sources see the model's header; this one names it only.
-#include <array>
+// Only the scene's own sources see the model's and the board's headers; this one names the
+// model's types only, so a change of the rules recompiles the scene's parts and not its callers.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "board/BoardGeometry.h"
 #include "content/GameLevel.h"
 #include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
@@ -38,7 +36,8 @@ class TileNode;
 class TutorialTextBox;
 namespace level {
 class LevelSession;
-}
+struct AttemptRecord;
+}  // namespace level
 
 // What a finished or running attempt came to: for replays and bug reports.
 struct GameSnapshot {
@@ -48,20 +47,26 @@ struct GameSnapshot {
     std::uint64_t boardHash = 0;  // board::Grid::hash of the board
 };
 
-// What a game is given besides its level.
+// What a game is given besides its level. The caller owns where seeds come from: the
+// application passes its own source, so nothing else that draws random numbers (an animation,
+// a tip on the splash) can shift a deal, and a replay of the program deals the same boards.
 struct GameOptions {
-    std::uint64_t seed = 1;  // the attempt's deal and refills
-    // A board dealt as given (tests); refills still come from the seed.
-    std::optional<std::array<int, board::kCells>> firstBoard;
+    // Gives the seed of each attempt's deal and refills: this attempt's, and a try-again's from
+    // the failure page. Without one every attempt is dealt from seed 1.
+    std::function<std::uint64_t()> seeds;
+    // A board dealt as given, 36 codes in board order (tests); refills still come from the seed.
+    // Empty: drawn.
+    std::vector<int> firstBoard;
     // Told whenever the attempt's result page comes up and when it is left.
     std::function<void(const GameSnapshot&)> attemptFinished;
+
+    // Options whose every attempt is dealt from `seed`.
+    static GameOptions withSeed(std::uint64_t seed);
 };
 
 class HelloWorld : public engine::LayerColor, public EndGameViewDelegate {
 public:
-    // Map 1, level 1 gives the tutorial. openedFromDesigner is 1 for a test play. Without
-    // options the seed is drawn from the engine's seedable random source.
-    static engine::Scene* createScene(GameLevel* level, int openedFromDesigner);
+    // Map 1, level 1 gives the tutorial. openedFromDesigner is 1 for a test play.
     static engine::Scene* createScene(GameLevel* level, int openedFromDesigner, GameOptions options);
     // Takes a life: starting a level costs one, whatever comes of it.
     static HelloWorld* create();
@@ -86,8 +91,12 @@ public:
     void continueGame(int kind) override;
     // Lets the attempt run until its limit is used up (screens and tests of the failure page).
     void runOutTheLimit();
+    // Gives the attempt the inputs of `record` at their model times, as a player would have
+    // (screens of a won level). The record must be of this attempt's seed; the frames after
+    // play what follows the last input.
+    void playInputs(const level::AttemptRecord& record);
 
-    // The attempt, for drivers that read it (the bot); null once the scene has left the level.
+    // The attempt, for drivers and tests that read it; null once the scene has left the level.
     const level::LevelSession* attempt() const { return attempt_.get(); }
     // The tile node in a board cell now.
     TileNode* tileInCell(int cell) const;
@@ -121,8 +130,7 @@ public:
 private:
     HelloWorld();
     bool init();
-    static engine::Scene* buildScene(GameLevel* level, int openedFromDesigner, GameOptions options);
-    void buildBoard(std::uint64_t seed, const std::optional<std::array<int, board::kCells>>& firstBoard);
+    void buildBoard(std::uint64_t seed, const std::vector<int>& firstBoard);
     void addTimeBar(int count);
     float boardWidth() const;
     float boardHeight() const;
@@ -131,6 +139,8 @@ private:
     void playEvents();
     void dropDrag();
     void hideHint();
+    void forgetHint();
+    void showHintWhenFree();
     engine::Vec2 targetOf(int mission) const;
 
     // [SECTION] end of level
@@ -146,9 +156,11 @@ private:
 
     std::unique_ptr<level::LevelSession> attempt_;
     std::unique_ptr<BoardView> board_;
-    std::function<void(const GameSnapshot&)> attemptFinished_;
+    GameOptions options_;  // kept for a try-again
+    GameSnapshot leftWith_;  // what the attempt came to, once the level is left
     std::vector<int> drag_;         // the cells of the drag in progress, in order
-    std::vector<int> hinted_;       // the cells pulsing as a hint
+    std::vector<int> hintCells_;  // the move the model last offered as a hint, until a touch
+    std::vector<int> hinted_;     // the cells pulsing as a hint now
     bool tutorialOver_ = false;
     // Where the bars that slide off the screen at the end of a level return to on a continue.
     engine::Vec2 starBarHome_, bottomBarHome_;

@@ -61,6 +61,16 @@ void HelloWorld::runOutTheLimit() {
     playEvents();
 }
 
+void HelloWorld::playInputs(const level::AttemptRecord& record) {
+    if (!attempt_) return;
+    for (const level::Input& input : record.inputs) {
+        if (input.kind != level::Input::Kind::SELECT) break;  // a continue or leaving is the player's, on the page
+        attempt_->advanceTo(input.at);
+        attempt_->select(input.cells);
+    }
+    playEvents();
+}
+
 void HelloWorld::showEndGame(bool won, int score, int stars, bool left) {
     SoundPlayer::getInstance()->stopPlayingSound();
     if (left) {
@@ -122,7 +132,7 @@ void HelloWorld::recordWin(int score, int stars) {
 }
 
 void HelloWorld::finishAttempt() {
-    if (attemptFinished_) attemptFinished_(snapshot());
+    if (options_.attemptFinished) options_.attemptFinished(snapshot());
 }
 
 void HelloWorld::continueGame(int kind) {
@@ -169,7 +179,7 @@ void HelloWorld::onFailurePageButton(Node* responder, KeloButton* button) {
     // Trying a test play again is still a test play: it must record nothing and lead back to the
     // level designer.
     Director::getInstance()->replaceScene(
-        TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, scene->openedFromDesigner)));
+        TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, scene->openedFromDesigner, scene->options_)));
 }
 
 void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
@@ -182,20 +192,17 @@ void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
 }
 
 GameSnapshot HelloWorld::snapshot() const {
+    if (!attempt_) return leftWith_;
     GameSnapshot shot;
     if (level) {
         shot.mapId = level->mapId;
         shot.levelId = level->levelId;
     }
-    if (attempt_) {
-        const level::Snapshot model = attempt_->snapshot();
-        shot.score = model.score;
-        shot.stars = model.stars;
-        shot.won = model.won;
-        shot.ended = model.phase == level::Phase::ENDED;
-        shot.boardHash = model.boardHash();
-    } else {
-        shot.boardHash = board::kEmptyHash;
-    }
+    const level::Snapshot model = attempt_->snapshot();
+    shot.score = model.score;
+    shot.stars = model.stars;
+    shot.won = model.won;
+    shot.ended = model.phase == level::Phase::ENDED;
+    shot.boardHash = model.boardHash();
     return shot;
 }

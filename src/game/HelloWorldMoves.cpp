@@ -43,6 +43,7 @@ TimeBar::Change changeOf(level::event::LimitCause cause) {
     switch (cause) {
         case level::event::LimitCause::TICK: return TimeBar::Change::TICK;
         case level::event::LimitCause::CLOSING: return TimeBar::Change::CLOSING;
+        case level::event::LimitCause::WINNING_MOVE: return TimeBar::Change::WON;
         default: return TimeBar::Change::MOVE;
     }
 }
@@ -66,6 +67,26 @@ void HelloWorld::hideHint() {
     hinted_.clear();
 }
 
+void HelloWorld::forgetHint() {
+    hideHint();
+    hintCells_.clear();
+}
+
+void HelloWorld::showHintWhenFree() {
+    // The model says when the board has waited; the screen adds what only it knows: a dialog or
+    // the result page over the board holds the hint back until it goes.
+    const bool free = inputEnabled && !endGameShown && !dialogUp();
+    if (!free) {
+        hideHint();
+        return;
+    }
+    if (!hinted_.empty() || hintCells_.empty()) return;
+    hinted_ = hintCells_;
+    for (int cell : hinted_) {
+        if (TileNode* tile = tileInCell(cell)) tile->showHint();
+    }
+}
+
 void HelloWorld::playEvents() {
     if (!attempt_ || !board_) return;
     namespace ev = level::event;
@@ -75,12 +96,12 @@ void HelloWorld::playEvents() {
             Overloaded{
                 [&](const ev::Dealt&) {},
                 [&](const ev::FigureMade& e) {
-                    hideHint();
+                    forgetHint();
                     sound->playSound(SoundNames::MOVE);
                     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ShapeCollected", std::to_string(e.figure), 1);
                 },
                 [&](const ev::SelectionFailed& e) {
-                    hideHint();
+                    forgetHint();
                     sound->playSound(SoundNames::FAIL_MOVE);
                     if (!e.judged) dropDrag();
                 },
@@ -93,7 +114,7 @@ void HelloWorld::playEvents() {
                     }
                 },
                 [&](const ev::TilesCollected& e) {
-                    hideHint();
+                    forgetHint();
                     std::vector<int> identities;
                     for (const auto& tile : e.tiles) identities.push_back(tile.tile);
                     board_->collect(identities, targetOf(e.towardsMission));
@@ -121,15 +142,12 @@ void HelloWorld::playEvents() {
                 },
                 [&](const ev::LimitRunningLow&) { sound->playSound(SoundNames::CLOCK_LAST); },
                 [&](const ev::HintAvailable& e) {
-                    if (dialogUp() || !inputEnabled || endGameShown) return;
                     hideHint();
-                    hinted_.assign(e.cells.begin(), e.cells.end());
-                    for (int cell : hinted_) {
-                        if (TileNode* tile = tileInCell(cell)) tile->showHint();
-                    }
+                    hintCells_.assign(e.cells.begin(), e.cells.end());
                 },
                 [&](const ev::MissionsComplete&) {
                     inputEnabled = false;
+                    timeBar->showCount(timeBar->count, TimeBar::Change::WON);
                     dropDrag();
                     runAction(Sequence::create({DelayTime::create(kBlurDelay), CallFunc::create([this] {
                                                     if (board_) board_->blurAll();
@@ -155,6 +173,7 @@ void HelloWorld::playEvents() {
             },
             timed.event);
     }
+    showHintWhenFree();
 }
 
 void HelloWorld::bottomBarItemClicked(int tag) {
@@ -189,6 +208,7 @@ void HelloWorld::removeScene() {
     stopAllActions();
     unscheduleUpdate();
     inputEnabled = false;
+    leftWith_ = snapshot();
     attempt_.reset();
     if (openedFromDesigner == 1) {
         Director::getInstance()->popScene();

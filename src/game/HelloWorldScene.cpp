@@ -8,7 +8,6 @@
 #include "game/CellLayout.h"
 #include "content/LevelLabel.h"
 #include "content/TileCode.h"
-#include "engine/Random.h"
 #include "engine/Settings.h"
 #include "level/LevelSession.h"
 #include "content/convertenum.h"
@@ -51,19 +50,13 @@ void addKitchen(Node* parent, Sprite* picture, const Rect& screen, Vec2 designOr
 }
 }  // namespace
 
-Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner) {
+GameOptions GameOptions::withSeed(std::uint64_t seed) {
     GameOptions options;
-    // Two draws of the engine's seedable source: the same program seed plays the same games.
-    options.seed = static_cast<std::uint64_t>(engine::randomInt(0, 0x7FFFFFFF)) << 31 |
-                   static_cast<std::uint64_t>(engine::randomInt(0, 0x7FFFFFFF));
-    return createScene(level, openedFromDesigner, std::move(options));
+    options.seeds = [seed] { return seed; };
+    return options;
 }
 
 Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner, GameOptions options) {
-    return buildScene(level, openedFromDesigner, std::move(options));
-}
-
-Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, GameOptions options) {
     // A test play of the first level is the lesson too, but still the designer's: it records
     // nothing and pops back to the designer when it ends.
     const bool tutorial = level->levelId == 1 && level->mapId == 1;
@@ -83,7 +76,7 @@ Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, GameOpti
     if (!layer) return scene;
     layer->setPosition(designOrigin);
     layer->openedFromDesigner = openedFromDesigner;
-    layer->attemptFinished_ = std::move(options.attemptFinished);
+    const std::uint64_t seed = options.seeds ? options.seeds() : 1;
     layer->boardArea = Sprite::create();
     layer->boardArea->setAnchorPoint({0, 0});
     layer->boardArea->setContentSize(design);
@@ -91,7 +84,8 @@ Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, GameOpti
     scene->addChild(layer);
     layer->addChild(layer->boardArea);
     layer->level = level;
-    layer->buildBoard(options.seed, options.firstBoard);
+    layer->buildBoard(seed, options.firstBoard);
+    layer->options_ = std::move(options);
     return scene;
 }
 
@@ -144,14 +138,18 @@ TileNode* HelloWorld::tileInCell(int cell) const { return board_ ? board_->tileI
 
 std::vector<TileNode*> HelloWorld::tiles() const { return board_ ? board_->tiles() : std::vector<TileNode*>(); }
 
-void HelloWorld::buildBoard(std::uint64_t seed, const std::optional<std::array<int, board::kCells>>& firstBoard) {
+void HelloWorld::buildBoard(std::uint64_t seed, const std::vector<int>& firstBoard) {
     level::Definition definition = level::Definition::fromLevel(*level);
-    definition.firstBoard = firstBoard;
+    if (firstBoard.size() == static_cast<size_t>(board::kCells) && !definition.tutorial) {
+        std::array<int, board::kCells> codes{};
+        std::copy(firstBoard.begin(), firstBoard.end(), codes.begin());
+        definition.firstBoard = codes;
+    }
     level::Context context;
     const int hintDelay = engine::Settings::getInstance().getInt(kHintDelaySetting, kDefaultHintDelaySeconds);
     context.hintDelaySeconds = hintDelay < 0 ? kDefaultHintDelaySeconds : hintDelay;
     attempt_ = std::make_unique<level::LevelSession>(std::move(definition), seed, context);
-    std::array<int, board::kCells> dealt = attempt_->grid().codes;
+    const std::array<int, board::kCells> dealt = attempt_->snapshot().codes;
 
     const float W = boardWidth(), H = boardHeight();
     const board::CellLayout cells = board::cellLayout(W, Director::getInstance()->getVisibleOrigin());
@@ -209,7 +207,8 @@ void HelloWorld::addEvents() {
     touchListener_ = EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* touch, Event*) {
-        hideHint();
+        // Any touch puts the hint away; the model offers it again after the next idle wait.
+        forgetHint();
         return getBoundingBox().containsPoint(touch->getLocation());
     };
     touchListener_->onTouchMoved = [this](Touch* touch, Event*) {

@@ -49,6 +49,9 @@ void TimeBar::showCount(int left, Change change) {
         case Change::MOVE:
             drainForIdleMove();
             break;
+        case Change::WON:
+            progressBar->stopAllActions();
+            break;
         case Change::CLOSING: {
             progressBar->stopAllActions();
             const float sx = getScaleX(), sy = getScaleY();

@@ -12,8 +12,9 @@ class TimeBar : public BaseComponent {
 public:
     static constexpr int kMoveDrainActionTag = 1001;
 
-    // How a count came: a tick or a move drains the bar on, a closing unit pulses the label.
-    enum class Change { TICK, MOVE, CLOSING };
+    // How a count came: a tick or a move drains the bar on, a closing unit pulses the label, and
+    // the count of a won level (its winning move, or the missions done) stops the bar draining.
+    enum class Change { TICK, MOVE, CLOSING, WON };
 
     static TimeBar* create() { return createComponent<TimeBar>(); }
 
