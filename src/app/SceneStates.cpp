@@ -44,6 +44,11 @@ Scene* menuThen(void (*open)(LevelMenuScene&)) {
 }
 
 HelloWorld* gameOf(Scene* scene) { return scene ? layerOf<HelloWorld>(scene) : nullptr; }
+
+// The record of the first of `tries` games from `seed` on that the greedy bot wins.
+std::optional<level::AttemptRecord> botsWin(const GameLevel& level, std::uint64_t seed, int tries) {
+    return autoplay::firstWin(level::Definition::fromLevel(level), seed, tries, autoplay::Options());
+}
 }  // namespace
 
 namespace scenestates {
@@ -119,8 +124,7 @@ Scene* levelFailedWithRefill(GameLevel* level) {
 Scene* levelWon(GameLevel* level) {
     // A game the bot wins, played on the screen as it was: the last figure's turn, the closing
     // count-down and the success page follow in the frames after.
-    const std::optional<level::AttemptRecord> won =
-        autoplay::firstWin(level::Definition::fromLevel(*level), kFirstSeedTried, kSeedsTried, autoplay::Options());
+    const std::optional<level::AttemptRecord> won = botsWin(*level, kFirstSeedTried, kSeedsTried);
     if (!won) {
         engine::log("scenes: the bot won none of %d games of %d_%d", kSeedsTried, level->mapId, level->levelId);
         return navigation::createGameScene(level);
@@ -132,6 +136,15 @@ Scene* levelWon(GameLevel* level) {
     Scene* scene = HelloWorld::createScene(level, 0, std::move(options));
     if (HelloWorld* game = gameOf(scene)) game->playInputs(*won);
     return scene;
+}
+
+bool playTheBotsWin(HelloWorld* game) {
+    const level::LevelSession* attempt = game ? game->attempt() : nullptr;
+    if (!attempt || !attempt->record().inputs.empty()) return false;
+    const std::optional<level::AttemptRecord> won = botsWin(*game->level, attempt->record().seed, 1);
+    if (!won) return false;
+    game->playInputs(*won);
+    return true;
 }
 
 }  // namespace scenestates

@@ -44,6 +44,7 @@ struct GameSnapshot {
     int mapId = 0, levelId = 0;
     int score = 0, stars = 0;
     bool won = false, ended = false;
+    int limitLeft = 0;  // seconds or moves left
     std::uint64_t boardHash = 0;  // board::Grid::hash of the board
 };
 

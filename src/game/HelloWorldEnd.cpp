@@ -202,6 +202,7 @@ GameSnapshot HelloWorld::snapshot() const {
     shot.score = model.score;
     shot.stars = model.stars;
     shot.won = model.won;
+    shot.limitLeft = model.limitLeft;
     shot.ended = model.phase == level::Phase::ENDED;
     shot.boardHash = model.boardHash();
     return shot;

@@ -7,7 +7,6 @@
 #include "editor/ContentUpload.h"
 #include "editor/RecordDialogs.h"
 #include "game/HelloWorld.h"
-#include "level/LevelSession.h"
 #include "player/Player.h"
 #include "ui/EndGameView.h"
 
@@ -94,7 +93,7 @@ TEST_F(Designer, ATestPlayTriedAgainIsStillATestPlayAndTheFirstLevelsComesBackTo
         // Won: nothing recorded, and the success page leads back to the designer.
         this->game = game;
         ASSERT_TRUE(winOnScreen());
-        runtime.step(0.2 * (game->attempt()->snapshot().limitLeft + 2) + 0.66 + 10.0);
+        runtime.step(0.2 * (game->snapshot().limitLeft + 2) + 0.66 + 10.0);
         ASSERT_NE(game->endGameView, nullptr);
         game->quitGame();
         runtime.step(0.2);

@@ -8,7 +8,6 @@
 #include "engine/Director.h"
 #include "engine/ScrollView.h"
 #include "game/HelloWorld.h"
-#include "level/LevelSession.h"
 #include "widgets/AppConstants.h"
 #include "widgets/ScreenSpace.h"
 
@@ -243,7 +242,7 @@ void ScreenMatrixTest::failLevel() {
 void ScreenMatrixTest::winLevel() {
     ASSERT_TRUE(winOnScreen());
     // The closing count-down turns what is left of the limit into points, 0.2 s a unit.
-    runtime.step(0.2 * (game->attempt()->snapshot().limitLeft + 2) + 0.66 + 2.5, kFrame);
+    runtime.step(0.2 * (game->snapshot().limitLeft + 2) + 0.66 + 2.5, kFrame);
 }
 
 }  // namespace screentest

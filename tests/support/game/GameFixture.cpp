@@ -3,11 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Preload.h"
-#include "autoplay/Autoplay.h"
+#include "app/SceneStates.h"
 #include "board/BoardGeometry.h"
 #include "engine/FileUtils.h"
 #include "game/TileNode.h"
-#include "level/LevelSession.h"
 #include "player/Player.h"
 #include "services/Localization.h"
 #include "ui/Navigation.h"
@@ -71,18 +70,9 @@ HelloWorld* GameFixture::openWithBoard(GameLevel* shown, const std::vector<int>&
 }
 
 bool GameFixture::winOnScreen() {
-    if (!game || !game->attempt()) {
-        ADD_FAILURE() << "no attempt to win";
-        return false;
-    }
-    const std::uint64_t seed = game->attempt()->record().seed;
-    const auto won = autoplay::firstWin(level::Definition::fromLevel(*game->level), seed, 1, autoplay::Options());
-    if (!won) {
-        ADD_FAILURE() << "the bot does not win " << game->level->mapId << "_" << game->level->levelId << " from seed " << seed;
-        return false;
-    }
-    game->playInputs(*won);
-    return true;
+    if (scenestates::playTheBotsWin(game)) return true;
+    ADD_FAILURE() << "no fresh attempt the bot wins from its seed";
+    return false;
 }
 
 Vec2 GameFixture::cellInWorld(int index) const {
