@@ -89,6 +89,8 @@ void check(bool ok, const std::string& what) {
     if (!ok) handlerSlot()(what);
 }
 
+std::string scratchDirectory(const char* what) { return makeScratchDir(what); }
+
 std::string scratchAssets() {
     static const std::string dir = makeScratchDir("assets");
     return dir;

@@ -17,8 +17,7 @@ struct Target {
     void (*run)(std::string_view input);
 };
 
-// Every target, by name: content_cache, player_file, language_file, atlas, settings, replay,
-// backend_answer, server_request.
+// Every target, by name (targets/Targets.h says what each reads).
 const std::vector<Target>& targets();
 const Target* findTarget(std::string_view name);
 
@@ -34,6 +33,8 @@ void check(bool ok, const std::string& what);
 // input left in the writable directory and reloads the settings.
 void prepare();
 std::string scratchAssets();  // ends in '/'
+// A fresh directory of its own for what, removed when the process ends; ends in '/'.
+std::string scratchDirectory(const char* what);
 void writeAsset(const std::string& name, std::string_view content);
 void writeWritable(const std::string& name, std::string_view content);
 

@@ -39,14 +39,17 @@ inline constexpr const char* kUnknown = "UNKNOWN";
 inline constexpr const char* kWrongType = "WRONG_TYPE";
 inline constexpr const char* kOutOfRange = "OUT_OF_RANGE";
 inline constexpr const char* kTooLong = "TOO_LONG";
+inline constexpr const char* kNotText = "NOT_TEXT";          // not UTF-8, or holds a NUL character
 inline constexpr const char* kInvalid = "INVALID";            // with a "detail"
 inline constexpr const char* kNotSupported = "NOT_SUPPORTED";
+inline constexpr const char* kReused = "REUSED";              // a requestId already used for another request
 // who may do what
 inline constexpr const char* kNotSignedIn = "NOT_SIGNED_IN";
 inline constexpr const char* kNotAnAuthor = "NOT_AN_AUTHOR";
 inline constexpr const char* kNotVerified = "NOT_VERIFIED";
 // limits and the server
 inline constexpr const char* kTooManyRequests = "TOO_MANY_REQUESTS";
+inline constexpr const char* kTooManyNewPlayers = "TOO_MANY_NEW_PLAYERS";  // from one network address
 inline constexpr const char* kUnavailable = "UNAVAILABLE";
 // made by the client
 inline constexpr const char* kNoAnswer = "NO_ANSWER";

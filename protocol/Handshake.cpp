@@ -17,14 +17,23 @@ nlohmann::json refused(const std::string& code) {
     return {{kClass, kResponse}, {kOk, false}, {kError, makeError(errorkey::kHandshake, code)}};
 }
 
+namespace {
+// Whether the frame's "@class" is this one (json::value() would throw for a class that is no string).
+bool isClass(const nlohmann::json& frame, const char* name) {
+    if (!frame.is_object()) return false;
+    const auto type = frame.find(kClass);
+    return type != frame.end() && type->is_string() && type->get_ref<const std::string&>() == name;
+}
+}  // namespace
+
 std::string nonceOf(const nlohmann::json& frame) {
-    if (!frame.is_object() || frame.value(kClass, "") != kChallenge) return "";
+    if (!isClass(frame, kChallenge)) return "";
     const auto it = frame.find(kNonce);
     return it != frame.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 bool isAccepted(const nlohmann::json& frame) {
-    if (!frame.is_object() || frame.value(kClass, "") != kResponse) return false;
+    if (!isClass(frame, kResponse)) return false;
     const auto it = frame.find(kOk);
     return it != frame.end() && it->is_boolean() && it->get<bool>() && !hasError(frame);
 }

@@ -29,4 +29,8 @@ nlohmann::json parseBounded(std::string_view text, ParseFault& fault) {
     return nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
+std::string writeJson(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace protocol

@@ -29,6 +29,12 @@ inline constexpr double kDefaultIdleSeconds = 120;
 
 inline constexpr int kDefaultMaxConnections = 10000;
 
+// Answers the server holds for one client that has not read them yet, and for all clients
+// together. A client over the first, or holding more than one answer while the server is over
+// the second, is closed (1008 or 1013, the reason naming unread answers).
+inline constexpr std::size_t kDefaultAnswerBytes = 1024 * 1024;
+inline constexpr std::size_t kDefaultAnswerTotalBytes = 64 * 1024 * 1024;
+
 // Random bytes in a handshake nonce, at least.
 inline constexpr std::size_t kMinNonceBytes = 16;
 
@@ -42,10 +48,13 @@ inline constexpr std::size_t kMaxRequestIdLength = 64;
 namespace close {
 inline constexpr std::uint16_t kNormal = 1000;            // session terminated, idle
 inline constexpr std::uint16_t kGoingAway = 1001;         // the server is stopping
-inline constexpr std::uint16_t kPolicyViolation = 1008;   // handshake failed, missing or timed out
+inline constexpr std::uint16_t kUnsupportedData = 1003;   // a binary frame: the protocol is text
+inline constexpr std::uint16_t kPolicyViolation = 1008;   // handshake failed, missing or timed out;
+                                                          // answers left unread over the limit
 inline constexpr std::uint16_t kMessageTooBig = 1009;     // frame over the upload limit
 inline constexpr std::uint16_t kInternalError = 1011;
-inline constexpr std::uint16_t kTryAgainLater = 1013;     // the server holds its most connections
+inline constexpr std::uint16_t kTryAgainLater = 1013;     // the server holds its most connections,
+                                                          // or its most unread answers
 }  // namespace close
 
 }  // namespace protocol

@@ -71,6 +71,11 @@ inline constexpr const char* kGameInfo = "gameInfo";
 inline constexpr const char* kLevelDataList = "levelDataList";
 inline constexpr const char* kLevelId = "levelId";
 inline constexpr const char* kMapId = "mapId";
+// inside the record's texts: profileInfo's ids (the server's own always win) and a level entry
+inline constexpr const char* kGsId = "gsId";
+inline constexpr const char* kFbId = "fbId";
+inline constexpr const char* kStars = "stars";
+inline constexpr const char* kEarnedGems = "earnedGems";
 // scores and gems
 inline constexpr const char* kMap = "map";
 inline constexpr const char* kLevel = "level";
@@ -82,6 +87,7 @@ inline constexpr const char* kVersion = "version";
 inline constexpr const char* kMapList = "mapList";
 inline constexpr const char* kLevelData = "levelData";
 inline constexpr const char* kMapData = "mapData";
+inline constexpr const char* kLevelList = "levelList";
 // leaderboards
 inline constexpr const char* kEntryCount = "entryCount";
 inline constexpr const char* kSocial = "social";

@@ -5,6 +5,7 @@
 #include "protocol/Errors.h"
 #include "protocol/Limits.h"
 #include "protocol/Messages.h"
+#include "protocol/Text.h"
 
 namespace protocol {
 namespace {
@@ -23,30 +24,32 @@ FieldRule integer(const char* name, std::int64_t min, std::int64_t max) {
 std::vector<RequestRule> buildRules() {
     const FieldRule authType = text(field::kAuthType, 0, 32, false);
     return {
-        {kDeviceAuthenticationRequest, "", kAuthenticationResponse, false, false,
+        {Request::DeviceAuthentication, kDeviceAuthenticationRequest, "", kAuthenticationResponse, false, false,
          {text(field::kDeviceId, 1, 128), text(field::kDeviceOS, 0, 32)}},
-        {kFacebookConnectRequest, "", kAuthenticationResponse, false, false, {text(field::kAccessToken, 1, 4096)}},
-        {kLogEventRequest, event::kGetPlayerAllData, kLogEventResponse, true, false, {authType}},
-        {kLogEventRequest, event::kUpdatePlayerAllData, kLogEventResponse, true, false,
+        {Request::FacebookConnect, kFacebookConnectRequest, "", kAuthenticationResponse, false, false,
+         {text(field::kAccessToken, 1, 4096)}},
+        {Request::GetPlayerAllData, kLogEventRequest, event::kGetPlayerAllData, kLogEventResponse, true, false,
+         {authType}},
+        {Request::UpdatePlayerAllData, kLogEventRequest, event::kUpdatePlayerAllData, kLogEventResponse, true, false,
          {authType, text(field::kProfileInfo, 2, kFrameBound), text(field::kTimeInfo, 2, kFrameBound),
           text(field::kGameInfo, 2, kFrameBound)}},
-        {kLogEventRequest, event::kUpdatePlayerLevelData, kLogEventResponse, true, false,
-         {{field::kLevelDataList, FieldType::StringList, true, 1, 100, 4096}}},
-        {kLogEventRequest, event::kPostLevelScore, kLogEventResponse, true, false,
+        {Request::UpdatePlayerLevelData, kLogEventRequest, event::kUpdatePlayerLevelData, kLogEventResponse, true,
+         false, {{field::kLevelDataList, FieldType::StringList, true, 1, 100, 4096}}},
+        {Request::PostLevelScore, kLogEventRequest, event::kPostLevelScore, kLogEventResponse, true, false,
          {integer(field::kMap, 0, kInt32Max), integer(field::kLevel, 0, kInt32Max),
           integer(field::kScore, 0, kInt32Max)}},
-        {kLogEventRequest, event::kUpdatePlayerGem, kLogEventResponse, true, false,
+        {Request::UpdatePlayerGem, kLogEventRequest, event::kUpdatePlayerGem, kLogEventResponse, true, false,
          {integer(field::kAmount, 0, kInt32Max)}},
-        {kLogEventRequest, event::kCheckGameMapVersion, kLogEventResponse, true, false,
+        {Request::CheckGameMapVersion, kLogEventRequest, event::kCheckGameMapVersion, kLogEventResponse, true, false,
          {integer(field::kClientVersion, 0, std::numeric_limits<std::int64_t>::max())}},
-        {kLogEventRequest, event::kUpdateGameLevel, kLogEventResponse, true, true,
+        {Request::UpdateGameLevel, kLogEventRequest, event::kUpdateGameLevel, kLogEventResponse, true, true,
          {text(field::kLevelData, 2, kFrameBound)}},
-        {kLogEventRequest, event::kUpdateGameMap, kLogEventResponse, true, true,
+        {Request::UpdateGameMap, kLogEventRequest, event::kUpdateGameMap, kLogEventResponse, true, true,
          {text(field::kMapData, 2, kFrameBound)}},
-        {kLeaderboardDataRequest, "", kLeaderboardDataResponse, true, false,
+        {Request::LeaderboardData, kLeaderboardDataRequest, "", kLeaderboardDataResponse, true, false,
          {integer(field::kEntryCount, 1, 100), {field::kSocial, FieldType::Boolean, true, 0, 0},
           text(field::kLeaderboardShortCode, 1, 128)}},
-        {kPushRegistrationRequest, "", kPushRegistrationResponse, true, false,
+        {Request::PushRegistration, kPushRegistrationRequest, "", kPushRegistrationResponse, true, false,
          {text(field::kDeviceOS, 0, 32), text(field::kPushId, 1, 4096)}},
     };
 }
@@ -72,6 +75,7 @@ const char* fieldFault(const FieldRule& rule, const nlohmann::json& value) {
     switch (rule.type) {
     case FieldType::String:
         if (!value.is_string()) return errorcode::kWrongType;
+        if (!isText(value.get_ref<const std::string&>())) return errorcode::kNotText;
         return countFault(value.get_ref<const std::string&>().size(), rule.min, rule.max, errorcode::kTooLong);
     case FieldType::Integer:
         if (!value.is_number_integer()) return errorcode::kWrongType;
@@ -82,6 +86,7 @@ const char* fieldFault(const FieldRule& rule, const nlohmann::json& value) {
         if (!value.is_array()) return errorcode::kWrongType;
         for (const auto& element : value) {
             if (!element.is_string()) return errorcode::kWrongType;
+            if (!isText(element.get_ref<const std::string&>())) return errorcode::kNotText;
             if (element.get_ref<const std::string&>().size() > rule.maxElementBytes) return errorcode::kTooLong;
         }
         return countFault(value.size(), rule.min, rule.max, errorcode::kOutOfRange);

@@ -11,6 +11,26 @@
 
 namespace protocol {
 
+// Every request there is. The server's table of handlers is indexed by it and holds one for
+// each (server/service/Handlers.cpp checks that when it compiles).
+enum class Request {
+    DeviceAuthentication,
+    FacebookConnect,
+    GetPlayerAllData,
+    UpdatePlayerAllData,
+    UpdatePlayerLevelData,
+    PostLevelScore,
+    UpdatePlayerGem,
+    CheckGameMapVersion,
+    UpdateGameLevel,
+    UpdateGameMap,
+    LeaderboardData,
+    PushRegistration,
+};
+inline constexpr std::size_t kRequestCount = static_cast<std::size_t>(Request::PushRegistration) + 1;
+
+// Every string, of any type below, must be text (protocol/Text.h: UTF-8 without a NUL), else
+// {"<field>": "NOT_TEXT"}.
 enum class FieldType {
     String,      // length in [min, max] bytes
     Integer,     // a JSON integer (not 3.0, not "3") in [min, max]
@@ -28,6 +48,7 @@ struct FieldRule {
 };
 
 struct RequestRule {
+    Request request;
     const char* requestClass;
     const char* eventKey;  // "" for classes without one
     const char* answerClass;
@@ -36,7 +57,7 @@ struct RequestRule {
     std::vector<FieldRule> fields;
 };
 
-// The whole table, in the order README.md lists it.
+// The whole table, one rule for each Request, in the order README.md lists it.
 const std::vector<RequestRule>& requestRules();
 
 // Whether some request has this "@class".

@@ -18,9 +18,15 @@ PinnedServer::PinnedServer(const std::string& binary, const std::string& setting
     port_ = launched.port;
 }
 
-PinnedServer::~PinnedServer() {
+PinnedServer::~PinnedServer() { stop(); }
+
+int PinnedServer::stop() {
+    if (pid_ < 0) return -1;
     kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 double PinnedServer::cpuSeconds() const {

@@ -15,6 +15,10 @@ public:
     PinnedServer(const PinnedServer&) = delete;
     PinnedServer& operator=(const PinnedServer&) = delete;
 
+    // SIGTERM, then waits for the exit; its status (128 + the signal when a signal ended it).
+    // The destructor does it when this was not called.
+    int stop();
+
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
     // CPU seconds the server has used so far (user + system).

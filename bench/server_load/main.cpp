@@ -5,10 +5,13 @@
 //   server_load [--server-cpu N] [--postgres URL] [--sign-ins N] [--writes N] [--connections N]
 //               [--rate N] [--seconds S] [--sqlite-dir DIR]
 //
-// The server runs pinned to one CPU (0 unless told), the load on the others. Every phase stops at
-// its count or its time, whichever comes first. PostgreSQL is measured when --postgres or
-// KELO_TEST_POSTGRES_URL names a database (its tables are made there). The SQLite database lives
-// in a temporary folder, or in --sqlite-dir (a RAM disk there shows the server without the disk).
+// It stays inside the CPUs it was given (taskset, a cgroup): the server runs pinned to one of them
+// (the first unless told), the load on the others. Every phase stops at its count or its time,
+// whichever comes first. The two databases are measured alike, so their figures make a fair
+// pair: each run starts on an empty database (a new SQLite file in a temporary folder, or in
+// --sqlite-dir, where a RAM disk shows the server without the disk; a new PostgreSQL database
+// made in the cluster that --postgres or KELO_TEST_POSTGRES_URL reaches, dropped at the end),
+// with the server's default number of database connections.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -32,6 +36,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <nlohmann/json.hpp>
 
+#include "FreshPostgres.h"
 #include "LoadClient.h"
 #include "PinnedServer.h"
 
@@ -41,7 +46,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Options {
-    int serverCpu = 0;
+    int serverCpu = -1;  // the first CPU this run may use
     std::string postgres;
     int signIns = 20000;
     int writes = 200000;
@@ -52,7 +57,8 @@ struct Options {
     std::string sqliteDir;
 };
 
-// Event loops on threads of their own; clients are spread over them.
+// Event loops on threads of their own; clients are spread over them, from the main thread and
+// from the loops' own call-backs.
 class Loops {
 public:
     explicit Loops(int count) : contexts_(count) {
@@ -72,7 +78,7 @@ private:
     std::vector<boost::asio::io_context> contexts_;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
     std::vector<std::thread> threads_;
-    std::size_t next_ = 0;
+    std::atomic<std::size_t> next_{0};
 };
 
 // What a phase has in flight and what came back. A phase waits until nothing is in flight, so no
@@ -169,25 +175,28 @@ struct Result {
     double saturatedP50 = 0, saturatedP99 = 0;
     double pacedRate = 0, pacedP50 = 0, pacedP99 = 0;
     int failures = 0;
+    int serverExit = 0;  // the server's exit status after its SIGTERM
 };
 
 class Run {
 public:
-    Run(const Options& options, const std::string& database, const std::string& label)
+    // postgresCluster: "" for SQLite.
+    Run(const Options& options, const std::string& postgresCluster, const std::string& label)
         : options_(options),
           folder_((options.sqliteDir.empty() ? std::filesystem::temp_directory_path()
                                               : std::filesystem::path(options.sqliteDir)) /
                   ("kelo-server-load-" + randomTag())) {
         std::filesystem::create_directories(folder_);
         account_ = {"LoadKey" + randomTag().substr(0, 5), "LoadSecret-" + randomTag()};
-        const std::string url = database.empty() ? "sqlite:" + (folder_ / "load.db").string() : database;
+        if (!postgresCluster.empty()) postgres_ = std::make_unique<FreshPostgres>(postgresCluster);
+        const std::string url = postgres_ ? postgres_->url() : "sqlite:" + (folder_ / "load.db").string();
+        // No "database_connections": the server's default is what is measured.
         const nlohmann::json settings = {
             {"api_key", account_.apiKey},
             {"api_secret", account_.apiSecret},
             {"listen", "127.0.0.1:0"},
             {"database", url},
-            {"database_connections", 8},
-            {"limits", {{"requests_per_second", 1e9}, {"request_burst", 1e9}, {"max_connections", 100000}}}};
+            {"limits", {{"requests_per_second", 1e9}, {"request_burst", 1e9}, {"max_connections", 100000}, {"new_players_per_hour", 1e9}}}};
         std::ofstream(folder_ / "settings.json") << settings.dump(2);
         server_ = std::make_unique<PinnedServer>(KELO_SERVER_BINARY, (folder_ / "settings.json").string(),
                                                  (folder_ / "server.log").string(), options.serverCpu);
@@ -197,6 +206,7 @@ public:
     }
     ~Run() {
         server_.reset();
+        postgres_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -210,6 +220,14 @@ public:
         pacedWrites();
         saturatedWrites();
         closeAll();
+        // A server that does not exit cleanly (a crash, a sanitizer's report) spoils the figures.
+        result_.serverExit = server_->stop();
+        if (result_.serverExit != 0) {
+            std::ifstream log(folder_ / "server.log");
+            std::fprintf(stderr, "server_load: the server (%s) exited with status %d; its log:\n%s\n",
+                         result_.database.c_str(), result_.serverExit,
+                         std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()).c_str());
+        }
         return result_;
     }
 
@@ -381,6 +399,7 @@ private:
     const Options& options_;
     std::filesystem::path folder_;
     Account account_;
+    std::unique_ptr<FreshPostgres> postgres_;
     std::unique_ptr<PinnedServer> server_;
     boost::asio::ip::tcp::endpoint endpoint_;
     Loops loops_{4};
@@ -411,14 +430,36 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-// The load runs on every CPU but the server's, so the two do not share a core.
-void keepOffCpu(int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-    for (int i = 0; i < cpus; ++i)
-        if (i != cpu) CPU_SET(i, &set);
-    if (cpus > 1) sched_setaffinity(0, sizeof set, &set);
+std::string cpuList(const cpu_set_t& set) {
+    std::string list;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) list += (list.empty() ? "" : ",") + std::to_string(cpu);
+    return list;
+}
+
+// Of the CPUs this run was given, the server takes one and the load (this process, its threads)
+// the rest, so the two do not share a core; with only one CPU given they share it. Returns the
+// server's CPU and the load's CPUs; exits when --server-cpu names a CPU outside those given.
+std::pair<int, std::string> placeOnGivenCpus(int serverCpu) {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof given, &given) != 0) {
+        std::perror("server_load: sched_getaffinity");
+        std::exit(1);
+    }
+    if (serverCpu < 0) {
+        serverCpu = 0;
+        while (!CPU_ISSET(serverCpu, &given)) ++serverCpu;
+    } else if (serverCpu >= CPU_SETSIZE || !CPU_ISSET(serverCpu, &given)) {
+        std::fprintf(stderr, "server_load: --server-cpu %d is not among the CPUs this run was given (%s)\n",
+                     serverCpu, cpuList(given).c_str());
+        std::exit(2);
+    }
+    cpu_set_t load = given;
+    CPU_CLR(serverCpu, &load);
+    if (CPU_COUNT(&load) == 0) return {serverCpu, cpuList(given) + " (shared with the server)"};
+    sched_setaffinity(0, sizeof load, &load);
+    return {serverCpu, cpuList(load)};
 }
 
 void raiseFileLimit() {
@@ -435,17 +476,20 @@ int main(int argc, char** argv) {
     using namespace serverload;
     const Options options = parse(argc, argv);
     raiseFileLimit();
-    keepOffCpu(options.serverCpu);
+    Options placed = options;
+    std::string loadCpus;
+    std::tie(placed.serverCpu, loadCpus) = placeOnGivenCpus(options.serverCpu);
     std::vector<Result> results;
     try {
-        results.push_back(Run(options, "", "SQLite").measure());
-        if (!options.postgres.empty()) results.push_back(Run(options, options.postgres, "PostgreSQL").measure());
+        results.push_back(Run(placed, "", "SQLite").measure());
+        if (!placed.postgres.empty()) results.push_back(Run(placed, placed.postgres, "PostgreSQL").measure());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "server_load: %s\n", error.what());
         return 1;
     }
-    std::printf("server on CPU %d; %d connections open for the writes; paced at %d writes/s\n\n", options.serverCpu,
-                options.connections, options.rate);
+    std::printf("server on CPU %d, load on CPUs %s; each database new, with the server's default connections; "
+                "%d connections open for the writes; paced at %d writes/s\n\n",
+                placed.serverCpu, loadCpus.c_str(), placed.connections, placed.rate);
     std::printf("| database   | sign-ins/s | server CPU | writes/s | server CPU | p50 ms | p99 ms | paced writes/s | paced p50 ms | paced p99 ms | disk flush p50/p99 ms | failures |\n");
     std::printf("|------------|-----------:|-----------:|---------:|-----------:|-------:|-------:|---------------:|-------------:|-------------:|----------------------:|---------:|\n");
     for (const Result& r : results)
@@ -454,5 +498,7 @@ int main(int argc, char** argv) {
                     r.saturatedP50, r.saturatedP99, r.pacedRate, r.pacedP50, r.pacedP99, r.flushP50, r.flushP99,
                     r.failures);
     std::printf("\ntargets: 2000 sign-ins/s, 10000 writes/s, p99 <= 10 ms (server on one core)\n");
-    return 0;
+    const bool serverFailed =
+        std::any_of(results.begin(), results.end(), [](const Result& r) { return r.serverExit != 0; });
+    return serverFailed ? 1 : 0;
 }

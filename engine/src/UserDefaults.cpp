@@ -1,5 +1,8 @@
 #include "engine/UserDefaults.h"
 
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/BoundedJson.h"
@@ -48,7 +51,13 @@ bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) {
 int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) {
     ensureLoaded();
     const auto it = values_->find(key);
-    return it != values_->end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+    if (it == values_->end() || !it->is_number_integer()) return defaultValue;
+    // A number an int cannot hold counts as none: get<int>() would wrap it into another one.
+    const bool fits = it->is_number_unsigned()
+                          ? it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                          : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                it->get<std::int64_t>() <= std::numeric_limits<int>::max();
+    return fits ? it->get<int>() : defaultValue;
 }
 
 std::string UserDefaults::getStringForKey(const std::string& key, const std::string& defaultValue) {

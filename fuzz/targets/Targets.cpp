@@ -8,6 +8,11 @@ const std::vector<Target>& targets() {
         {"content_cache", runContentCache}, {"player_file", runPlayerFile}, {"language_file", runLanguageFile},
         {"atlas", runAtlas},                {"settings", runSettings},      {"replay", runReplay},
         {"backend_answer", runBackendAnswer}, {"server_request", runServerRequest},
+        {"server_connection", runServerConnection}, {"stored_json", runStoredJson},
+        {"handshake", runHandshake},          {"url_form", runUrlForm},
+        {"identity", runIdentity},            {"server_settings", runServerSettings},
+        {"social_session", runSocialSession}, {"http_reply", runHttpReply},
+        {"user_defaults", runUserDefaults},   {"property_list_json", runPropertyListJson},
     };
     return all;
 }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "SdlAudio.h"
 #include "Startup.h"
@@ -13,6 +15,24 @@
 #include "engine/Log.h"
 
 namespace {
+
+// SDL falls back to its offscreen or dummy driver when no display answers: the game would then
+// run in a window nobody can see, for ever. Those drivers count only when asked for by name.
+bool showsNothing(const char* driver) {
+    if (!driver) return true;
+    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return invisible && !(asked && std::strcmp(asked, driver) == 0);
+}
+
+int cannotOpenWindow(const char* why) {
+    std::fprintf(stderr,
+                 "kelotile: cannot open a window: %s\n"
+                 "Without a display, ./play serves the game for a browser instead, or draw one frame:\n"
+                 "  kelotile --screenshot shot.png\n",
+                 why);
+    return 1;
+}
 
 void requestSurface(const engine::SurfaceAttributes& surface) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -56,15 +76,10 @@ void shutDown(SDL_Window* window, SDL_GLContext context) {
 }  // namespace
 
 int runWindow(const Options& options, sdk::DesktopHostBridge& bridge) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "kelotile: cannot open a window: %s\n"
-                     "Without a display, run it under a virtual one:\n"
-                     "  xvfb-run -s \"-screen 0 1080x1920x24\" kelotile\n"
-                     "or take a screenshot instead:\n"
-                     "  kelotile --screenshot shot.png\n",
-                     SDL_GetError());
-        return 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return cannotOpenWindow(SDL_GetError());
+    if (showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        return cannotOpenWindow("there is no display (neither DISPLAY nor WAYLAND_DISPLAY names one that answers)");
     }
     if (auto audio = openSdlAudio()) engine::AudioEngine::setInstance(std::move(audio));
     const engine::SurfaceAttributes surface = enterGame();

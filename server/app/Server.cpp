@@ -34,7 +34,8 @@ Server::Server(ServerSettings settings)
       stopTimer_(io_) {
     prepareDatabase();
     storage_ = std::make_unique<StoragePool>(settings_.database, static_cast<std::size_t>(settings_.databaseConnections),
-                                             newId, logLine);
+                                             newId, logLine, openDatabase,
+                                             static_cast<std::size_t>(settings_.sqliteReaders));
     const std::int64_t memoryMs = static_cast<std::int64_t>(settings_.answerMemorySeconds * 1000);
     storage_->first().setHousekeeping([memoryMs](Store& store) { store.forgetAnswersBefore(nowMs() - memoryMs); },
                                       kHousekeepingMs);
@@ -48,7 +49,7 @@ Server::Server(ServerSettings settings)
         service_->addHttpRoute(*identity_);
         logLine("identity provider: on, at /identity/ for app " + settings_.identity.appId);
     }
-    collector_ = std::make_unique<collector::AnalyticsCollector>(*storage_);
+    collector_ = std::make_unique<collector::AnalyticsCollector>(*storage_, settings_.collector);
     service_->addHttpRoute(*collector_);
     if (isPostgresUrl(settings_.database))
         news_ = std::make_unique<SessionNewsListener>(
@@ -70,6 +71,7 @@ void Server::prepareDatabase() {
     }
     const std::unique_ptr<Database> db = openDatabase(settings_.database);
     upgradeSchema(*db);
+    checkWritable(*db);
     if (settings_.contentFile.empty()) return;
     Store store(*db, newId);
     db->begin();
@@ -108,11 +110,14 @@ std::string Server::listeningOn() const {
     return host + ":" + std::to_string(endpoint.port());
 }
 
+// The sessions are told to close only once the acceptor is closed: a session accepted in between
+// would otherwise never hear of the stop and hold the exit up for the whole grace below.
 void Server::stop() {
     logLine("stopping: closing every connection");
-    listener_->stop();
-    sessions_.shutDownAll();
-    waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    listener_->stop([this] {
+        sessions_.shutDownAll();
+        waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    });
 }
 
 // Closing handshakes get a moment; a client that never answers is not waited for.

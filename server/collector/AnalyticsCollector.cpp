@@ -1,8 +1,10 @@
 #include "server/collector/AnalyticsCollector.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
+#include "protocol/Text.h"
 #include "server/net/Crypto.h"
 #include "server/service/Log.h"
 
@@ -53,6 +55,10 @@ std::optional<AnalyticsHit> readHit(std::string_view line, std::string& fault) {
             fault = "the field " + name + " is too long";
             return std::nullopt;
         }
+        if (!protocol::isText(name) || !protocol::isText(value)) {
+            fault = "a field is not UTF-8 text";
+            return std::nullopt;
+        }
     }
     AnalyticsHit hit{get("tid"), get("cid"), get("t"), get("cd"), get("ec"), get("ea"), get("el"), std::nullopt};
     if (get("v") != "1") fault = "v must be 1";
@@ -100,7 +106,8 @@ std::optional<std::vector<AnalyticsHit>> readHits(std::string_view body, bool ba
     return hits;
 }
 
-void storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t nowMs) {
+std::int64_t storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t nowMs,
+                       std::int64_t maxHits) {
     const SqlResult last = db.run("SELECT MAX(hit_order) FROM analytics_hits", {});
     std::int64_t order = last.rows.empty() || last.rows[0].isNull(0) ? 0 : last.rows[0].integer(0);
     for (const AnalyticsHit& hit : hits) {
@@ -109,9 +116,30 @@ void storeHits(Database& db, const std::vector<AnalyticsHit>& hits, std::int64_t
                {++order, nowMs, hit.trackingId, hit.clientId, hit.type, hit.screen, hit.category, hit.action,
                 hit.label, hit.value ? SqlValue(*hit.value) : SqlValue(nullptr)});
     }
+    // Orders only grow and only the lowest are deleted, so what is kept is a range of orders:
+    // dropping by order costs the rows dropped, never a count of the table.
+    const std::int64_t dropped =
+        db.run("DELETE FROM analytics_hits WHERE hit_order <= $1", {order - maxHits}).changedRows;
+    if (dropped > 0)
+        db.run("UPDATE analytics_dropped SET hits = hits + $1 WHERE singleton = 1", {dropped});
+    return dropped;
 }
 
-void AnalyticsCollector::serve(const HttpRequest& request, HttpReply reply) {
+std::int64_t droppedHits(Database& db) {
+    const SqlResult result = db.run("SELECT hits FROM analytics_dropped WHERE singleton = 1", {});
+    return result.rows.empty() ? 0 : result.rows[0].integer(0);
+}
+
+AnalyticsCollector::AnalyticsCollector(StoragePool& storage, const CollectorSettings& settings)
+    : storage_(storage), settings_(settings), posts_(RatePolicy{settings.postsPerSecond, settings.postBurst}) {}
+
+void AnalyticsCollector::serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) {
+    if (!posts_.allow(peerAddress)) {
+        const double wait = posts_.secondsUntil(peerAddress);
+        HttpResponse refused = answer(http::status::too_many_requests, "text/plain", "too many posts\n");
+        refused.set(http::field::retry_after, std::to_string(static_cast<long long>(std::ceil(std::max(wait, 1.0)))));
+        return reply(std::move(refused));
+    }
     const std::string_view target = request.target();
     const bool batch = target.substr(0, target.find('?')) == "/batch";
     std::string body;
@@ -126,10 +154,11 @@ void AnalyticsCollector::serve(const HttpRequest& request, HttpReply reply) {
         return reply(answer(tooBig ? http::status::payload_too_large : http::status::bad_request, "text/plain",
                             fault + "\n"));
     }
+    const std::int64_t maxHits = settings_.maxHits;
     storage_.submit(
         "analytics",
-        [hits = std::move(*hits)](Store& store) {
-            storeHits(store.database(), hits, nowMs());
+        [hits = std::move(*hits), maxHits](Store& store) {
+            storeHits(store.database(), hits, nowMs(), maxHits);
             return StorageOutcome{};
         },
         [reply](std::optional<StorageOutcome> outcome) {

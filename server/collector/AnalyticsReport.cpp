@@ -1,5 +1,7 @@
 #include "server/collector/AnalyticsReport.h"
 
+#include "server/collector/AnalyticsCollector.h"
+
 #include <algorithm>
 #include <ctime>
 #include <map>
@@ -61,6 +63,8 @@ std::string analyticsReport(Database& db, int days, std::int64_t nowMs) {
     for (const Row& row : rows)
         out << padded(row.day, 12) << padded(row.kind, 8) << padded(row.name, nameWidth + 2) << row.count << "\n";
     if (rows.empty()) out << "(nothing collected)\n";
+    if (const std::int64_t dropped = droppedHits(db))
+        out << dropped << " older hits were dropped to keep the most the collector keeps\n";
     return out.str();
 }
 

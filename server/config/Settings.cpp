@@ -26,12 +26,17 @@ constexpr const char* kConfigFileName = "kelotile-server.json";
 const std::vector<std::vector<std::string>>& overridablePaths() {
     static const std::vector<std::vector<std::string>> paths = {
         {"listen"}, {"database"}, {"data_dir"}, {"api_key"}, {"api_secret"}, {"authors"},
-        {"threads"}, {"database_connections"}, {"answer_memory_seconds"}, {"content_file"},
+        {"threads"}, {"database_connections"}, {"sqlite_readers"}, {"answer_memory_seconds"}, {"content_file"},
         {"web_root"},
         {"limits", "message_bytes"}, {"limits", "upload_bytes"}, {"limits", "requests_per_second"},
         {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
-        {"limits", "max_connections"}, {"identity", "enabled"}, {"identity", "app_id"},
+        {"limits", "max_connections"}, {"limits", "answer_bytes"}, {"limits", "answer_total_bytes"},
+        {"collector", "posts_per_second"}, {"collector", "post_burst"}, {"collector", "max_hits"},
+        {"identity", "enabled"}, {"identity", "app_id"},
         {"identity", "app_secret"}, {"identity", "token_seconds"}, {"identity", "code_seconds"},
+        {"limits", "new_players_per_hour"}, {"identity", "password_iterations"}, {"identity", "attempts_per_minute"},
+        {"identity", "account_attempts_per_minute"}, {"identity", "new_accounts_per_hour"},
+        {"identity", "email_only_sign_in"},
     };
     return paths;
 }
@@ -77,14 +82,16 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
             if (!item.empty()) list.push_back(item);
         return list;
     }
-    if (path == std::vector<std::string>{"identity", "enabled"}) {
+    if (path == std::vector<std::string>{"identity", "enabled"} ||
+        path == std::vector<std::string>{"identity", "email_only_sign_in"}) {
         if (text == "true" || text == "on" || text == "1") return true;
         if (text == "false" || text == "off" || text == "0") return false;
         throw SettingsError(environmentName(path) + " must be true or false");
     }
-    const bool numeric = path.front() == "limits" || path.front() == "threads" ||
-                         path.front() == "database_connections" || path.front() == "answer_memory_seconds" ||
-                         path.back() == "token_seconds" || path.back() == "code_seconds";
+    const bool numeric = path.front() == "limits" || path.front() == "collector" || path.front() == "threads" ||
+                         path.front() == "database_connections" || path.front() == "sqlite_readers" ||
+                         path.front() == "answer_memory_seconds" ||
+                         (path.front() == "identity" && path.back() != "app_id" && path.back() != "app_secret");
     if (!numeric) return text;
     protocol::ParseFault fault;
     json number = protocol::parseBounded(text, fault);
@@ -161,7 +168,21 @@ Limits readLimits(const json& settings) {
     limits.idleSeconds = number(settings, {"limits", "idle_seconds"}, protocol::kDefaultIdleSeconds, 0.05, 86400);
     limits.maxConnections =
         static_cast<int>(whole(settings, {"limits", "max_connections"}, protocol::kDefaultMaxConnections, 1, 1000000));
+    limits.newPlayersPerHour = number(settings, {"limits", "new_players_per_hour"}, 60, 1, 1e9);
+    limits.answerBytes = static_cast<std::size_t>(
+        whole(settings, {"limits", "answer_bytes"}, protocol::kDefaultAnswerBytes, 4096, 1LL << 34));
+    limits.answerTotalBytes = static_cast<std::size_t>(
+        whole(settings, {"limits", "answer_total_bytes"}, protocol::kDefaultAnswerTotalBytes, 4096, 1LL << 40));
     return limits;
+}
+
+CollectorSettings readCollector(const json& settings) {
+    CollectorSettings collector;
+    collector.postsPerSecond =
+        number(settings, {"collector", "posts_per_second"}, collector.postsPerSecond, 0.001, 1e6);
+    collector.postBurst = number(settings, {"collector", "post_burst"}, collector.postBurst, 1, 1e6);
+    collector.maxHits = whole(settings, {"collector", "max_hits"}, collector.maxHits, 1, 1LL << 40);
+    return collector;
 }
 
 std::set<std::string> readAuthors(const json& settings) {
@@ -186,6 +207,8 @@ std::map<std::string, KnownAccount> readSocialAccounts(const json& settings) {
         if (!account.is_object() || !account.contains("id") || !account["id"].is_string() ||
             account["id"].get_ref<const std::string&>().empty())
             throw SettingsError("every entry of social_accounts needs a non-empty string \"id\"");
+        if (account.contains("name") && !account["name"].is_string())
+            throw SettingsError("the \"name\" of an entry of social_accounts must be a string");
         accounts[token] = {account["id"].get<std::string>(), account.value("name", std::string())};
     }
     return accounts;
@@ -202,6 +225,17 @@ IdentitySettings readIdentity(const json& settings) {
         throw SettingsError("identity.enabled needs identity.app_id and identity.app_secret");
     identity.tokenSeconds = number(settings, {"identity", "token_seconds"}, identity.tokenSeconds, 1, 365.0 * 86400);
     identity.codeSeconds = number(settings, {"identity", "code_seconds"}, identity.codeSeconds, 1, 3600);
+    identity.passwordIterations = static_cast<int>(
+        whole(settings, {"identity", "password_iterations"}, identity.passwordIterations, 1000, 100000000));
+    identity.attemptsPerMinute =
+        number(settings, {"identity", "attempts_per_minute"}, identity.attemptsPerMinute, 1, 1e9);
+    identity.accountAttemptsPerMinute =
+        number(settings, {"identity", "account_attempts_per_minute"}, identity.accountAttemptsPerMinute, 1, 1e9);
+    identity.newAccountsPerHour =
+        number(settings, {"identity", "new_accounts_per_hour"}, identity.newAccountsPerHour, 1, 1e9);
+    const json* emailOnly = find(settings, {"identity", "email_only_sign_in"});
+    if (emailOnly && !emailOnly->is_boolean()) throw SettingsError("identity.email_only_sign_in must be true or false");
+    identity.emailOnlySignIn = emailOnly && emailOnly->get<bool>();
     return identity;
 }
 
@@ -296,11 +330,13 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     out.threads = static_cast<int>(whole(settings, {"threads"}, 1, 1, 256));
     out.databaseConnections = static_cast<int>(whole(settings, {"database_connections"}, 4, 1, 256));
     if (out.database.rfind("sqlite:", 0) == 0) out.databaseConnections = 1;
+    out.sqliteReaders = static_cast<int>(whole(settings, {"sqlite_readers"}, out.sqliteReaders, 1, 64));
     out.answerMemorySeconds = number(settings, {"answer_memory_seconds"}, 3600, 1, 365.0 * 86400);
     out.socialAccounts = readSocialAccounts(settings);
     out.contentFile = text(settings, {"content_file"}, "");
     out.webRoot = text(settings, {"web_root"}, "");
     out.identity = readIdentity(settings);
+    out.collector = readCollector(settings);
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Limits.h"
+
 namespace keloserver {
 
 class SettingsError : public std::runtime_error {
@@ -28,6 +30,22 @@ struct Limits {
     double handshakeSeconds;
     double idleSeconds;
     int maxConnections;
+    // Players one network address may have made by device sign-ins, per hour (bursts of as many).
+    double newPlayersPerHour = 60;
+    // Answers a connection holds that its client has not taken yet: past answerBytes (or, once
+    // every connection together holds answerTotalBytes, past its first answer) the client is
+    // closed (1008, or 1013 while the server is over its total), so one that never reads holds
+    // a bounded amount of memory.
+    std::size_t answerBytes = protocol::kDefaultAnswerBytes;
+    std::size_t answerTotalBytes = protocol::kDefaultAnswerTotalBytes;
+};
+
+// The analytics collector (server/collector/): posts per second of one network address, with a
+// burst above it, and the most hits it keeps (older ones are dropped, and counted).
+struct CollectorSettings {
+    double postsPerSecond = 5;
+    double postBurst = 50;
+    std::int64_t maxHits = 1000000;
 };
 
 // A social account a token stands for, as the fixed verifier knows it.
@@ -44,6 +62,16 @@ struct IdentitySettings {
     std::string appSecret;
     double tokenSeconds = 60.0 * 86400;  // an access token's life
     double codeSeconds = 60;             // an authorization code's life
+    // PBKDF2-HMAC-SHA256 rounds of a new password's hash (each stored hash names its own).
+    int passwordIterations = 600000;
+    // Sign-in attempts per minute (bursts of as many) of one network address, and of one account.
+    double attemptsPerMinute = 10;
+    double accountAttemptsPerMinute = 5;
+    // Accounts one network address may make per hour (bursts of as many).
+    double newAccountsPerHour = 10;
+    // The development shortcut: an e-mail address alone signs in, no password asked. Anyone who
+    // knows a player's address is then that player: never on a server others can reach.
+    bool emailOnlySignIn = false;
 };
 
 struct ServerSettings {
@@ -57,6 +85,7 @@ struct ServerSettings {
     Limits limits;
     int threads = 1;                // network threads
     int databaseConnections = 1;    // storage workers (SQLite: always 1)
+    int sqliteReaders = 2;          // SQLite: connections that only read, beside the one writer
     double answerMemorySeconds = 3600;
     // For tests and local development: access tokens the social sign-in accepts, and the account
     // each stands for. Empty: every social sign-in is refused.
@@ -66,6 +95,7 @@ struct ServerSettings {
     // The browser build's folder (build-web/site), served over HTTP GET beside /ws; empty: none.
     std::string webRoot;
     IdentitySettings identity;
+    CollectorSettings collector;
 };
 
 struct CommandLine {

@@ -4,10 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Json.h"
+#include "protocol/Text.h"
 #include "server/identity/IdentityStore.h"
+#include "server/identity/Password.h"
 #include "server/identity/Pkce.h"
 #include "server/identity/SignInPage.h"
 #include "server/net/Crypto.h"
+#include "server/service/Log.h"
 
 namespace keloserver::identity {
 namespace {
@@ -45,7 +49,7 @@ HttpResponse html(http::status status, std::string body) {
 }
 
 HttpResponse jsonAnswer(http::status status, const json& body) {
-    return respond(status, "application/json", body.dump());
+    return respond(status, "application/json", protocol::writeJson(body));
 }
 
 // The social graph's shape of a refused token.
@@ -116,18 +120,38 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// "" when the name and address can make an account, or what is wrong with them.
-std::string accountFault(const std::string& name, const std::string& email) {
-    if (name.empty() || name.size() > kMaxNameBytes || hasControlCharacters(name))
+// Text a person typed: UTF-8 without control characters.
+bool isPlainText(const std::string& text) { return protocol::isText(text) && !hasControlCharacters(text); }
+
+// "" when the name, address and password can sign in, or what is wrong with them.
+std::string accountFault(const std::string& name, const std::string& email, const std::string& password,
+                         bool asksPassword) {
+    if (name.empty() || name.size() > kMaxNameBytes || !isPlainText(name))
         return "Give a display name of 1 to 64 characters.";
     const std::size_t at = email.find('@');
     const bool shaped = at != std::string::npos && at > 0 && at + 1 < email.size() &&
                         email.find('@', at + 1) == std::string::npos && email.find(' ') == std::string::npos &&
                         email.find('.', at) != std::string::npos;
-    if (!shaped || email.size() > kMaxEmailBytes || hasControlCharacters(email))
+    if (!shaped || email.size() > kMaxEmailBytes || !isPlainText(email))
         return "Give an e-mail address such as name@example.org.";
+    if (asksPassword && (password.size() < kMinPasswordBytes || password.size() > kMaxPasswordBytes))
+        return "Give a password of 8 to 128 characters.";
     return "";
 }
+
+RatePolicy perMinute(double count) { return {count / 60, count}; }
+RatePolicy perHour(double count) { return {count / 3600, count}; }
+
+HttpResponse tooMany(double seconds, const std::string& message) {
+    HttpResponse response = html(http::status::too_many_requests, errorPage(message));
+    response.set(http::field::retry_after, std::to_string(static_cast<long long>(seconds) + 1));
+    return response;
+}
+
+// How a sign-in's storage task ended short of a code.
+constexpr const char* kRefusal = "refusal";
+constexpr const char* kWrongPassword = "wrong_password";
+constexpr const char* kTooManyAccounts = "too_many_accounts";
 
 std::string lowerCase(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -144,14 +168,22 @@ std::string bearerToken(const HttpRequest& request, const FormFields& query) {
 
 IdentityProvider::IdentityProvider(const IdentitySettings& settings, StoragePool& storage)
     : settings_(settings), storage_(storage),
-      formKey_(crypto::hmacSha256Base64(settings.appSecret, "kelotile sign-in form")) {}
+      formKey_(crypto::hmacSha256Base64(settings.appSecret, "kelotile sign-in form")),
+      attemptsByAddress_(perMinute(settings.attemptsPerMinute)),
+      attemptsByAccount_(perMinute(settings.accountAttemptsPerMinute)),
+      newAccountsByAddress_(perHour(settings.newAccountsPerHour)) {
+    if (settings.emailOnlySignIn)
+        logLine("identity: WARNING: identity.email_only_sign_in is on: an e-mail address alone signs in as its "
+                "account, no password asked. Anyone who knows a player's address is that player: switch it off "
+                "on any server others can reach");
+}
 
-void IdentityProvider::serve(const HttpRequest& request, HttpReply reply) {
+void IdentityProvider::serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) {
     const std::string_view target = request.target();
     const std::string_view path = target.substr(0, target.find('?')).substr(kPathPrefix.size());
     const bool get = request.method() == http::verb::get;
     if (path == "authorize" && get) return showSignIn(request, std::move(reply));
-    if (path == "authorize") return takeSignIn(request, std::move(reply));
+    if (path == "authorize") return takeSignIn(request, peerAddress, std::move(reply));
     if (path == "token") return exchangeCode(request, std::move(reply));
     if (path == "debug_token" && get) return inspectToken(request, std::move(reply));
     if (path == "me" && get) return describeAccount(request, std::move(reply));
@@ -188,7 +220,7 @@ void IdentityProvider::showSignIn(const HttpRequest& request, HttpReply reply) {
     if (field(*query, "response_type") != "code") return refuse("unsupported_response_type", "only code");
     if (field(*query, "code_challenge_method") != "S256" || !isS256Challenge(field(*query, "code_challenge")))
         return refuse("invalid_request", "an S256 code_challenge is required");
-    if (state.empty() || state.size() > kMaxStateBytes || hasControlCharacters(state))
+    if (state.empty() || state.size() > kMaxStateBytes || !isPlainText(state))
         return refuse("invalid_request", "a state of 1 to 512 characters is required");
 
     FormFields hidden{{"client_id", clientId},
@@ -196,10 +228,10 @@ void IdentityProvider::showSignIn(const HttpRequest& request, HttpReply reply) {
                       {"expires", std::to_string(nowMs() + kFormLifeMs)},
                       {"nonce", randomToken()},
                       {"redirect_uri", redirectUri},
-                      {"scope", field(*query, "scope").substr(0, 200)},
+                      {"scope", isPlainText(field(*query, "scope")) ? field(*query, "scope").substr(0, 200) : ""},
                       {"state", state}};
     hidden["signature"] = formSignature(hidden);
-    HttpResponse page = html(http::status::ok, signInPage(hidden, hidden["scope"], "", "", ""));
+    HttpResponse page = html(http::status::ok, signInPage({hidden, hidden["scope"], "", "", "", !settings_.emailOnlySignIn}));
     // The form is good only with this cookie beside it: a page of another site can post the
     // form's fields but never send the cookie (SameSite) nor read it (HttpOnly).
     page.set(http::field::set_cookie, std::string(kCookieName) + "=" + hidden["nonce"] +
@@ -207,7 +239,7 @@ void IdentityProvider::showSignIn(const HttpRequest& request, HttpReply reply) {
     reply(std::move(page));
 }
 
-void IdentityProvider::takeSignIn(const HttpRequest& request, HttpReply reply) {
+void IdentityProvider::takeSignIn(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) {
     const std::optional<FormFields> form = isFormPost(request) ? parseForm(request.body()) : std::nullopt;
     if (!form) return reply(html(http::status::bad_request, errorPage("The sign-in form is malformed.")));
     FormFields hidden;
@@ -226,25 +258,64 @@ void IdentityProvider::takeSignIn(const HttpRequest& request, HttpReply reply) {
     if (field(*form, "action") == "cancel")
         return reply(redirectTo(withQuery(redirectUri, {{"error", "access_denied"}, {"state", state}})));
 
+    const bool asksPassword = !settings_.emailOnlySignIn;
     const std::string name = trimmed(field(*form, "name"));
     const std::string email = lowerCase(trimmed(field(*form, "email")));
-    const std::string fault = accountFault(name, email);
-    if (!fault.empty())
-        return reply(html(http::status::bad_request, signInPage(hidden, hidden["scope"], name, email, fault)));
+    const std::string password = field(*form, "password");
+    SignInForm again{hidden, hidden["scope"], isPlainText(name) ? name : "", isPlainText(email) ? email : "", "",
+                     asksPassword};
+    again.message = accountFault(name, email, password, asksPassword);
+    if (!again.message.empty()) return reply(html(http::status::bad_request, signInPage(again)));
+    // Counted before the password is tried: a guesser pays for every guess, right or wrong.
+    if (!attemptsByAddress_.allow(peerAddress))
+        return reply(tooMany(attemptsByAddress_.secondsUntil(peerAddress),
+                             "Too many sign-in attempts from this network. Wait a minute and try again."));
+    if (!attemptsByAccount_.allow(email))
+        return reply(tooMany(attemptsByAccount_.secondsUntil(email),
+                             "Too many sign-in attempts for this account. Wait a minute and try again."));
 
     CodeGrant grant{"", hidden["client_id"], redirectUri, hidden["code_challenge"]};
     const std::int64_t codeLifeMs = static_cast<std::int64_t>(settings_.codeSeconds * 1000);
+    const int iterations = settings_.passwordIterations;
+    AddressRateLimiter& newAccounts = newAccountsByAddress_;
+    // One address's sign-ins stay in order on one worker, so two first sign-ins of it cannot
+    // both make its account.
     storage_.submit(
-        "identity",
-        [grant, name, email, codeLifeMs](Store& store) mutable {
+        "identity:" + crypto::sha256Hex(email),
+        [grant, name, email, password, asksPassword, iterations, codeLifeMs, peerAddress,
+         &newAccounts](Store& store) mutable {
             IdentityStore identities(store.database());
-            grant.accountId = identities.signIn(email, name, nowMs()).id;
             StorageOutcome outcome;
+            std::optional<Account> account = identities.find(email);
+            if (account) {
+                if (asksPassword && !(account->passwordHash && passwordMatches(password, *account->passwordHash))) {
+                    outcome.answer = {{kRefusal, kWrongPassword}};
+                    return outcome;
+                }
+                identities.rename(account->id, name);
+            } else {
+                if (!newAccounts.allow(peerAddress)) {
+                    outcome.answer = {{kRefusal, kTooManyAccounts}};
+                    return outcome;
+                }
+                account = identities.create(email, name,
+                                            asksPassword ? std::optional<std::string>(hashPassword(password, iterations))
+                                                         : std::nullopt,
+                                            nowMs());
+            }
+            grant.accountId = account->id;
             outcome.answer = {{"code", identities.issueCode(grant, nowMs(), codeLifeMs)}};
             return outcome;
         },
-        [reply, redirectUri, state](std::optional<StorageOutcome> outcome) {
+        [reply, redirectUri, state, again](std::optional<StorageOutcome> outcome) mutable {
             if (!outcome) return reply(html(http::status::service_unavailable, errorPage("Try again in a moment.")));
+            const std::string refusal = outcome->answer.value(kRefusal, "");
+            if (refusal == kWrongPassword) {
+                again.message = "The e-mail address or the password is wrong.";
+                return reply(html(http::status::forbidden, signInPage(again)));
+            }
+            if (refusal == kTooManyAccounts)
+                return reply(tooMany(3600, "Too many new accounts from this network. Try again later."));
             HttpResponse back = redirectTo(
                 withQuery(redirectUri, {{"code", outcome->answer["code"].get<std::string>()}, {"state", state}}));
             back.set(http::field::set_cookie, std::string(kCookieName) + "=; Path=/identity/; HttpOnly; "

@@ -3,8 +3,9 @@
 // codes, PKCE (S256 only) and a loopback redirect, served over plain HTTP beside the game's
 // WebSocket. End points, under /identity/:
 //   GET  authorize    the sign-in page, for a request of the app (client_id = the app id)
-//   POST authorize    the page's form: the account (made at its first sign-in), then a
-//                     redirect to the app's loopback listener with a single-use code
+//   POST authorize    the page's form: the account's address and password (the first sign-in
+//                     of an address makes the account with it), then a redirect to the app's
+//                     loopback listener with a single-use code
 //   POST token        a code and its verifier for an access token
 //   GET  debug_token  what a token stands for, in the social graph's shape; only for the
 //                     configured app, which proves itself with "APP_ID|APP_SECRET"
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "server/config/Settings.h"
+#include "server/net/AddressRateLimiter.h"
 #include "server/net/HttpRoute.h"
 #include "server/net/UrlForm.h"
 #include "server/storage/StorageWorker.h"
@@ -29,11 +31,11 @@ public:
     IdentityProvider(const IdentitySettings& settings, StoragePool& storage);
 
     bool serves(std::string_view path) const override { return path.substr(0, kPathPrefix.size()) == kPathPrefix; }
-    void serve(const HttpRequest& request, HttpReply reply) override;
+    void serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) override;
 
 private:
     void showSignIn(const HttpRequest& request, HttpReply reply);
-    void takeSignIn(const HttpRequest& request, HttpReply reply);
+    void takeSignIn(const HttpRequest& request, const std::string& peerAddress, HttpReply reply);
     void exchangeCode(const HttpRequest& request, HttpReply reply);
     void inspectToken(const HttpRequest& request, HttpReply reply);
     void describeAccount(const HttpRequest& request, HttpReply reply);
@@ -44,6 +46,11 @@ private:
     const IdentitySettings& settings_;
     StoragePool& storage_;
     const std::string formKey_;  // signs the forms, derived from the app secret
+    // Sign-in attempts by network address and by account (its e-mail address), and accounts
+    // made by network address: what a guesser of passwords or a maker of accounts runs into.
+    AddressRateLimiter attemptsByAddress_;
+    AddressRateLimiter attemptsByAccount_;
+    AddressRateLimiter newAccountsByAddress_;
 };
 
 }  // namespace keloserver::identity

@@ -24,15 +24,26 @@ std::string newAccountId() {
 
 std::string secretHash(const std::string& text) { return crypto::sha256Hex(text); }
 
-Account IdentityStore::signIn(const std::string& email, const std::string& name, std::int64_t nowMs) {
-    const SqlResult found = db_.run("SELECT account_id FROM identity_accounts WHERE email = $1", {email});
-    Account account{found.rows.empty() ? newAccountId() : found.rows[0].text(0), name, email};
-    if (found.rows.empty())
-        db_.run("INSERT INTO identity_accounts (account_id, email, name, created_ms) VALUES ($1, $2, $3, $4)",
-                {account.id, email, name, nowMs});
-    else
-        db_.run("UPDATE identity_accounts SET name = $2 WHERE account_id = $1", {account.id, name});
+std::optional<Account> IdentityStore::find(const std::string& email) {
+    const SqlResult found =
+        db_.run("SELECT account_id, name, password_hash FROM identity_accounts WHERE email = $1", {email});
+    if (found.rows.empty()) return std::nullopt;
+    const SqlRow& row = found.rows[0];
+    return Account{row.text(0), row.text(1), email,
+                   row.isNull(2) ? std::nullopt : std::optional<std::string>(row.text(2))};
+}
+
+Account IdentityStore::create(const std::string& email, const std::string& name,
+                              const std::optional<std::string>& passwordHash, std::int64_t nowMs) {
+    Account account{newAccountId(), name, email, passwordHash};
+    db_.run("INSERT INTO identity_accounts (account_id, email, name, created_ms, password_hash) "
+            "VALUES ($1, $2, $3, $4, $5)",
+            {account.id, email, name, nowMs, passwordHash ? SqlValue(*passwordHash) : SqlValue(nullptr)});
     return account;
+}
+
+void IdentityStore::rename(const std::string& accountId, const std::string& name) {
+    db_.run("UPDATE identity_accounts SET name = $2 WHERE account_id = $1", {accountId, name});
 }
 
 std::string IdentityStore::issueCode(const CodeGrant& grant, std::int64_t nowMs, std::int64_t lifeMs) {

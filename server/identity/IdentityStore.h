@@ -1,8 +1,9 @@
 #pragma once
 // What the development identity provider keeps, as operations on the server's database: its
-// accounts (one per e-mail address), its authorization codes and its access tokens. Codes and
-// tokens are stored only as SHA-256 hashes of their text, so a copy of the database signs nobody
-// in. Every operation runs inside the caller's transaction.
+// accounts (one per e-mail address, with a password hash), its authorization codes and its
+// access tokens. Codes and tokens are stored only as SHA-256 hashes of their text, passwords
+// only as slow salted hashes (Password.h), so a copy of the database signs nobody in. Every
+// operation runs inside the caller's transaction.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ struct Account {
     std::string id;
     std::string name;
     std::string email;
+    // Password.h's hash; none for an account made by the e-mail-only development sign-in.
+    std::optional<std::string> passwordHash;
 };
 
 // What an authorization code was issued for; its redemption must match every part of it.
@@ -40,8 +43,12 @@ class IdentityStore {
 public:
     explicit IdentityStore(Database& db) : db_(db) {}
 
-    // The account of the e-mail address (made on its first sign-in), named as given this time.
-    Account signIn(const std::string& email, const std::string& name, std::int64_t nowMs);
+    // The account of the e-mail address (lower case), if there is one.
+    std::optional<Account> find(const std::string& email);
+    // A new account; the address must have none yet.
+    Account create(const std::string& email, const std::string& name, const std::optional<std::string>& passwordHash,
+                   std::int64_t nowMs);
+    void rename(const std::string& accountId, const std::string& name);
 
     // A fresh code for the grant, good until nowMs + lifeMs; returns its text.
     std::string issueCode(const CodeGrant& grant, std::int64_t nowMs, std::int64_t lifeMs);

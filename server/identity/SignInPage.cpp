@@ -35,20 +35,23 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-std::string signInPage(const FormFields& hidden, const std::string& scope, const std::string& name,
-                       const std::string& email, const std::string& message) {
+std::string signInPage(const SignInForm& form) {
     std::string body = "<h1>Sign in to KeloTile</h1>\n";
-    body += "<p>The game asks for: " + htmlEscape(scope.empty() ? "public_profile" : scope) + "</p>\n";
-    if (!message.empty()) body += "<p class=\"error\" id=\"message\">" + htmlEscape(message) + "</p>\n";
+    body += "<p>The game asks for: " + htmlEscape(form.scope.empty() ? "public_profile" : form.scope) + "</p>\n";
+    if (!form.message.empty()) body += "<p class=\"error\" id=\"message\">" + htmlEscape(form.message) + "</p>\n";
     body += "<form method=\"post\" action=\"/identity/authorize\">\n";
-    for (const auto& [field, value] : hidden)
+    for (const auto& [field, value] : form.hidden)
         body += "<input type=\"hidden\" name=\"" + htmlEscape(field) + "\" value=\"" + htmlEscape(value) + "\">\n";
     body += "<label for=\"name\">Display name</label>"
-            "<input id=\"name\" name=\"name\" maxlength=\"64\" required value=\"" + htmlEscape(name) + "\">\n"
+            "<input id=\"name\" name=\"name\" maxlength=\"64\" required value=\"" + htmlEscape(form.name) + "\">\n"
             "<label for=\"email\">E-mail</label>"
             "<input id=\"email\" name=\"email\" type=\"email\" maxlength=\"254\" required value=\"" +
-            htmlEscape(email) + "\">\n"
-            "<button class=\"go\" type=\"submit\" name=\"action\" value=\"allow\" id=\"allow\">Continue</button>\n"
+            htmlEscape(form.email) + "\">\n";
+    if (form.asksPassword)
+        body += "<label for=\"password\">Password (the first sign-in of an address chooses it)</label>"
+                "<input id=\"password\" name=\"password\" type=\"password\" minlength=\"8\" maxlength=\"128\" "
+                "autocomplete=\"current-password\" required>\n";
+    body += "<button class=\"go\" type=\"submit\" name=\"action\" value=\"allow\" id=\"allow\">Continue</button>\n"
             "<button type=\"submit\" name=\"action\" value=\"cancel\" id=\"cancel\" formnovalidate>Cancel</button>\n"
             "</form>\n";
     return page("Sign in", body);

@@ -3,6 +3,7 @@
 // WebSocket's goes to the route that serves it. One request per connection: the answer closes
 // it. A route must never log a request's query or body, which may carry tokens.
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <boost/beast/http.hpp>
@@ -19,7 +20,8 @@ public:
     virtual ~HttpRoute() = default;
     // Whether the route answers this path (the target without its query).
     virtual bool serves(std::string_view path) const = 0;
-    virtual void serve(const HttpRequest& request, HttpReply reply) = 0;
+    // peerAddress: the client's network address without its port, for limits by address.
+    virtual void serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) = 0;
 };
 
 }  // namespace keloserver

@@ -9,22 +9,33 @@ namespace keloserver {
 
 Listener::Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, Service& service,
                    ConnectionSet& sessions)
-    : io_(io), acceptor_(io), retry_(io), service_(service), sessions_(sessions) {
+    : io_(io),
+      strand_(boost::asio::make_strand(io)),
+      acceptor_(strand_),
+      retry_(strand_),
+      service_(service),
+      sessions_(sessions) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(boost::asio::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
     acceptor_.listen(boost::asio::socket_base::max_listen_connections);
 }
 
-void Listener::run() { acceptNext(); }
+void Listener::run() {
+    boost::asio::post(strand_, [self = shared_from_this()] { self->acceptNext(); });
+}
 
-void Listener::stop() {
-    boost::asio::post(acceptor_.get_executor(), [self = shared_from_this()] {
+void Listener::stop(std::function<void()> whenClosed) {
+    boost::asio::post(strand_, [self = shared_from_this(), whenClosed = std::move(whenClosed)] {
         boost::system::error_code ignored;
+        self->retry_.cancel();
         self->acceptor_.close(ignored);
+        whenClosed();
     });
 }
 
+// The handlers below run on strand_ (the acceptor's and the timer's executor), so a connection
+// accepted just before the close is dropped here instead of starting a session nobody stops.
 void Listener::acceptNext() {
     acceptor_.async_accept(boost::asio::make_strand(io_), [self = shared_from_this()](
                                                               boost::system::error_code error,

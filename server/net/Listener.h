@@ -1,10 +1,14 @@
 #pragma once
-// Accepts TCP connections and starts a WebSocket session on a strand of its own for each.
+// Accepts TCP connections and starts a WebSocket session on a strand of its own for each. The
+// acceptor and its retry timer live on a strand of the listener's own, so stopping it never
+// races an accept that is completing on another network thread.
+#include <functional>
 #include <memory>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "server/net/WebSocketSession.h"
 
@@ -19,12 +23,15 @@ public:
     // The address actually bound (port 0 becomes a free port).
     boost::asio::ip::tcp::endpoint boundEndpoint() const { return acceptor_.local_endpoint(); }
     void run();
-    void stop();
+    // Closes the acceptor, then runs whenClosed on the listener's strand: from then on no
+    // session is started, so every session there will be is in the ConnectionSet already.
+    void stop(std::function<void()> whenClosed);
 
 private:
     void acceptNext();
 
     boost::asio::io_context& io_;
+    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer retry_;
     Service& service_;

@@ -1,5 +1,10 @@
 #include "server/net/WebSocketSession.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <limits>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
@@ -18,9 +23,25 @@ using namespace std::chrono_literals;
 
 // Frames queued for a client that does not read them before this connection reads no more.
 constexpr std::size_t kMaxQueuedFrames = 64;
+// What a read of a frame asks room for: small at first (most requests are), then as much as the
+// frame has so far, so a large frame grows the buffer by doubling and a thousand idle sessions
+// hold little.
+constexpr std::size_t kFirstReadBytes = 4 * 1024;
+constexpr std::size_t kMaxReadBytes = 256 * 1024;
+// A read buffer grown past this by a large frame is given back once the frame is handled.
+constexpr std::size_t kKeptReadBufferBytes = 8 * 1024;
+// Released answer bytes, or ended sessions, after which free memory goes back to the system.
+constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
+constexpr std::size_t kTrimAfterSessions = 256;
 
 std::chrono::steady_clock::duration seconds(double value) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+std::string addressOf(const boost::asio::ip::tcp::socket& socket) {
+    boost::system::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    return error ? std::string() : endpoint.address().to_string();
 }
 
 std::string describe(const boost::asio::ip::tcp::socket& socket) {
@@ -44,11 +65,15 @@ WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, Service&
       service_(service),
       sessions_(sessions),
       connection_(service, *this, service.nextConnectionNumber()),
+      peerAddress_(addressOf(beast::get_lowest_layer(ws_).socket())),
       peer_(describe(beast::get_lowest_layer(ws_).socket())),
       handshakeTimer_(ws_.get_executor()),
       idleTimer_(ws_.get_executor()) {}
 
-WebSocketSession::~WebSocketSession() { sessions_.remove(this); }
+WebSocketSession::~WebSocketSession() {
+    sessions_.releaseAnswers(queuedBytes_);
+    sessions_.remove(this);
+}
 
 void WebSocketSession::start() {
     sessions_.add(shared_from_this());
@@ -82,6 +107,7 @@ void WebSocketSession::readUpgrade() {
 }
 
 void WebSocketSession::onUpgradeRead(beast::error_code error) {
+    if (finished_) return;
     if (error) {
         finish("no WebSocket upgrade: " + reasonOf(error));
         return;
@@ -112,7 +138,9 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     timeout.idle_timeout = websocket::stream_base::none();
     timeout.keep_alive_pings = false;
     ws_.set_option(timeout);
-    ws_.read_message_max(service_.settings().limits.uploadBytes);
+    // The size of a frame is this session's own check (onRead): Beast's would reset a client
+    // that sends a large frame whole instead of telling it 1009.
+    ws_.read_message_max(std::numeric_limits<std::uint64_t>::max());
     ws_.text(true);
     ws_.control_callback([this](websocket::frame_type, beast::string_view) { lastHeard_ = Clock::now(); });
     ws_.async_accept(upgrade_, [self = shared_from_this()](beast::error_code error) { self->onAccepted(error); });
@@ -139,7 +167,7 @@ void WebSocketSession::refuseHttp(http::status status, const char* body) {
 }
 
 void WebSocketSession::serveHttp(HttpRoute& route, const std::string& path) {
-    route.serve(upgrade_, [self = shared_from_this(), path](HttpResponse response) {
+    route.serve(upgrade_, peerAddress(), [self = shared_from_this(), path](HttpResponse response) {
         boost::asio::post(self->ws_.get_executor(), [self, path, response = std::move(response)]() mutable {
             self->writeHttp(std::move(response), path);
         });
@@ -159,6 +187,9 @@ void WebSocketSession::writeHttp(HttpResponse response, const std::string& path)
 }
 
 void WebSocketSession::onAccepted(beast::error_code error) {
+    // Finished while the upgrade was being answered (the server stopping): the answer may still
+    // have gone out, but this connection is over and must not open, count or arm its timers.
+    if (finished_) return;
     if (error) {
         finish("WebSocket upgrade failed: " + reasonOf(error));
         return;
@@ -183,32 +214,84 @@ void WebSocketSession::onAccepted(beast::error_code error) {
 
 void WebSocketSession::readIfWanted() {
     if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead() ||
-        outbox_.size() >= kMaxQueuedFrames)
+        outbox_.size() >= kMaxQueuedFrames || queuedBytes_ >= service_.settings().limits.answerBytes)
         return;
+    readSome();
+}
+
+void WebSocketSession::readSome() {
     reading_ = true;
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+    // One byte past the upload size is enough to know a frame is over it.
+    const std::size_t room = service_.settings().limits.uploadBytes + 1 - buffer_.size();
+    const std::size_t ask = std::min(kMaxReadBytes, std::max(kFirstReadBytes, buffer_.size()));
+    ws_.async_read_some(buffer_, std::min(room, ask),
+                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
 
 void WebSocketSession::onRead(beast::error_code error) {
     reading_ = false;
     if (error) {
-        // A frame over the upload size has already been answered by Beast with a close (1009).
         finish(reasonOf(error));
         return;
     }
     lastHeard_ = Clock::now();
+    if (ws_.got_binary()) {
+        refuseFrame(protocol::close::kUnsupportedData, "binary frames are not read");
+        return;
+    }
+    if (buffer_.size() > service_.settings().limits.uploadBytes) {
+        refuseFrame(protocol::close::kMessageTooBig, "frame over the size limit");
+        return;
+    }
+    if (!ws_.is_message_done()) {
+        // The rest of a frame already begun is read whatever the connection waits for.
+        readSome();
+        return;
+    }
     const std::string text = beast::buffers_to_string(buffer_.data());
     buffer_.consume(buffer_.size());
+    if (buffer_.capacity() > kKeptReadBufferBytes) buffer_.shrink_to_fit();
     connection_.received(text);
     readIfWanted();
+}
+
+// The close frame goes out after what is queued; Beast then reads and drops the rest of the
+// client's frame until the client answers the close, so the client hears the code.
+void WebSocketSession::refuseFrame(std::uint16_t code, const char* reason) {
+    logLine("connection " + std::to_string(connection_.number()) + ": " + reason);
+    buffer_.consume(buffer_.size());
+    buffer_.shrink_to_fit();
+    closeAfterSending(code, reason);
 }
 
 // --- frames out ----------------------------------------------------------------------------
 
 void WebSocketSession::sendFrame(std::string text) {
     if (finished_ || closeStarted_) return;
+    // The first answer of an empty queue is always taken: a client that reads gets even an
+    // answer larger than the limits.
+    if (!outbox_.empty()) {
+        const Limits& limits = service_.settings().limits;
+        if (queuedBytes_ + text.size() > limits.answerBytes) {
+            closeUnread(protocol::close::kPolicyViolation, "answers not read");
+            return;
+        }
+        if (sessions_.answerBytes() + text.size() > limits.answerTotalBytes) {
+            closeUnread(protocol::close::kTryAgainLater, "server busy: answers not read");
+            return;
+        }
+    }
+    queuedBytes_ += text.size();
+    sessions_.holdAnswer(text.size());
     outbox_.push_back(std::move(text));
     if (!writing_) writeNext();
+}
+
+void WebSocketSession::popWritten() {
+    const std::size_t bytes = outbox_.front().size();
+    outbox_.pop_front();
+    queuedBytes_ -= bytes;
+    sessions_.releaseAnswers(bytes);
 }
 
 void WebSocketSession::writeNext() {
@@ -225,9 +308,34 @@ void WebSocketSession::writeNext() {
                             self->finish("sending failed: " + reasonOf(error));
                             return;
                         }
-                        self->outbox_.pop_front();
+                        self->popWritten();
                         self->writeNext();
                     });
+}
+
+void WebSocketSession::closeUnread(std::uint16_t code, const char* reason) {
+    logLine("connection " + std::to_string(connection_.number()) + ": closed, " + reason + " (" +
+            std::to_string(queuedBytes_) + " bytes queued)");
+    // The frame being written stays until its write ends; the rest can go at once.
+    const std::size_t keep = writing_ ? 1 : 0;
+    std::size_t dropped = 0;
+    while (outbox_.size() > keep) {
+        dropped += outbox_.back().size();
+        outbox_.pop_back();
+    }
+    queuedBytes_ -= dropped;
+    sessions_.releaseAnswers(dropped);
+    closeRequested_ = false;
+    closeAfterSending(code, reason);
+    startClose();
+    // Its answers will not be sent, so what it still waits for is not worth making.
+    connectionClosed_ = true;
+    connection_.closed(reason);
+    // A client that reads nothing never takes the close frame either.
+    idleTimer_.expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error) self->finish("cut off: the close was not taken");
+    });
 }
 
 void WebSocketSession::closeAfterSending(std::uint16_t code, const std::string& reason) {
@@ -287,8 +395,8 @@ void WebSocketSession::finish(const std::string& why) {
     handshakeTimer_.cancel();
     idleTimer_.cancel();
     if (counted_) --service_.openConnections;
-    if (opened_) connection_.closed(why);
-    else logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
+    if (opened_ && !connectionClosed_) connection_.closed(why);
+    else if (!opened_) logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -302,8 +410,16 @@ void ConnectionSet::add(const std::shared_ptr<WebSocketSession>& session) {
 }
 
 void ConnectionSet::remove(const WebSocketSession* session) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessions_.erase(session);
+    bool trim = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        sessions_.erase(session);
+        trim = sessions_.empty() || ++removedSinceTrim_ >= kTrimAfterSessions;
+        if (trim) removedSinceTrim_ = 0;
+    }
+    // What a crowd of sessions left behind (answers, parsed requests, buffers, on every thread's
+    // heap) goes back to the system when the crowd is gone.
+    if (trim) malloc_trim(0);
 }
 
 void ConnectionSet::shutDownAll() {
@@ -319,6 +435,14 @@ void ConnectionSet::shutDownAll() {
 std::size_t ConnectionSet::size() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return sessions_.size();
+}
+
+void ConnectionSet::releaseAnswers(std::size_t bytes) {
+    if (bytes == 0) return;
+    answerBytes_ -= bytes;
+    if (releasedSinceTrim_.fetch_add(bytes) + bytes < kTrimAfterBytes) return;
+    // One thread trims; the others go on.
+    if (releasedSinceTrim_.exchange(0) >= kTrimAfterBytes) malloc_trim(0);
 }
 
 }  // namespace keloserver

@@ -5,6 +5,12 @@
 // queue written one frame at a time, a close after the queue is sent, the handshake and idle
 // time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
 // while the connection waits for storage or the client does not read what it is sent.
+//
+// What a client can make the server hold is bounded: a frame is read up to the upload size and
+// no further (then 1009), a binary frame is refused (1003), and the answers queued for a client
+// that does not take them are counted in bytes, per session and over every session
+// (ConnectionSet), past which the client is closed (1008 or 1013) and its queue dropped.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -41,6 +47,7 @@ public:
     void onStrand(std::function<void()> work) override;
     void readingChanged() override { readIfWanted(); }
     std::shared_ptr<LiveSession> liveSession() override { return shared_from_this(); }
+    std::string peerAddress() const override { return peerAddress_; }
 
     // LiveSession
     void terminate() override;
@@ -58,8 +65,14 @@ private:
     void writeHttp(HttpResponse response, const std::string& path);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
+    void readSome();
     void onRead(boost::beast::error_code error);
+    void refuseFrame(std::uint16_t code, const char* reason);
     void writeNext();
+    // Drops the answers not yet being written and closes with code; the client is cut off when
+    // it has not taken the close in time.
+    void closeUnread(std::uint16_t code, const char* reason);
+    void popWritten();
     void startClose();
     void armHandshakeTimer();
     void armIdleTimer();
@@ -70,6 +83,7 @@ private:
     Service& service_;
     ConnectionSet& sessions_;
     Connection connection_;
+    const std::string peerAddress_;
     const std::string peer_;
 
     boost::beast::flat_buffer buffer_;
@@ -77,6 +91,7 @@ private:
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
 
     std::deque<std::string> outbox_;
+    std::size_t queuedBytes_ = 0;  // of outbox_, held in sessions_' total too
     bool reading_ = false;
     bool writing_ = false;
     bool opened_ = false;
@@ -85,6 +100,7 @@ private:
     bool closeStarted_ = false;
     bool pinging_ = false;
     bool finished_ = false;
+    bool connectionClosed_ = false;  // told to connection_, which may be before the socket ends
     boost::beast::websocket::close_reason closeReason_;
 
     boost::asio::steady_timer handshakeTimer_;
@@ -92,7 +108,8 @@ private:
     Clock::time_point lastHeard_;
 };
 
-// The sessions open now, so a stopping server can close each one.
+// The sessions open now, so a stopping server can close each one, and the bytes of answers they
+// all hold unsent.
 class ConnectionSet {
 public:
     void add(const std::shared_ptr<WebSocketSession>& session);
@@ -100,9 +117,18 @@ public:
     void shutDownAll();
     std::size_t size() const;
 
+    void holdAnswer(std::size_t bytes) { answerBytes_ += bytes; }
+    // After a large release the allocator is asked to give its free pages back: answers are
+    // large and short-lived, and without it a burst of them stays in the process for good.
+    void releaseAnswers(std::size_t bytes);
+    std::size_t answerBytes() const { return answerBytes_; }
+
 private:
     mutable std::mutex mutex_;
     std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
+    std::atomic<std::size_t> answerBytes_{0};
+    std::atomic<std::size_t> releasedSinceTrim_{0};
+    std::size_t removedSinceTrim_ = 0;  // under mutex_
 };
 
 }  // namespace keloserver

@@ -25,25 +25,39 @@ constexpr int kMaxInFlight = 64;
 std::string fingerprintOf(const nlohmann::json& frame) {
     nlohmann::json fields = frame;
     fields.erase(protocol::kRequestId);
-    return crypto::sha256Hex(fields.dump());
+    return crypto::sha256Hex(protocol::writeJson(fields));
 }
 
-// The task, made safe to send again: a request seen before is answered as it was then.
+// The task, made safe to send again: a request seen before is answered as it was then, and its
+// id used for another request is refused (applying it would also forget the answer a re-send
+// of the first one needs).
 StorageTask remembering(const std::string& playerId, const std::string& requestId, const std::string& fingerprint,
                         StorageTask task) {
     return [playerId, requestId, fingerprint, task = std::move(task)](Store& store) {
-        if (const std::optional<std::string> stored = store.rememberedAnswer(playerId, requestId, fingerprint)) {
-            protocol::ParseFault fault;
+        if (const std::optional<Store::RememberedAnswer> stored = store.rememberedAnswer(playerId, requestId)) {
             StorageOutcome outcome;
-            outcome.answer = protocol::parseBounded(*stored, fault);
+            if (stored->fingerprint != fingerprint) {
+                outcome.answer = {{protocol::kError, protocol::makeError(protocol::kRequestId, code::kReused)}};
+                return outcome;
+            }
+            protocol::ParseFault fault;
+            outcome.answer = protocol::parseBounded(stored->answer, fault);
             if (fault != protocol::ParseFault::None) throw DatabaseError("a remembered answer cannot be read");
             return outcome;
         }
         StorageOutcome outcome = task(store);
         if (!protocol::hasError(outcome.answer))
-            store.rememberAnswer(playerId, requestId, fingerprint, outcome.answer.dump(), nowMs());
+            store.rememberAnswer(playerId, requestId, fingerprint, protocol::writeJson(outcome.answer), nowMs());
         return outcome;
     };
+}
+
+// The frame's "@class", or "" when it has none that is a string: json::value() would throw for
+// one of another type, before the handshake too.
+std::string classOf(const nlohmann::json& frame) {
+    if (!frame.is_object()) return "";
+    const auto type = frame.find(protocol::kClass);
+    return type != frame.end() && type->is_string() ? type->get<std::string>() : "";
 }
 
 }  // namespace
@@ -86,7 +100,7 @@ void Connection::received(std::string_view text) {
     }
     const std::string requestId = protocol::requestIdOf(frame);
     if (!takeRequestToken()) {
-        const std::string requestClass = frame.is_object() ? frame.value(protocol::kClass, "") : "";
+        const std::string requestClass = classOf(frame);
         answerError(requestId, protocol::answerClassOf(requestClass),
                     protocol::makeError(key::kRate, code::kTooManyRequests));
         return;
@@ -105,7 +119,7 @@ void Connection::received(std::string_view text) {
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
-    const bool isRequest = frame.is_object() && frame.value(protocol::kClass, "") == protocol::handshake::kRequest;
+    const bool isRequest = classOf(frame) == protocol::handshake::kRequest;
     if (!isRequest) {
         log("closed: a frame came before the handshake");
         answerError(protocol::requestIdOf(frame), protocol::kErrorResponse,
@@ -176,7 +190,8 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         answerError(requestId, answerClass, protocol::makeError(key::kAuthentication, code::kNotSignedIn));
         return;
     }
-    Plan plan = handlerFor(rule)(service_.context(), RequestView{frame, rule, playerId_, sessionTag_});
+    Plan plan = handlerFor(rule)(service_.context(),
+                                 RequestView{frame, rule, playerId_, sessionTag_, transport_.peerAddress()});
     if (!plan.refusal.is_null()) {
         answerError(requestId, answerClass, plan.refusal);
         return;
@@ -196,24 +211,57 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     std::shared_ptr<LiveSession> session = transport_.liveSession();
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
-    service_.storage().submit(
+    // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
+    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
+    if (onlyReads) task = boundedRead(std::move(task));
+    StoragePool& storage = service_.storage();
+    (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
         plan.routeKey, std::move(task),
         [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
             if (outcome && outcome->signedIn)
                 registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, sessionTag_, session);
-            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome)]() mutable {
-                finish(requestId, answerClass, signsIn, std::move(outcome));
+            // Made into text here: a parsed answer is many times its text, and many may wait for
+            // the network thread.
+            std::string text;
+            if (outcome) {
+                outcome->answer[protocol::kClass] = answerClass;
+                outcome->answer[protocol::kRequestId] = requestId;
+                text = protocol::writeJson(outcome->answer);
+                outcome->answer = nullptr;
+                *inTransit_ += text.size();
+                service_.answersInTransit += text.size();
+            }
+            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome),
+                                 text = std::move(text)]() mutable {
+                finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text));
             });
         });
     transport_.readingChanged();
 }
 
+// A read for a client that is gone is made for nobody (one that stops reading leaves many
+// queued), and one for a client whose answers already wait in bulk, or while every client's do,
+// is answered UNAVAILABLE rather than made: what the server holds for unread answers stays
+// bounded however fast storage makes them.
+StorageTask Connection::boundedRead(StorageTask task) const {
+    const Limits& limits = service_.settings().limits;
+    return [open = open_, inTransit = inTransit_, &total = service_.answersInTransit, own = limits.answerBytes,
+            most = limits.answerTotalBytes, task = std::move(task)](Store& store) {
+        if (!*open) return StorageOutcome{};
+        if (*inTransit >= own || total >= most)
+            return plan::failure(protocol::makeError(key::kServer, code::kUnavailable));
+        return task(store);
+    };
+}
+
 void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                        std::optional<StorageOutcome> outcome) {
+                        std::optional<StorageOutcome> outcome, std::string answerText) {
     --inFlight_;
     if (signsIn) signingIn_ = false;
+    *inTransit_ -= answerText.size();
+    service_.answersInTransit -= answerText.size();
     if (state_ == State::Closing) return;
     if (!outcome) {
         answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
@@ -225,21 +273,15 @@ void Connection::finish(const std::string& requestId, const std::string& answerC
             playerId_ = player.playerId;
             log("signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
         }
-        answer(requestId, answerClass, std::move(outcome->answer));
+        transport_.sendFrame(std::move(answerText));
     }
     transport_.readingChanged();
-}
-
-void Connection::answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body) {
-    body[protocol::kClass] = answerClass;
-    body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(body.dump());
 }
 
 void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {
     nlohmann::json body = {{protocol::kClass, answerClass}, {protocol::kError, std::move(error)}};
     if (!requestId.empty()) body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(body.dump());
+    transport_.sendFrame(protocol::writeJson(body));
 }
 
 void Connection::terminated() {
@@ -252,6 +294,7 @@ void Connection::terminated() {
 }
 
 void Connection::closed(const std::string& why) {
+    *open_ = false;
     if (!playerId_.empty()) service_.registry().release(playerId_, transport_.liveSession().get());
     playerId_.clear();
     state_ = State::Closing;

@@ -3,6 +3,7 @@
 // every frame goes through, the hand-over to handlers and storage, the answers, and the end of
 // a session when its player signs in elsewhere. Every member runs on the connection's strand;
 // only storage call-backs come from elsewhere, and they come back through Transport::onStrand.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     // The connection's wish to read changed (see Connection::wantsToRead).
     virtual void readingChanged() = 0;
     virtual std::shared_ptr<LiveSession> liveSession() = 0;
+    // The client's network address without its port, for the limits by address.
+    virtual std::string peerAddress() const = 0;
 };
 
 class Connection {
@@ -58,9 +61,9 @@ private:
     void submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
                 Plan plan);
     void finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                std::optional<StorageOutcome> outcome);
-    void answer(const std::string& requestId, const std::string& answerClass, nlohmann::json body);
+                std::optional<StorageOutcome> outcome, std::string answerText);
     void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
+    StorageTask boundedRead(StorageTask task) const;
     bool takeRequestToken();
     void log(const std::string& what) const;
 
@@ -72,6 +75,10 @@ private:
     std::string nonce_;
     std::string playerId_;
 
+    // False once the connection is closed: reads still queued for it are not made.
+    std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
+    // Bytes of this connection's answers made by storage and not yet handed to the transport.
+    std::shared_ptr<std::atomic<std::size_t>> inTransit_ = std::make_shared<std::atomic<std::size_t>>(0);
     int inFlight_ = 0;
     bool signingIn_ = false;
 

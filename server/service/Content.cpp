@@ -6,13 +6,14 @@
 
 #include "content/ContentRules.h"
 #include "protocol/Json.h"
+#include "protocol/Messages.h"
 
 namespace keloserver {
 
 std::string mapContentFault(const nlohmann::json& map) {
     std::string fault = contentrules::mapFault(map);
     if (!fault.empty()) return fault;
-    const auto levels = map.find("levelList");
+    const auto levels = map.find(protocol::field::kLevelList);
     if (levels == map.end() || levels->is_null()) return "";
     for (std::size_t i = 0; i < levels->size(); ++i) {
         fault = contentrules::levelFault((*levels)[i]);
@@ -39,7 +40,7 @@ int seedContentIfEmpty(Store& store, const std::string& contentFile) {
             throw std::runtime_error("the content file " + contentFile + ": objects[" + std::to_string(i) +
                                      "]: " + mapFault);
     }
-    for (const nlohmann::json& map : maps) store.putMap(map.at("mapId").get<std::int64_t>(), map);
+    for (const nlohmann::json& map : maps) store.putMap(map.at(protocol::field::kMapId).get<std::int64_t>(), map);
     return static_cast<int>(maps.size());
 }
 

@@ -1,37 +1,53 @@
 #include "server/service/Handlers.h"
 
-#include <cstring>
+#include <iterator>
 
 #include "protocol/Errors.h"
 #include "protocol/Json.h"
 #include "protocol/Messages.h"
+#include "protocol/Text.h"
 
 namespace keloserver {
 
+namespace {
+
+using protocol::Request;
+
+// Every request of the protocol with its handler: the rule of protocol/Requests.h judges the
+// frame, then this handler plans its answer. Indexed by protocol::Request, and checked below
+// when this file compiles: a request the protocol knows cannot be left without a handler (and a
+// reference to a function cannot be null).
+struct Route {
+    Request request;
+    Plan (&handler)(const ServiceContext& context, const RequestView& request);
+};
+constexpr Route kRoutes[] = {
+    {Request::DeviceAuthentication, signInDevice},
+    {Request::FacebookConnect, signInSocial},
+    {Request::GetPlayerAllData, getPlayerAllData},
+    {Request::UpdatePlayerAllData, updatePlayerAllData},
+    {Request::UpdatePlayerLevelData, updatePlayerLevelData},
+    {Request::PostLevelScore, postLevelScore},
+    {Request::UpdatePlayerGem, updatePlayerGem},
+    {Request::CheckGameMapVersion, checkGameMapVersion},
+    {Request::UpdateGameLevel, updateGameLevel},
+    {Request::UpdateGameMap, updateGameMap},
+    {Request::LeaderboardData, leaderboardData},
+    {Request::PushRegistration, pushRegistration},
+};
+
+constexpr bool everyRequestRouted() {
+    if (std::size(kRoutes) != protocol::kRequestCount) return false;
+    for (std::size_t i = 0; i < std::size(kRoutes); ++i)
+        if (kRoutes[i].request != static_cast<Request>(i)) return false;
+    return true;
+}
+static_assert(everyRequestRouted(), "kRoutes must hold one handler for each protocol::Request, in its order");
+
+}  // namespace
+
 Handler handlerFor(const protocol::RequestRule& rule) {
-    struct Entry {
-        const char* requestClass;
-        const char* eventKey;
-        Handler handler;
-    };
-    static const Entry entries[] = {
-        {protocol::kDeviceAuthenticationRequest, "", &signInDevice},
-        {protocol::kFacebookConnectRequest, "", &signInSocial},
-        {protocol::kLogEventRequest, protocol::event::kGetPlayerAllData, &getPlayerAllData},
-        {protocol::kLogEventRequest, protocol::event::kUpdatePlayerAllData, &updatePlayerAllData},
-        {protocol::kLogEventRequest, protocol::event::kUpdatePlayerLevelData, &updatePlayerLevelData},
-        {protocol::kLogEventRequest, protocol::event::kPostLevelScore, &postLevelScore},
-        {protocol::kLogEventRequest, protocol::event::kUpdatePlayerGem, &updatePlayerGem},
-        {protocol::kLogEventRequest, protocol::event::kCheckGameMapVersion, &checkGameMapVersion},
-        {protocol::kLogEventRequest, protocol::event::kUpdateGameMap, &updateGameMap},
-        {protocol::kLogEventRequest, protocol::event::kUpdateGameLevel, &updateGameLevel},
-        {protocol::kLeaderboardDataRequest, "", &leaderboardData},
-        {protocol::kPushRegistrationRequest, "", &pushRegistration},
-    };
-    for (const Entry& entry : entries)
-        if (!std::strcmp(entry.requestClass, rule.requestClass) && !std::strcmp(entry.eventKey, rule.eventKey))
-            return entry.handler;
-    return nullptr;
+    return &kRoutes[static_cast<std::size_t>(rule.request)].handler;
 }
 
 namespace plan {
@@ -71,6 +87,8 @@ nlohmann::json objectIn(const nlohmann::json& frame, const char* field, nlohmann
         error = protocol::makeError(field, protocol::errorcode::kInvalid, "not JSON");
     else if (!value.is_object())
         error = protocol::makeError(field, protocol::errorcode::kInvalid, "not a JSON object");
+    else if (!protocol::holdsOnlyText(value))
+        error = protocol::makeError(field, protocol::errorcode::kNotText, "a text in it holds a NUL character");
     else
         return value;
     return nullptr;

@@ -10,6 +10,7 @@
 
 #include "protocol/Requests.h"
 #include "server/config/Settings.h"
+#include "server/net/AddressRateLimiter.h"
 #include "server/service/SocialVerifier.h"
 #include "server/storage/StorageWorker.h"
 
@@ -18,6 +19,8 @@ namespace keloserver {
 struct ServiceContext {
     const ServerSettings& settings;
     const SocialVerifier& verifier;
+    // Players made by device sign-ins, by network address; none: no limit (handlers tried alone).
+    AddressRateLimiter* newPlayers = nullptr;
 };
 
 struct RequestView {
@@ -25,6 +28,7 @@ struct RequestView {
     const protocol::RequestRule& rule;
     const std::string& playerId;    // "" before a sign-in
     const std::string& sessionTag;  // this connection, unique over all server instances
+    std::string peerAddress = {};   // the client's network address, without its port
 };
 
 // What a request sent again (the same requestId and fields, as after a lost connection) does.
@@ -50,7 +54,7 @@ struct Plan {
 
 using Handler = Plan (*)(const ServiceContext& context, const RequestView& request);
 
-// The handler of a request rule of the table.
+// The handler of a request rule of the table; there is one for every rule.
 Handler handlerFor(const protocol::RequestRule& rule);
 
 // Handlers by group (SignInHandlers.cpp, PlayerHandlers.cpp, ContentHandlers.cpp,

@@ -25,9 +25,9 @@ std::string readLevelEntry(const std::string& text, LevelEntry& entry) {
     } fields[] = {
         {protocol::field::kMapId, std::numeric_limits<std::int32_t>::max(), &entry.mapId},
         {protocol::field::kLevelId, std::numeric_limits<std::int32_t>::max(), &entry.levelId},
-        {"stars", 3, &entry.stars},
+        {protocol::field::kStars, 3, &entry.stars},
         {protocol::field::kScore, std::numeric_limits<std::int32_t>::max(), &entry.score},
-        {"earnedGems", 3, &entry.earnedGems},
+        {protocol::field::kEarnedGems, 3, &entry.earnedGems},
     };
     for (const auto& field : fields) {
         const auto it = value.find(field.key);
@@ -50,8 +50,10 @@ Plan getPlayerAllData(const ServiceContext&, const RequestView& request) {
 
 Plan updatePlayerAllData(const ServiceContext&, const RequestView& request) {
     nlohmann::json error;
-    const nlohmann::json profile = plan::objectIn(request.frame, protocol::field::kProfileInfo, error);
+    nlohmann::json profile = plan::objectIn(request.frame, protocol::field::kProfileInfo, error);
     if (!error.is_null()) return plan::refuse(error);
+    // The player's id is the server's to say: a copy naming another player keeps its own.
+    profile[protocol::field::kGsId] = request.playerId;
     const nlohmann::json time = plan::objectIn(request.frame, protocol::field::kTimeInfo, error);
     if (!error.is_null()) return plan::refuse(error);
     const nlohmann::json game = plan::objectIn(request.frame, protocol::field::kGameInfo, error);
@@ -64,7 +66,8 @@ Plan updatePlayerAllData(const ServiceContext&, const RequestView& request) {
     const std::string player = request.playerId;
     return plan::forPlayer(
         request,
-        [player, profileText = profile.dump(), timeText = time.dump(), gameText = game.dump(),
+        [player, profileText = protocol::writeJson(profile), timeText = protocol::writeJson(time),
+         gameText = protocol::writeJson(game),
          displayName](Store& store) {
             store.storePlayerData(player, profileText, timeText, gameText, displayName, nowMs());
             return plan::scriptData(nlohmann::json::object());

@@ -22,7 +22,8 @@ public:
     Service(const ServerSettings& settings, StoragePool& storage, SessionRegistry& registry,
             const SocialVerifier& verifier)
         : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier),
-          context_{settings, verifier}, instanceTag_(crypto::randomHexId(8)) {}
+          newPlayers_({settings.limits.newPlayersPerHour / 3600, settings.limits.newPlayersPerHour}),
+          context_{settings, verifier, &newPlayers_}, instanceTag_(crypto::randomHexId(8)) {}
 
     const ServerSettings& settings() const { return settings_; }
     StoragePool& storage() { return storage_; }
@@ -41,12 +42,15 @@ public:
     }
     // Open connections, counted from the WebSocket upgrade to the close.
     std::atomic<int> openConnections{0};
+    // Bytes of answers storage has made that their connections have not taken yet.
+    std::atomic<std::size_t> answersInTransit{0};
 
 private:
     const ServerSettings& settings_;
     StoragePool& storage_;
     SessionRegistry& registry_;
     const SocialVerifier& verifier_;
+    AddressRateLimiter newPlayers_;
     ServiceContext context_;
     std::atomic<std::uint64_t> connectionNumbers_{0};
     const std::string instanceTag_;

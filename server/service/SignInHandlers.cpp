@@ -27,12 +27,20 @@ Plan signIn(std::string routeKey, StorageTask task) {
 
 }  // namespace
 
-Plan signInDevice(const ServiceContext&, const RequestView& request) {
+Plan signInDevice(const ServiceContext& context, const RequestView& request) {
     const std::string deviceId = request.frame.at(protocol::field::kDeviceId).get<std::string>();
     const std::string deviceOS = request.frame.at(protocol::field::kDeviceOS).get<std::string>();
     const std::string tag = request.sessionTag;
-    return signIn("device:" + deviceId, [deviceId, deviceOS, tag](Store& store) {
-        return signedIn(store, store.signInDevice(deviceId, deviceOS, nowMs()), tag);
+    // A device seen before signs in however often; a new one costs its address a new player.
+    AddressRateLimiter* newPlayers = context.newPlayers;
+    const std::string address = request.peerAddress;
+    return signIn("device:" + deviceId, [deviceId, deviceOS, tag, newPlayers, address](Store& store) {
+        const SignedInPlayer player = store.signInDevice(deviceId, deviceOS, nowMs(), [newPlayers, &address] {
+            return !newPlayers || newPlayers->allow(address);
+        });
+        if (player.playerId.empty())
+            return plan::failure(protocol::makeError(protocol::errorkey::kRate, protocol::errorcode::kTooManyNewPlayers));
+        return signedIn(store, player, tag);
     });
 }
 

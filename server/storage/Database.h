@@ -55,6 +55,9 @@ public:
     virtual SqlResult run(const std::string& sql, const std::vector<SqlValue>& params = {}) = 0;
 
     virtual void begin() = 0;
+    // A transaction that only reads: on SQLite it takes no write lock, so it runs beside the
+    // writer's (write-ahead log); elsewhere it is begin().
+    virtual void beginRead() { begin(); }
     virtual void commit() = 0;
     virtual void rollback() = 0;  // never throws
 

@@ -34,6 +34,11 @@ void FailingDatabase::begin() {
     real_->begin();
 }
 
+void FailingDatabase::beginRead() {
+    operation("a begin");
+    real_->beginRead();
+}
+
 void FailingDatabase::commit() {
     operation("a commit");
     real_->commit();

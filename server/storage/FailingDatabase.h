@@ -43,6 +43,7 @@ public:
     void executeScript(const std::string& sql) override;
     SqlResult run(const std::string& sql, const std::vector<SqlValue>& params) override;
     void begin() override;
+    void beginRead() override;
     void commit() override;
     void rollback() override { real_->rollback(); }
     void notify(const std::string& channel, const std::string& payload) override;

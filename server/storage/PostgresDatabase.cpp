@@ -73,6 +73,10 @@ SqlResult PostgresDatabase::run(const std::string& sql, const std::vector<SqlVal
         if (const auto* number = std::get_if<std::int64_t>(&params[i])) texts[i] = std::to_string(*number);
         else if (const auto* text = std::get_if<std::string>(&params[i])) texts[i] = *text;
         else continue;
+        // Text parameters travel as C strings, cut at the first NUL: "a\0x" and "a\0y" would be
+        // stored as one. The protocol refuses such text at its edge; this refuses what slipped by.
+        if (texts[i].find('\0') != std::string::npos)
+            throw DatabaseError("PostgreSQL: parameter $" + std::to_string(i + 1) + " holds a NUL character");
         values[i] = texts[i].c_str();
         lengths[i] = static_cast<int>(texts[i].size());
     }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "server/storage/RankTally.h"
+
 namespace keloserver {
 namespace {
 
@@ -123,6 +125,21 @@ CREATE TABLE analytics_hits (
 );
 CREATE INDEX analytics_hits_by_time ON analytics_hits (received_ms);
 )sql",
+        // 4: the identity provider's accounts prove who signs in with a password (a salted slow
+        // hash); accounts made before have none, and only the e-mail-only setting signs them in.
+        R"sql(
+ALTER TABLE identity_accounts ADD COLUMN password_hash TEXT;
+)sql",
+        // 5: the tally that ranks a leaderboard's entry without counting those ahead (RankTally.h),
+        // filled from the scores already kept; the count of analytics hits dropped to keep the
+        // collector's most.
+        ranktally::tableSql() + ranktally::fillSql() + R"sql(
+CREATE TABLE analytics_dropped (
+  singleton INTEGER PRIMARY KEY CHECK (singleton = 1),
+  hits BIGINT NOT NULL
+);
+INSERT INTO analytics_dropped (singleton, hits) VALUES (1, 0);
+)sql",
     };
     return steps;
 }
@@ -168,6 +185,17 @@ void upgradeSchema(Database& db) {
     } catch (...) {
         db.rollback();
         throw;
+    }
+}
+
+void checkWritable(Database& db) {
+    try {
+        db.begin();
+        db.run("UPDATE kelo_schema SET version = version", {});
+        db.commit();
+    } catch (const DatabaseError& error) {
+        db.rollback();
+        throw DatabaseError(std::string("the database cannot be written: ") + error.what());
     }
 }
 

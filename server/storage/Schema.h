@@ -16,4 +16,8 @@ void upgradeSchema(Database& db);
 // The version the database is at (0 for an empty one).
 int schemaVersionOf(Database& db);
 
+// Writes and commits a change that changes nothing, so a database (or a SQLite write-ahead log)
+// that cannot be written is found at start; throws DatabaseError saying so.
+void checkWritable(Database& db);
+
 }  // namespace keloserver

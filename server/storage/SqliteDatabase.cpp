@@ -15,9 +15,17 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
     // Another process (a second server on the same file, a backup) may hold the write lock for
     // a moment; wait for it rather than fail.
     sqlite3_busy_timeout(db_, 5000);
+    // A file the process may not write is opened for reading only, and every write would then
+    // fail long after the server said it was ready: refused here, with the reason.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError("the SQLite database " + path + " cannot be written (read-only file or folder)");
+    }
     executeScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
-                  "PRAGMA cache_size=-65536; PRAGMA journal_size_limit=67108864; PRAGMA wal_autocheckpoint=" +
-                  std::to_string(SqliteCheckpointer::kBackstopPages));
+                  "PRAGMA cache_size=-65536; PRAGMA journal_size_limit=" +
+                  std::to_string(SqliteCheckpointer::kLogKeptBytes) +
+                  "; PRAGMA wal_autocheckpoint=" + std::to_string(SqliteCheckpointer::kBackstopPages));
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -26,15 +34,18 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 void SqliteDatabase::fail(const std::string& what) const {
+    // The database or its log turned out read-only: say so, not only which statement met it.
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY)
+        throw DatabaseError("the SQLite database cannot be written (read-only file or folder): " +
+                            std::string(sqlite3_errmsg(db_)));
     throw DatabaseError(what + ": " + sqlite3_errmsg(db_));
 }
 
 void SqliteDatabase::executeScript(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string message = error ? error : "unknown error";
         sqlite3_free(error);
-        throw DatabaseError("SQLite: " + message);
+        fail("SQLite");
     }
 }
 
@@ -100,6 +111,7 @@ SqlResult SqliteDatabase::run(const std::string& sql, const std::vector<SqlValue
 
 // IMMEDIATE takes the write lock at the start, so two writers never meet halfway and deadlock.
 void SqliteDatabase::begin() { run("BEGIN IMMEDIATE", {}); }
+void SqliteDatabase::beginRead() { run("BEGIN", {}); }
 void SqliteDatabase::commit() { run("COMMIT", {}); }
 void SqliteDatabase::rollback() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -129,8 +141,10 @@ void SqliteCheckpointer::loop(int intervalMs) {
     while (!wake_.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return stopping_; })) {
         lock.unlock();
         // PASSIVE copies what it can without waiting for the writer or any reader; a busy
-        // database just means more is left for the next round.
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        // database just means more is left for the next round. The pragma, not the C call:
+        // a connection that has read nothing yet does not know the file is in WAL mode, and
+        // sqlite3_wal_checkpoint_v2 then does nothing at all.
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr, nullptr);
         lock.lock();
     }
 }

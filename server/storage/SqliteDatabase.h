@@ -1,6 +1,10 @@
 #pragma once
 // The embedded default: one SQLite file in write-ahead-log mode, synchronous FULL, so a
-// committed transaction is on disk before commit() returns.
+// committed transaction is on disk before commit() returns. One connection writes; others may
+// read beside it (beginRead), each from the state of the last commit before it began.
+//
+// The log is kept small by SqliteCheckpointer; a log that grew in a burst is cut back to
+// kLogKeptBytes when it starts over from its beginning.
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -26,6 +30,7 @@ public:
     void executeScript(const std::string& sql) override;
     SqlResult run(const std::string& sql, const std::vector<SqlValue>& params) override;
     void begin() override;
+    void beginRead() override;
     void commit() override;
     void rollback() override;
     void notify(const std::string&, const std::string&) override {}
@@ -44,6 +49,7 @@ private:
 class SqliteCheckpointer {
 public:
     static constexpr int kBackstopPages = 16384;
+    static constexpr long long kLogKeptBytes = 4 * 1024 * 1024;
 
     SqliteCheckpointer(const std::string& path, int intervalMs);
     ~SqliteCheckpointer();

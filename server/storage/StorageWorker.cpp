@@ -17,9 +17,15 @@ std::int64_t nowMs() {
 }
 
 StorageWorker::StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
-                             std::size_t maxBatch, const DatabaseOpener& open)
-    : db_(open(databaseUrl)), store_(*db_, std::move(newId)), log_(std::move(log)), maxBatch_(maxBatch) {
+                             std::size_t maxBatch, const DatabaseOpener& open, Role role)
+    : db_(open(databaseUrl)), store_(*db_, std::move(newId)), log_(std::move(log)), maxBatch_(maxBatch), role_(role) {
+    if (role_ == Role::Reader && db_->kind() == Database::Kind::Sqlite) db_->executeScript("PRAGMA query_only=1");
     thread_ = std::thread([this] { loop(); });
+}
+
+void StorageWorker::begin() {
+    if (role_ == Role::Reader) db_->beginRead();
+    else db_->begin();
 }
 
 StorageWorker::~StorageWorker() { stop(); }
@@ -74,7 +80,7 @@ void StorageWorker::runBatch(std::vector<Job>& jobs) {
     std::vector<StorageOutcome> outcomes;
     outcomes.reserve(jobs.size());
     try {
-        db_->begin();
+        begin();
         for (Job& job : jobs) outcomes.push_back(job.task(store_));
         db_->commit();
     } catch (const std::exception& error) {
@@ -90,7 +96,7 @@ void StorageWorker::runBatch(std::vector<Job>& jobs) {
 bool StorageWorker::runAlone(Job& job) {
     std::optional<StorageOutcome> outcome;
     try {
-        db_->begin();
+        begin();
         outcome = job.task(store_);
         db_->commit();
     } catch (const std::exception& error) {
@@ -122,22 +128,53 @@ void StorageWorker::runHousekeepingIfDue() {
 }
 
 StoragePool::StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId,
-                         LogLine log, const DatabaseOpener& open) {
+                         LogLine log, const DatabaseOpener& open, std::size_t sqliteReaders) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, workers); ++i)
         workers_.push_back(std::make_unique<StorageWorker>(databaseUrl, newId, log, 512, open));
-    if (databaseUrl.rfind("sqlite:", 0) == 0)
-        checkpointer_ = std::make_unique<SqliteCheckpointer>(databaseUrl.substr(7), kCheckpointIntervalMs);
+    if (databaseUrl.rfind("sqlite:", 0) != 0) return;
+    for (std::size_t i = 0; i < sqliteReaders; ++i)
+        readers_.push_back(
+            std::make_unique<StorageWorker>(databaseUrl, newId, log, 512, open, StorageWorker::Role::Reader));
+    checkpointer_ = std::make_unique<SqliteCheckpointer>(databaseUrl.substr(7), kCheckpointIntervalMs);
 }
 
 StoragePool::~StoragePool() { stop(); }
 
 void StoragePool::submit(const std::string& key, StorageTask task, StorageDone done) {
     const std::size_t index = std::hash<std::string>{}(key) % workers_.size();
-    workers_[index]->submit(std::move(task), std::move(done));
+    if (readers_.empty()) {
+        workers_[index]->submit(std::move(task), std::move(done));
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++waitingWrites_[key];
+    }
+    workers_[index]->submit(std::move(task), [this, key, done = std::move(done)](std::optional<StorageOutcome> outcome) {
+        // Counted down before the answer goes out: a read the client sends after it goes to a
+        // reader, which begins after this commit.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto it = waitingWrites_.find(key);
+            if (it != waitingWrites_.end() && --it->second == 0) waitingWrites_.erase(it);
+        }
+        done(std::move(outcome));
+    });
+}
+
+void StoragePool::submitRead(const std::string& key, StorageTask task, StorageDone done) {
+    StorageWorker* reader = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!readers_.empty() && !waitingWrites_.count(key)) reader = readers_[nextReader_++ % readers_.size()].get();
+    }
+    if (reader) reader->submit(std::move(task), std::move(done));
+    else submit(key, std::move(task), std::move(done));
 }
 
 void StoragePool::stop() {
     for (auto& worker : workers_) worker->stop();
+    for (auto& reader : readers_) reader->stop();
 }
 
 }  // namespace keloserver

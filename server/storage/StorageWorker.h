@@ -6,7 +6,8 @@
 // one bad task cannot take the others down with it.
 //
 // Tasks of one player must go to one worker (StoragePool routes by a key), so they apply in the
-// order they were sent.
+// order they were sent. On SQLite, tasks that only read may go to readers beside the one writer
+// instead (StoragePool::submitRead), so a slow read never holds a write up.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -46,8 +48,11 @@ using DatabaseOpener = std::function<std::unique_ptr<Database>(const std::string
 class StorageWorker {
 public:
     // Opens its own connection to the database; throws DatabaseError when it cannot.
+    // A reader's transactions only read (Database::beginRead); a task that writes fails there.
+    enum class Role { Writer, Reader };
+
     StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
-                  std::size_t maxBatch, const DatabaseOpener& open = openDatabase);
+                  std::size_t maxBatch, const DatabaseOpener& open = openDatabase, Role role = Role::Writer);
     ~StorageWorker();
 
     void submit(StorageTask task, StorageDone done);
@@ -67,11 +72,13 @@ private:
     void runBatch(std::vector<Job>& jobs);
     bool runAlone(Job& job);
     void runHousekeepingIfDue();
+    void begin();
 
     std::unique_ptr<Database> db_;
     Store store_;
     LogLine log_;
     const std::size_t maxBatch_;
+    const Role role_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -85,20 +92,29 @@ private:
     std::thread thread_;
 };
 
-// Workers sharing the load; tasks with the same key always go to the same worker.
+// Workers sharing the load; tasks with the same key always go to the same worker. On SQLite,
+// sqliteReaders read connections take the reads of keys that have no write waiting; a read
+// of a key with one waiting goes after it, to the writer, so a client reads its own writes.
 class StoragePool {
 public:
     StoragePool(const std::string& databaseUrl, std::size_t workers, std::function<std::string()> newId, LogLine log,
-                const DatabaseOpener& open = openDatabase);
+                const DatabaseOpener& open = openDatabase, std::size_t sqliteReaders = 0);
     ~StoragePool();
 
     void submit(const std::string& key, StorageTask task, StorageDone done);
+    // For a task that only reads.
+    void submitRead(const std::string& key, StorageTask task, StorageDone done);
     void stop();
     StorageWorker& first() { return *workers_.front(); }
 
 private:
     std::vector<std::unique_ptr<StorageWorker>> workers_;
+    std::vector<std::unique_ptr<StorageWorker>> readers_;
     std::unique_ptr<SqliteCheckpointer> checkpointer_;
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, int> waitingWrites_;  // by key, while there are readers
+    std::size_t nextReader_ = 0;
 };
 
 std::int64_t nowMs();

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "protocol/Json.h"
+#include "protocol/Messages.h"
+#include "server/storage/RankTally.h"
 
 namespace keloserver {
 namespace {
@@ -47,14 +49,25 @@ SignedInPlayer Store::beginSession(const std::string& playerId, bool newPlayer) 
     return player;
 }
 
-SignedInPlayer Store::signInDevice(const std::string& deviceId, const std::string& deviceOS, std::int64_t nowMs) {
-    const SqlResult found = db_.run("SELECT player_id FROM devices WHERE device_id = $1", {deviceId});
+SignedInPlayer Store::signInDevice(const std::string& deviceId, const std::string& deviceOS, std::int64_t nowMs,
+                                  const std::function<bool()>& mayCreate) {
+    const std::string findDevice = "SELECT player_id FROM devices WHERE device_id = $1";
+    const SqlResult found = db_.run(findDevice, {deviceId});
     if (!found.rows.empty()) return beginSession(found.rows[0].text(0), false);
+    if (mayCreate && !mayCreate()) return SignedInPlayer{};
     const std::string playerId = newId_();
     createPlayer(playerId, kDefaultDisplayName, std::nullopt, nowMs);
-    db_.run("INSERT INTO devices (device_id, player_id, device_os, first_seen_ms) VALUES ($1, $2, $3, $4)",
-            {deviceId, playerId, deviceOS, nowMs});
-    return beginSession(playerId, true);
+    const SqlResult claimed = db_.run(
+        "INSERT INTO devices (device_id, player_id, device_os, first_seen_ms) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (device_id) DO NOTHING",
+        {deviceId, playerId, deviceOS, nowMs});
+    if (claimed.changedRows == 1) return beginSession(playerId, true);
+    // Another instance made the device's player after the look-up (the insert waited for its
+    // commit): that player it is, and the one made here goes again.
+    db_.run("DELETE FROM players WHERE player_id = $1", {playerId});
+    const SqlResult winner = db_.run(findDevice, {deviceId});
+    if (winner.rows.empty()) throw DatabaseError("a device claimed by another sign-in has no player");
+    return beginSession(winner.rows[0].text(0), false);
 }
 
 SignedInPlayer Store::signInSocial(const SocialAccount& account, const std::string& currentPlayerId,
@@ -107,12 +120,15 @@ nlohmann::json Store::playerData(const std::string& playerId) {
     nlohmann::json data = nlohmann::json::object();
     if (result.rows.empty() || result.rows[0].isNull(0)) return data;
     const SqlRow& row = result.rows[0];
-    data["profileInfo"] = readStored(row.text(0));
-    data["timeInfo"] = readStored(row.text(1));
-    data["gameInfo"] = readStored(row.text(2));
-    // The server knows which account the player is bound to; the copy says so, whatever the
-    // device that last uploaded it believed.
-    if (!row.isNull(3)) data["profileInfo"]["fbId"] = row.text(3);
+    data[protocol::field::kProfileInfo] = readStored(row.text(0));
+    data[protocol::field::kTimeInfo] = readStored(row.text(1));
+    data[protocol::field::kGameInfo] = readStored(row.text(2));
+    // The server knows who the player is and which account it is bound to; the copy says so,
+    // whatever the device that last uploaded it believed.
+    nlohmann::json& profile = data[protocol::field::kProfileInfo];
+    if (!profile.is_object()) profile = nlohmann::json::object();
+    profile[protocol::field::kGsId] = playerId;
+    if (!row.isNull(3)) profile[protocol::field::kFbId] = row.text(3);
     return data;
 }
 
@@ -164,10 +180,24 @@ std::optional<std::int64_t> Store::gems(const std::string& playerId) {
 
 void Store::postScore(const std::string& playerId, std::int64_t map, std::int64_t level, std::int64_t score,
                       std::int64_t nowMs) {
-    db_.run("INSERT INTO level_scores (map_id, level_id, player_id, score, reached_ms) VALUES ($1, $2, $3, $4, $5) "
-            "ON CONFLICT (map_id, level_id, player_id) DO UPDATE SET "
-            "score = excluded.score, reached_ms = excluded.reached_ms WHERE excluded.score > level_scores.score",
-            {map, level, playerId, score, nowMs});
+    // Locked on PostgreSQL, so the tally moves the entry from where it really was even when
+    // another instance posts for the same player at the same moment.
+    const std::string find = std::string("SELECT score, reached_ms FROM level_scores WHERE map_id = $1 AND "
+                                         "level_id = $2 AND player_id = $3") +
+                             (db_.kind() == Database::Kind::Postgres ? " FOR UPDATE" : "");
+    const SqlResult found = db_.run(find, {map, level, playerId});
+    std::optional<ranktally::Entry> before;
+    if (!found.rows.empty()) {
+        before = ranktally::Entry{found.rows[0].integer(0), found.rows[0].integer(1)};
+        if (before->score >= score) return;
+        db_.run("UPDATE level_scores SET score = $4, reached_ms = $5 WHERE map_id = $1 AND level_id = $2 AND "
+                "player_id = $3",
+                {map, level, playerId, score, nowMs});
+    } else {
+        db_.run("INSERT INTO level_scores (map_id, level_id, player_id, score, reached_ms) VALUES ($1, $2, $3, $4, $5)",
+                {map, level, playerId, score, nowMs});
+    }
+    ranktally::move(db_, map, level, before, {score, nowMs});
 }
 
 std::vector<LeaderboardRow> Store::leaderboard(std::int64_t map, std::int64_t level, std::int64_t count) {
@@ -185,19 +215,15 @@ std::vector<LeaderboardRow> Store::leaderboard(std::int64_t map, std::int64_t le
 
 std::optional<std::pair<std::int64_t, LeaderboardRow>> Store::leaderboardRank(std::int64_t map, std::int64_t level,
                                                                               const std::string& playerId) {
-    // Those ahead: a better score, or the same one reached earlier (the player id breaks what is
-    // left, as in the board itself).
     const SqlResult result = db_.run(
-        "SELECT p.display_name, s.score, "
-        "(SELECT COUNT(*) FROM level_scores o WHERE o.map_id = s.map_id AND o.level_id = s.level_id AND "
-        "(o.score > s.score OR (o.score = s.score AND (o.reached_ms < s.reached_ms OR "
-        "(o.reached_ms = s.reached_ms AND o.player_id < s.player_id))))) "
-        "FROM level_scores s JOIN players p ON p.player_id = s.player_id "
+        "SELECT p.display_name, s.score, s.reached_ms FROM level_scores s JOIN players p ON p.player_id = s.player_id "
         "WHERE s.map_id = $1 AND s.level_id = $2 AND s.player_id = $3",
         {map, level, playerId});
     if (result.rows.empty()) return std::nullopt;
     const SqlRow& row = result.rows[0];
-    return std::make_pair(row.integer(2) + 1, LeaderboardRow{playerId, row.text(0), row.integer(1)});
+    const ranktally::Entry entry{row.integer(1), row.integer(2)};
+    const std::int64_t ahead = ranktally::entriesAhead(db_, map, level, entry, playerId);
+    return std::make_pair(ahead + 1, LeaderboardRow{playerId, row.text(0), entry.score});
 }
 
 // --- content ---------------------------------------------------------------------------------
@@ -226,7 +252,7 @@ std::int64_t Store::putMap(std::int64_t mapId, const nlohmann::json& map) {
     const std::int64_t version = bumpContentVersion();
     db_.run("INSERT INTO content_maps (map_id, map_json) VALUES ($1, $2) "
             "ON CONFLICT (map_id) DO UPDATE SET map_json = excluded.map_json",
-            {mapId, map.dump()});
+            {mapId, protocol::writeJson(map)});
     return version;
 }
 
@@ -238,11 +264,11 @@ std::optional<std::int64_t> Store::putLevel(std::int64_t mapId, std::int64_t lev
     const SqlResult found = db_.run(readMap, {mapId});
     if (found.rows.empty()) throw DatabaseError("a map vanished during a level upload");
     nlohmann::json map = readStored(found.rows[0].text(0));
-    nlohmann::json& levels = map["levelList"];
+    nlohmann::json& levels = map[protocol::field::kLevelList];
     if (!levels.is_array()) levels = nlohmann::json::array();
     bool replaced = false;
     for (nlohmann::json& existing : levels) {
-        const auto id = existing.find("levelId");
+        const auto id = existing.find(protocol::field::kLevelId);
         if (id != existing.end() && id->is_number_integer() && id->get<std::int64_t>() == levelId) {
             existing = level;
             replaced = true;
@@ -250,7 +276,7 @@ std::optional<std::int64_t> Store::putLevel(std::int64_t mapId, std::int64_t lev
         }
     }
     if (!replaced) levels.push_back(level);
-    db_.run("UPDATE content_maps SET map_json = $2 WHERE map_id = $1", {mapId, map.dump()});
+    db_.run("UPDATE content_maps SET map_json = $2 WHERE map_id = $1", {mapId, protocol::writeJson(map)});
     return version;
 }
 
@@ -280,18 +306,19 @@ std::string Store::registerPush(const std::string& playerId, const std::string& 
 
 // --- answers remembered for re-sent requests -------------------------------------------------
 
-std::optional<std::string> Store::rememberedAnswer(const std::string& playerId, const std::string& requestId,
-                                                   const std::string& fingerprint) {
+std::optional<Store::RememberedAnswer> Store::rememberedAnswer(const std::string& playerId,
+                                                               const std::string& requestId) {
     const SqlResult result = db_.run(
-        "SELECT answer FROM answered_requests WHERE player_id = $1 AND request_id = $2 AND fingerprint = $3",
-        {playerId, requestId, fingerprint});
+        "SELECT fingerprint, answer FROM answered_requests WHERE player_id = $1 AND request_id = $2",
+        {playerId, requestId});
     if (result.rows.empty()) return std::nullopt;
-    return result.rows[0].text(0);
+    return RememberedAnswer{result.rows[0].text(0), result.rows[0].text(1)};
 }
 
 void Store::rememberAnswer(const std::string& playerId, const std::string& requestId, const std::string& fingerprint,
                            const std::string& answer, std::int64_t nowMs) {
-    // An id used again for another request is a new request: its answer replaces the old one.
+    // An id is refused for another request while its answer is remembered (the caller asks
+    // first); one forgotten may be used again.
     db_.run("INSERT INTO answered_requests (player_id, request_id, fingerprint, answer, answered_ms) "
             "VALUES ($1, $2, $3, $4, $5) "
             "ON CONFLICT (player_id, request_id) DO UPDATE SET fingerprint = excluded.fingerprint, "

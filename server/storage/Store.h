@@ -63,8 +63,11 @@ public:
     Database& database() { return db_; }
 
     // --- sign-in -------------------------------------------------------------------------
-    // The device's player, created on first sight of the device id.
-    SignedInPlayer signInDevice(const std::string& deviceId, const std::string& deviceOS, std::int64_t nowMs);
+    // The device's player, created on first sight of the device id when mayCreate (if given)
+    // allows it; a player with an empty id when it does not. Two first sign-ins of one device
+    // racing on two instances end with the same player.
+    SignedInPlayer signInDevice(const std::string& deviceId, const std::string& deviceOS, std::int64_t nowMs,
+                                const std::function<bool()>& mayCreate = {});
     // The account's player. An account seen for the first time joins currentPlayerId when that
     // player has no account yet (and currentPlayerId is not empty), otherwise a new player.
     SignedInPlayer signInSocial(const SocialAccount& account, const std::string& currentPlayerId, std::int64_t nowMs);
@@ -73,7 +76,8 @@ public:
     void announceSession(const SignedInPlayer& player, const std::string& sessionTag);
 
     // --- the player's record ---------------------------------------------------------------
-    // {"profileInfo", "gameInfo", "timeInfo"} as last stored, or {} for a player never stored.
+    // {"profileInfo", "gameInfo", "timeInfo"} as last stored, or {} for a player never stored;
+    // profileInfo's gsId and fbId are the server's own, whatever was stored.
     nlohmann::json playerData(const std::string& playerId);
     // Each text is the compact JSON of an object; displayName (when set) names the player on
     // leaderboards.
@@ -93,7 +97,8 @@ public:
     // Best first; equal scores by who reached them first.
     std::vector<LeaderboardRow> leaderboard(std::int64_t map, std::int64_t level, std::int64_t count);
     // The player's own row and its rank (from 1, by the order above), wherever it stands;
-    // nothing when the player has no score on the level.
+    // nothing when the player has no score on the level. Costs the same at any rank: the board's
+    // tally counts those ahead (RankTally.h).
     std::optional<std::pair<std::int64_t, LeaderboardRow>> leaderboardRank(std::int64_t map, std::int64_t level,
                                                                            const std::string& playerId);
 
@@ -115,9 +120,12 @@ public:
                              std::int64_t nowMs);
 
     // --- answers remembered for re-sent requests -------------------------------------------
-    // The answer given to this request id of the player, when the request had this fingerprint.
-    std::optional<std::string> rememberedAnswer(const std::string& playerId, const std::string& requestId,
-                                                const std::string& fingerprint);
+    struct RememberedAnswer {
+        std::string fingerprint;  // of the request the answer was given to
+        std::string answer;
+    };
+    // The answer given to this request id of the player, and what the request was.
+    std::optional<RememberedAnswer> rememberedAnswer(const std::string& playerId, const std::string& requestId);
     void rememberAnswer(const std::string& playerId, const std::string& requestId, const std::string& fingerprint,
                         const std::string& answer, std::int64_t nowMs);
     // Forgets answers given before the time; returns how many.

@@ -15,6 +15,9 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxMissions = 3;
+// Every text of content (names, tags, kinds) is short: content travels whole to every player,
+// so one long name would make every content answer long.
+constexpr size_t kMaxTextBytes = 64;
 
 // Collects the first fault; every check after it is skipped, so the answer names the first
 // thing wrong in reading order rather than a consequence of it.
@@ -69,6 +72,8 @@ void text(Judge& judge, const json& object, const std::string& prefix, const cha
         return;
     }
     if (!value->is_string()) return judge.fail(pathOf(prefix, key) + " is not a string");
+    if (value->get_ref<const std::string&>().size() > kMaxTextBytes)
+        return judge.fail(pathOf(prefix, key) + " is longer than " + std::to_string(kMaxTextBytes) + " bytes");
     if (out) *out = value->get<std::string>();
 }
 

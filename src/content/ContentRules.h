@@ -7,8 +7,8 @@
 // not a number") or the rule ("no mission", "the limit is 0"); "" means the record can be played.
 // Checked, in this order, and the first fault found is the answer:
 //   - every key the game reads, with the type it reads it as: integers must be JSON integers that
-//     fit 32 bits (12.5, true and "12" are refused, not converted); "tag", "mapName" and every
-//     list may be null or absent;
+//     fit 32 bits (12.5, true and "12" are refused, not converted); texts are at most 64 bytes;
+//     "tag", "mapName" and every list may be null or absent;
 //   - the game's rules for a level: one to three missions, a limit above 0, a limit kind, mission
 //     kinds, figures, foods and tile modifiers from the vocabulary, a mission count above 0 (a
 //     mission of 0 or less can never be reported done), and a tile table whose probabilities

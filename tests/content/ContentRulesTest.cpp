@@ -64,6 +64,7 @@ TEST(ContentRulesTest, LevelFaultNamesTheFirstKeyOrRuleBroken) {
         {"NumberBelow32Bits", [](json& l) { l["levelId"] = -2147483649LL; }, "levelId is out of range"},
         {"HugeUnsigned", [](json& l) { l["mapId"] = 18446744073709551615ULL; }, "mapId is out of range"},
         {"NumberForText", [](json& l) { l["tag"] = 7; }, "tag is not a string"},
+        {"LongTag", [](json& l) { l["tag"] = std::string(3 << 20, 't'); }, "tag is longer than 64 bytes"},
         {"NullTag", [](json& l) { l["tag"] = nullptr; }, ""},
         {"AbsentTagAndStars", [](json& l) {
              for (const char* key : {"tag", "starPointList", "staticObjectList"}) l.erase(key);
@@ -147,6 +148,8 @@ TEST(ContentRulesTest, MapFaultJudgesTheMapButNotItsLevels) {
         {"RequiredStarsMissing", [](json& m) { m.erase("requiredStars"); }, "requiredStars is missing"},
         {"IdAsText", [](json& m) { m["mapId"] = "2"; }, "mapId is not a number"},
         {"NameOfWrongType", [](json& m) { m["mapName"] = 5; }, "mapName is not a string"},
+        {"NameOf64Bytes", [](json& m) { m["mapName"] = std::string(64, 'n'); }, ""},
+        {"NameOver64Bytes", [](json& m) { m["mapName"] = std::string(65, 'n'); }, "mapName is longer than 64 bytes"},
         {"LevelListOfWrongType", [](json& m) { m["levelList"] = "levels"; }, "levelList is not an array"},
     };
     for (const Fault& testCase : cases) {

@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/UserDefaults.h"
 #include "support/FileFaults.h"
+#include "support/RegressionInputs.h"
 
 namespace {
 
@@ -78,6 +79,20 @@ TEST(UserDefaultsTest, ValuesSurviveAReloadAndWrongTypesGiveTheDefault) {
     EXPECT_EQ(defaults.getStringForKey("name"), "kelo");
     EXPECT_EQ(defaults.getIntegerForKey("name", 7), 7);
     EXPECT_TRUE(defaults.getBoolForKey("missing", true));
+}
+
+TEST(UserDefaultsTest, AnIntegerAnIntCannotHoldGivesTheDefault) {
+    auto& defaults = engine::UserDefaults::getInstance();
+    defaults.reset();
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(
+        engine::FileUtils::getInstance().getWritablePath() + engine::UserDefaults::kFileName,
+        regressionInput("user_defaults", "integers-that-wrap.json")));
+    EXPECT_EQ(defaults.getIntegerForKey("launchCount", 7), 7);
+    EXPECT_EQ(defaults.getIntegerForKey("bestScore", 7), 7);
+    defaults.setIntegerForKey("bestScore", 2147483647);
+    defaults.reset();
+    EXPECT_EQ(defaults.getIntegerForKey("bestScore", 7), 2147483647);
+    defaults.reset();
 }
 
 }  // namespace

@@ -55,7 +55,9 @@ TEST(RenderQueueTest, ALeadingOpaqueFillBecomesTheClearColour) {
         const auto fill = queue.takeLeadingFill(screen);
         EXPECT_EQ(fill.has_value(), c.taken);
         EXPECT_EQ(queue.commands().size(), c.taken ? 1u : 2u);
-        if (fill) EXPECT_EQ(*fill, Color4B(231, 123, 12, 255));
+        if (fill) {
+            EXPECT_EQ(*fill, Color4B(231, 123, 12, 255));
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "net/AddressRateLimiter.h"
+#include "server/net/AddressRateLimiter.h"
 
 #include <gtest/gtest.h>
 

@@ -99,7 +99,10 @@ TEST_P(Handlers, ThePlayersCopyComesBackAsStoredAndSurvivesARestart) {
     auto later = openClient(server.port());
     ASSERT_EQ(later->signIn("d-1"), player);
     const json copy = later->request(logEvent("getPlayerAllData", {{"authType", "NONE"}}))["scriptData"];
-    EXPECT_EQ(copy["profileInfo"], json::parse(upload["profileInfo"].get<std::string>()));
+    // As stored, but for the player's id, which is the server's to say.
+    json profile = json::parse(upload["profileInfo"].get<std::string>());
+    profile["gsId"] = player;
+    EXPECT_EQ(copy["profileInfo"], profile);
     EXPECT_EQ(copy["timeInfo"], json::parse(upload["timeInfo"].get<std::string>()));
     EXPECT_EQ(copy["gameInfo"], json::parse(upload["gameInfo"].get<std::string>()));
 }
@@ -307,9 +310,10 @@ TEST_P(Handlers, AReSentWriteIsAnsweredAgainNotAppliedTwice) {
     EXPECT_EQ(again->request(upload), first);
     EXPECT_EQ(store().contentVersion(), 1);
 
-    // The same id with other fields is another request.
+    // The same id with other fields is refused: applying it would lose the first one's answer.
     upload["mapData"] = mapWith(2, {playableLevel(2, 1)}).dump();
-    EXPECT_EQ(again->request(upload)["scriptData"]["version"], 2);
+    EXPECT_EQ(errorOf(again->request(upload)), json({{"requestId", "REUSED"}}));
+    EXPECT_EQ(store().contentVersion(), 1);
 }
 
 KELO_BOTH_BACKENDS(Handlers);

@@ -13,11 +13,7 @@ using nlohmann::json;
 
 class Identity : public ServerFixture {
 protected:
-    int startProvider(const json& extra = json::object()) {
-        json settings = identitySettings();
-        settings.merge_patch(extra);
-        return startServer(settings).port();
-    }
+    int startProvider(const json& extra = json::object()) { return startServer(identitySettings(extra)).port(); }
     json inspect(int port, const std::string& token, const std::string& appToken = "") {
         const std::string app = appToken.empty() ? std::string(kTestAppId) + "|" + kTestAppSecret : appToken;
         return httpGet(port, "/identity/debug_token?" + formEncode({{"input_token", token}, {"access_token", app}}))
@@ -43,7 +39,8 @@ TEST_P(Identity, APageSignInGivesATokenThatSignsTheGameIn) {
     EXPECT_NE(page.answer.header("set-cookie").find("SameSite=Strict"), std::string::npos);
     EXPECT_EQ(page.answer.body.find("<script"), std::string::npos);
 
-    const HttpAnswer sent = submitSignIn(port, page, {{"name", "Ayse"}, {"email", "Ayse@Example.org"}});
+    const HttpAnswer sent =
+        submitSignIn(port, page, {{"name", "Ayse"}, {"email", "Ayse@Example.org"}, {"password", kTestPassword}});
     ASSERT_EQ(sent.status, 303) << sent.body;
     const std::string location = sent.header("location");
     EXPECT_EQ(location.rfind(std::string(kTestRedirect) + "?", 0), 0u) << location;
@@ -118,7 +115,7 @@ TEST_P(Identity, ABadRequestOfTheAppNeverRedirectsAnywhereUnchecked) {
 TEST_P(Identity, TheFormCountsOnlyFromItsOwnPageInTheSameBrowser) {
     const int port = startProvider();
     const SignInPage page = openSignInPage(port, authorizeQuery(makePkce()));
-    const Fields inputs = {{"name", "Ayse"}, {"email", "ayse@example.org"}};
+    const Fields inputs = {{"name", "Ayse"}, {"email", "ayse@example.org"}, {"password", kTestPassword}};
 
     SignInPage noCookie = page;
     noCookie.cookie.clear();
@@ -150,7 +147,9 @@ TEST_P(Identity, WhatThePageShowsIsEscaped) {
     EXPECT_EQ(refused.body.find(name), std::string::npos);
     EXPECT_NE(refused.body.find("&lt;b onclick=&quot;x&quot;&gt;Ayse&lt;/b&gt;"), std::string::npos);
     // A refused form may be sent again, corrected.
-    EXPECT_EQ(submitSignIn(port, page, {{"name", "Ayse"}, {"email", "ayse@example.org"}}).status, 303);
+    EXPECT_EQ(submitSignIn(port, page, {{"name", "Ayse"}, {"email", "ayse@example.org"}, {"password", kTestPassword}})
+                  .status,
+              303);
 }
 
 TEST_P(Identity, ACodeIsSpentOnceAndOnlyWithItsVerifier) {
@@ -171,7 +170,7 @@ TEST_P(Identity, ACodeIsSpentOnceAndOnlyWithItsVerifier) {
     EXPECT_EQ(inspect(port, token)["data"]["is_valid"], false);
     // A code past its minute.
     identity::IdentityStore identities(store().database());
-    const std::string accountId = identities.signIn("old@example.org", "Old", nowMs()).id;
+    const std::string accountId = identities.create("old@example.org", "Old", std::nullopt, nowMs()).id;
     const std::string stale = identities.issueCode({accountId, kTestAppId, kTestRedirect, pkce.challenge},
                                                    nowMs() - 120 * 1000, 60 * 1000);
     EXPECT_EQ(exchangeCode(port, stale, pkce.verifier).json()["error"], "invalid_grant");
@@ -188,7 +187,7 @@ TEST_P(Identity, ACodeIsSpentOnceAndOnlyWithItsVerifier) {
 TEST_P(Identity, AForgedExpiredOrRevokedTokenIsRefusedAndBindsNothing) {
     const int port = startProvider();
     identity::IdentityStore identities(store().database());
-    const std::string accountId = identities.signIn("ayse@example.org", "Ayse", nowMs()).id;
+    const std::string accountId = identities.create("ayse-direct@example.org", "Ayse", std::nullopt, nowMs()).id;
     const std::string expired = identities.issueToken(accountId, kTestAppId, "test", nowMs() - 1000);
     const std::string otherApp = identities.issueToken(accountId, "other-app", "test", nowMs() + 3600 * 1000);
     const std::string revoked = signInForToken(port, "Ayse", "ayse@example.org");

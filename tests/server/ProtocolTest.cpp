@@ -7,6 +7,7 @@
 #include "protocol/Json.h"
 #include "protocol/Limits.h"
 #include "protocol/Requests.h"
+#include "protocol/Text.h"
 
 namespace {
 
@@ -64,6 +65,9 @@ TEST(ProtocolRequests, BadShapesAreNamed) {
         {R"({"@class":".LogEventRequest","eventKey":"updatePlayerLevelData","levelDataList":[{}]})", R"({"levelDataList":"WRONG_TYPE"})"},
         {R"({"@class":".LeaderboardDataRequest","entryCount":0,"social":false,"leaderboardShortCode":"x"})", R"({"entryCount":"OUT_OF_RANGE"})"},
         {R"({"@class":".LeaderboardDataRequest","entryCount":20,"social":"no","leaderboardShortCode":"x"})", R"({"social":"WRONG_TYPE"})"},
+        {R"({"@class":".DeviceAuthenticationRequest","deviceId":"a\u0000x","deviceOS":"LINUX"})", R"({"deviceId":"NOT_TEXT"})"},
+        {R"({"@class":".PushRegistrationRequest","deviceOS":"\u0000","pushId":"p"})", R"({"deviceOS":"NOT_TEXT"})"},
+        {R"({"@class":".LogEventRequest","eventKey":"updatePlayerLevelData","levelDataList":["{}\u0000"]})", R"({"levelDataList":"NOT_TEXT"})"},
     };
     for (const Case& c : cases) {
         protocol::ParseFault fault;
@@ -75,6 +79,49 @@ TEST(ProtocolRequests, BadShapesAreNamed) {
         }
         EXPECT_EQ(protocol::checkRequest(frame).error, nlohmann::json::parse(c.error)) << c.frame;
     }
+}
+
+TEST(ProtocolText, OnlyUtf8WithoutNulIsText) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Ay\xC5\x9F" "e", true},                      // ş
+        {"\xE2\x82\xAC", true},                       // €
+        {"\xF0\x9F\x8D\x8E", true},                   // a four-byte pear
+        {"\xEF\xBF\xBD", true},                       // U+FFFD itself
+        {"\xFF\xFE", false},                           // never in UTF-8
+        {"\xC0\xAF", false},                           // an overlong '/'
+        {"\xE0\x80\xAF", false},                       // an overlong '/' in three bytes
+        {"\xED\xA0\x80", false},                       // a surrogate
+        {"\xF4\x90\x80\x80", false},                   // above U+10FFFF
+        {"\xC5", false},                               // cut short
+        {"\xE2\x82", false},
+        {"\x80", false},                               // a continuation alone
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(protocol::isUtf8(c.bytes), c.utf8) << c.bytes;
+        EXPECT_EQ(protocol::isText(c.bytes), c.utf8) << c.bytes;
+    }
+    EXPECT_TRUE(protocol::isUtf8(std::string("a\0b", 3)));
+    EXPECT_FALSE(protocol::isText(std::string("a\0b", 3)));
+    EXPECT_FALSE(protocol::holdsOnlyText(nlohmann::json::parse(R"({"a": [1, {"b": "x\u0000"}]})")));
+    EXPECT_FALSE(protocol::holdsOnlyText(nlohmann::json::parse(R"({"a\u0000": 1})")));
+    EXPECT_TRUE(protocol::holdsOnlyText(nlohmann::json::parse(R"({"a": [1, {"b": "Ay\u015fe"}]})")));
+}
+
+TEST(ProtocolText, WritingJsonNeverThrows) {
+    const nlohmann::json bad = {{"name", "Ay\xFF\xFE"}};
+    EXPECT_THROW(bad.dump(), nlohmann::json::type_error);
+    EXPECT_EQ(protocol::writeJson(bad), "{\"name\":\"Ay\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+}
+
+TEST(ProtocolRequests, EveryRequestHasItsRuleInTheOrderOfTheEnumeration) {
+    const auto& rules = protocol::requestRules();
+    ASSERT_EQ(rules.size(), protocol::kRequestCount);
+    for (std::size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(rules[i].request, static_cast<protocol::Request>(i)) << i;
 }
 
 TEST(ProtocolRequests, LongStringsAndListsAreRefused) {

@@ -42,6 +42,7 @@ public:
     }
     void readingChanged() override {}
     std::shared_ptr<LiveSession> liveSession() override { return {std::shared_ptr<LiveSession>{}, this}; }
+    std::string peerAddress() const override { return "192.0.2.1"; }
     void terminate() override {}
 
     // The next frame the connection sent, running the strand work that makes it.

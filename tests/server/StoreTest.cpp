@@ -74,8 +74,10 @@ TEST_P(StoreSuite, ThePlayersCopyIsKeptWholeAndNamesItsAccount) {
                           std::string("Ayse"), 2);
         return 0;
     });
-    EXPECT_EQ(store_->playerData(player.playerId),
-              json::parse(R"({"profileInfo":{"fbId":"","gem":3},"timeInfo":{"lastLiveMillis":0},"gameInfo":{"level":2}})"));
+    json expected =
+        json::parse(R"({"profileInfo":{"fbId":"","gem":3},"timeInfo":{"lastLiveMillis":0},"gameInfo":{"level":2}})");
+    expected["profileInfo"]["gsId"] = player.playerId;
+    EXPECT_EQ(store_->playerData(player.playerId), expected);
     inTransaction([&](Store& s) { return s.signInSocial({"fb-1", "A"}, player.playerId, 3); });
     EXPECT_EQ(store_->playerData(player.playerId)["profileInfo"]["fbId"], "fb-1");
 }
@@ -139,16 +141,18 @@ TEST_P(StoreSuite, AuthorsAreKnownByADeviceOrTheirAccount) {
     EXPECT_FALSE(store_->isAuthor(phone, {}));
 }
 
-TEST_P(StoreSuite, RememberedAnswersMatchIdAndFieldsAndAreForgotten) {
+TEST_P(StoreSuite, RememberedAnswersAreThePlayersOwnKeepTheirFieldsAndAreForgotten) {
     inTransaction([](Store& s) {
         s.rememberAnswer("p", "r-1", "fields-a", R"({"scriptData":{}})", 100);
         return 0;
     });
-    EXPECT_EQ(store_->rememberedAnswer("p", "r-1", "fields-a"), R"({"scriptData":{}})");
-    EXPECT_EQ(store_->rememberedAnswer("p", "r-1", "fields-b"), std::nullopt);
-    EXPECT_EQ(store_->rememberedAnswer("q", "r-1", "fields-a"), std::nullopt);
+    const std::optional<Store::RememberedAnswer> remembered = store_->rememberedAnswer("p", "r-1");
+    ASSERT_TRUE(remembered);
+    EXPECT_EQ(remembered->fingerprint, "fields-a");
+    EXPECT_EQ(remembered->answer, R"({"scriptData":{}})");
+    EXPECT_FALSE(store_->rememberedAnswer("q", "r-1"));
     EXPECT_EQ(inTransaction([](Store& s) { return s.forgetAnswersBefore(101); }), 1);
-    EXPECT_EQ(store_->rememberedAnswer("p", "r-1", "fields-a"), std::nullopt);
+    EXPECT_FALSE(store_->rememberedAnswer("p", "r-1"));
 }
 
 TEST_P(StoreSuite, OutsideTextIsDataNeverSql) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // A player in a real browser: Debian's Chromium, headless, driven by puppeteer-core, opens the
-// sign-in page it is given, fills in the display name and e-mail of KELO_TEST_SIGNIN_NAME and
-// KELO_TEST_SIGNIN_EMAIL, presses Continue (or Cancel with KELO_TEST_SIGNIN_CANCEL=1) and waits
+// sign-in page it is given, fills in the display name, e-mail and password of KELO_TEST_SIGNIN_NAME,
+// KELO_TEST_SIGNIN_EMAIL and KELO_TEST_SIGNIN_PASSWORD (the password when the page asks one), presses Continue (or Cancel with KELO_TEST_SIGNIN_CANCEL=1) and waits
 // until the provider has sent it back to the game's loopback page. The game's social login
 // starts it as its browser ("social_browser"), with the page's address as the one argument.
 //
@@ -40,6 +40,8 @@ async function main() {
     } else {
       await page.type('#name', process.env.KELO_TEST_SIGNIN_NAME || 'Player');
       await page.type('#email', process.env.KELO_TEST_SIGNIN_EMAIL || 'player@example.org');
+      if (await page.$('#password'))
+        await page.type('#password', process.env.KELO_TEST_SIGNIN_PASSWORD || 'player-password-1');
       await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#allow')]);
     }
     const landed = new URL(page.url());

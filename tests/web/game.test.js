@@ -12,10 +12,9 @@ const { findFigure } = require("./support/board");
 const paths = require("./support/paths");
 const { startServer } = require("./support/server");
 
-// Without the browser build there is nothing to load: skipped (77), not failed.
+// run.js skips the suite when there is no browser build; run directly, say why it cannot load.
 if (!fs.existsSync(path.join(paths.site, "game.wasm"))) {
-  console.log(`no browser build in ${paths.site}: run tools/build-web`);
-  process.exit(77);
+  throw new Error(`no browser build in ${paths.site}: run tools/build-web first`);
 }
 
 let server;

@@ -68,9 +68,18 @@ def _sound(job):
     return name
 
 
+def usable_cores():
+    """The cores this process may run on: os.cpu_count() counts the machine's, which overcounts
+    under taskset or a container's CPU set."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except (AttributeError, OSError):
+        return os.cpu_count() or 2
+
+
 def run(out_dir, jobs=None, log=print):
     started = time.monotonic()
-    jobs = jobs or os.cpu_count() or 2
+    jobs = jobs or usable_cores()
     pictures = catalog.pictures()
     caps = density_caps(pictures)
     sizes = {p.name: {t: pixel_size(p, s, caps.get(p.sheet, s)) for t, s in TIERS.items()} for p in pictures}

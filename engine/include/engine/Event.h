@@ -112,7 +112,7 @@ struct InputRecord {
     Kind kind;
     Vec2 point;
     KeyCode key = KeyCode::KEY_NONE;
-    std::string text;
+    std::string text{};
 };
 
 class EventDispatcher {

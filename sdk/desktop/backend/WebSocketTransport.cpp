@@ -2,8 +2,10 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -27,6 +29,11 @@ using Event = Transport::Event;
 
 // One connection, from the name look-up to its end; lives on the worker thread only. It reports
 // OPENED at most once and CLOSED exactly once, and nothing after CLOSED.
+//
+// Once it has ended, what was in progress still completes (at once, after the socket's close,
+// or already queued before it, without an error): every completion handler first asks ended_
+// and then does nothing, and the frame being written belongs to its write, not to the outbox,
+// so that ending may drop the outbox while the write still reads its frame.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     using Report = std::function<void(Event)>;
@@ -65,6 +72,7 @@ public:
 
 private:
     void onResolved(beast::error_code error, tcp::resolver::results_type found) {
+        if (ended_) return;
         if (error) return fail("the host name could not be resolved", error);
         beast::get_lowest_layer(ws_).expires_after(WebSocketTransport::kConnectTimeout);
         beast::get_lowest_layer(ws_).async_connect(
@@ -74,6 +82,7 @@ private:
     }
 
     void onConnected(beast::error_code error) {
+        if (ended_) return;
         if (error) return fail("no connection", error);
         // From here on the WebSocket's own timers govern the stream.
         beast::get_lowest_layer(ws_).expires_never();
@@ -90,6 +99,7 @@ private:
     }
 
     void onUpgraded(beast::error_code error) {
+        if (ended_) return;
         if (error) return fail("the WebSocket upgrade failed", error);
         opened_ = true;
         ws_.text(true);
@@ -100,8 +110,8 @@ private:
 
     void readNext() {
         ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            if (error) return self->onReadFailed(error);
             if (self->ended_) return;
+            if (error) return self->onReadFailed(error);
             self->report_({Event::Kind::TEXT, beast::buffers_to_string(self->buffer_.data())});
             self->buffer_.consume(self->buffer_.size());
             self->readNext();
@@ -119,10 +129,12 @@ private:
     void writeNext() {
         if (!opened_ || ended_ || writing_ || outbox_.empty()) return;
         writing_ = true;
-        ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](beast::error_code error, std::size_t) {
+        auto frame = std::make_shared<std::string>(std::move(outbox_.front()));
+        outbox_.pop_front();
+        ws_.async_write(asio::buffer(*frame), [self = shared_from_this(), frame](beast::error_code error, std::size_t) {
+            if (self->ended_) return;
             self->writing_ = false;
             if (error) return self->fail("a frame could not be sent", error);
-            self->outbox_.pop_front();
             self->writeNext();
         });
     }

@@ -13,13 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/BoundedJson.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "sdk/desktop/net/HttpExchange.h"
 #include "sdk/desktop/social/LoopbackRedirect.h"
 #include "sdk/desktop/social/Pkce.h"
+#include "sdk/desktop/social/SocialSession.h"
 
 extern char** environ;
 
@@ -163,19 +163,16 @@ void DesktopSocialLogin::runAttempt(std::shared_ptr<Attempt> attempt) {
               {"redirect_uri", attempt->redirect->redirectUri()}}),
         options_.requestTimeout);
     if (reply.status == 0) return fail(kNoProvider);
-    const json grant = engine::parseBoundedJson(reply.body, "sign-in token");
-    if (reply.status != 200 || !grant.is_object() || !grant.contains("access_token") ||
-        !grant["access_token"].is_string() || !grant.value("expires_in", json()).is_number_integer()) {
+    const std::optional<social::Session> granted = social::sessionFromTokenAnswer(reply.status, reply.body, nowSeconds());
+    if (!granted) {
         engine::log("SOCIAL: the token exchange was refused (HTTP %d)", reply.status);
         return fail(kRefused);
     }
-    const std::string token = grant["access_token"];
-    const std::int64_t expiresAt = nowSeconds() + grant["expires_in"].get<std::int64_t>();
-    deliver([this, attempt, token, expiresAt] {
+    deliver([this, attempt, session = *granted] {
         if (attempt_ != attempt) return;
         attempt_.reset();
-        token_ = token;
-        expiresAt_ = expiresAt;
+        token_ = session.token;
+        expiresAt_ = session.expiresAt;
         saveSession();
         engine::log("SOCIAL: signed in");
         if (listener_) listener_->onLogin(true, "");
@@ -280,7 +277,7 @@ void DesktopSocialLogin::saveSession() const {
         engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
         return;
     }
-    const std::string text = json{{"access_token", token_}, {"expires_at", expiresAt_}}.dump();
+    const std::string text = social::sessionFileText({token_, expiresAt_});
     const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::close(fd);
     if (!written || std::rename(temporary.c_str(), options_.sessionFile.c_str()) != 0)
@@ -293,14 +290,13 @@ void DesktopSocialLogin::loadSession() {
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
-    const json session = engine::parseBoundedJson(text.str(), kSessionFile);
-    if (!session.is_object() || !session.value("access_token", json()).is_string() ||
-        !session.value("expires_at", json()).is_number_integer()) {
+    const std::optional<social::Session> session = social::readSessionFile(text.str());
+    if (!session) {
         engine::log("SOCIAL: %s cannot be read; signed out", kSessionFile);
         return;
     }
-    token_ = session["access_token"];
-    expiresAt_ = session["expires_at"];
+    token_ = session->token;
+    expiresAt_ = session->expiresAt;
 }
 
 }  // namespace sdk

@@ -28,8 +28,11 @@ std::string htmlUnescape(std::string text) {
 
 }  // namespace
 
-nlohmann::json identitySettings() {
-    return {{"identity", {{"app_id", kTestAppId}, {"app_secret", kTestAppSecret}}}};
+nlohmann::json identitySettings(const nlohmann::json& extra) {
+    nlohmann::json settings = {
+        {"identity", {{"app_id", kTestAppId}, {"app_secret", kTestAppSecret}, {"password_iterations", 1000}}}};
+    settings.merge_patch(extra);
+    return settings;
 }
 
 Pkce makePkce() {
@@ -72,9 +75,10 @@ HttpAnswer submitSignIn(int port, const SignInPage& page, const Fields& inputs) 
     return httpPostForm(port, "/identity/authorize", form, headers);
 }
 
-std::string signInForCode(int port, const Pkce& pkce, const std::string& name, const std::string& email) {
+std::string signInForCode(int port, const Pkce& pkce, const std::string& name, const std::string& email,
+                          const std::string& password) {
     const SignInPage page = openSignInPage(port, authorizeQuery(pkce));
-    const HttpAnswer sent = submitSignIn(port, page, {{"name", name}, {"email", email}});
+    const HttpAnswer sent = submitSignIn(port, page, {{"name", name}, {"email", email}, {"password", password}});
     if (sent.status != 303) return "";
     return queryFields(sent.header("location"))["code"];
 }
@@ -88,9 +92,9 @@ HttpAnswer exchangeCode(int port, const std::string& code, const std::string& ve
                          {"redirect_uri", redirect}});
 }
 
-std::string signInForToken(int port, const std::string& name, const std::string& email) {
+std::string signInForToken(int port, const std::string& name, const std::string& email, const std::string& password) {
     const Pkce pkce = makePkce();
-    const std::string code = signInForCode(port, pkce, name, email);
+    const std::string code = signInForCode(port, pkce, name, email, password);
     if (code.empty()) return "";
     const nlohmann::json answer = exchangeCode(port, code, pkce.verifier).json();
     return answer.is_object() ? answer.value("access_token", "") : "";

@@ -10,9 +10,11 @@ namespace keloserver::testing {
 inline constexpr const char* kTestAppId = "test-app-1";
 inline constexpr const char* kTestAppSecret = "test-app-secret-0000000000000001";
 inline constexpr const char* kTestRedirect = "http://127.0.0.1:45678/callback";
+inline constexpr const char* kTestPassword = "test-password-1";
 
-// The settings that turn the provider on for the test app.
-nlohmann::json identitySettings();
+// The settings that turn the provider on for the test app, with the cheapest password hash
+// (the cost of the shipped one is a test of its own), merged with extra.
+nlohmann::json identitySettings(const nlohmann::json& extra = nlohmann::json::object());
 
 struct Pkce {
     std::string verifier;
@@ -36,10 +38,12 @@ SignInPage openSignInPage(int port, const Fields& query);
 HttpAnswer submitSignIn(int port, const SignInPage& page, const Fields& inputs);
 
 // The whole sign-in of an account: the code the redirect carried ("" when none).
-std::string signInForCode(int port, const Pkce& pkce, const std::string& name, const std::string& email);
+std::string signInForCode(int port, const Pkce& pkce, const std::string& name, const std::string& email,
+                          const std::string& password = kTestPassword);
 HttpAnswer exchangeCode(int port, const std::string& code, const std::string& verifier,
                         const std::string& redirect = kTestRedirect);
 // Page, form and exchange: an access token of the account ("" when any step failed).
-std::string signInForToken(int port, const std::string& name, const std::string& email);
+std::string signInForToken(int port, const std::string& name, const std::string& email,
+                           const std::string& password = kTestPassword);
 
 }  // namespace keloserver::testing

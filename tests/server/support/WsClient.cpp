@@ -63,13 +63,15 @@ bool WsClient::connect(const std::string& path) {
     httpStatus_ = static_cast<int>(response.result_int());
     if (error) return false;
     ws_.text(true);
+    // A message goes as one frame, as browsers send it.
+    ws_.auto_fragment(false);
     ws_.read_message_max(64 * 1024 * 1024);
     return true;
 }
 
 nlohmann::json WsClient::handshake(const std::string& apiKey, const std::string& apiSecret) {
     const nlohmann::json challenge = receive();
-    const std::string nonce = challenge.value("nonce", "");
+    const std::string nonce = challenge.is_object() ? challenge.value("nonce", "") : "";
     send({{"@class", ".HandshakeRequest"}, {"apiKey", apiKey}, {"hmac", hmacOf(apiSecret, nonce)}});
     return receive();
 }
@@ -92,6 +94,12 @@ void WsClient::sendText(const std::string& text) {
     bool done = false;
     ws_.async_write(boost::asio::buffer(text), [&](beast::error_code, std::size_t) { done = true; });
     if (!runUntil(done, 30)) abandon(done);
+}
+
+void WsClient::sendBinary(const std::string& bytes) {
+    ws_.binary(true);
+    sendText(bytes);
+    ws_.text(true);
 }
 
 // An operation that did not finish in time: the socket goes, and the operation's handler runs

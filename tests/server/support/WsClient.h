@@ -32,6 +32,8 @@ public:
 
     void sendText(const std::string& text);
     void send(const nlohmann::json& frame) { sendText(frame.dump()); }
+    // A binary frame, which the protocol has no use for.
+    void sendBinary(const std::string& bytes);
     // The next text frame, or nothing when none came in time or the connection closed.
     std::optional<std::string> receiveText(double seconds = 10);
     nlohmann::json receive(double seconds = 10);

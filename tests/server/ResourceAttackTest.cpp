@@ -1,0 +1,267 @@
+// Attacks on what the server holds and spends, made from outside as a hostile player makes them,
+// against the real program with its shipped limits unless a row says otherwise: frames it must
+// not read, answers a client never takes, analytics posted without end, a write log that must
+// not grow, and a database it cannot write. Each is refused or bounded, and what was answered
+// as stored stays stored.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "server/collector/AnalyticsCollector.h"
+#include "server/collector/AnalyticsReport.h"
+#include "server/storage/SqliteDatabase.h"
+#include "support/ReadOnlyFile.h"
+#include "support/HttpClient.h"
+#include "support/ServerFixture.h"
+
+namespace keloserver::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class ResourceAttack : public ServerFixture {
+protected:
+    json withContent(json extra = json::object()) const {
+        extra["content_file"] = std::string(KELO_ASSET_DIR) + "/mapObjects.json";
+        return extra;
+    }
+};
+
+// --- frames the server does not read ------------------------------------------------------
+
+struct FrameAttack {
+    const char* what;
+    bool binary;
+    std::size_t bytes;
+    int closeCode;
+};
+
+TEST_P(ResourceAttack, FramesItDoesNotReadCloseWithTheCodeThatSaysWhy) {
+    const FrameAttack attacks[] = {
+        {"a text frame over the upload size, sent whole", false, protocol::kDefaultMaxUploadBytes + 65536, 1009},
+        {"a small binary frame", true, 16, 1003},
+        {"a binary frame over the upload size", true, protocol::kDefaultMaxUploadBytes + 65536, 1003},
+    };
+    startServer();
+    for (const FrameAttack& attack : attacks) {
+        SCOPED_TRACE(attack.what);
+        auto client = openClient();
+        const std::string player = client->signIn("d-frames");
+        EXPECT_EQ(errorOf(client->request(logEvent("updatePlayerGem", {{"amount", 7}}))), nullptr);
+        const std::string payload = "{\"x\": \"" + std::string(attack.bytes, 'x') + "\"}";
+        if (attack.binary) client->sendBinary(payload);
+        else client->sendText(payload);
+        EXPECT_EQ(client->waitForClose(), attack.closeCode);
+        EXPECT_EQ(store().gems(player), 7);
+    }
+    // The server goes on serving.
+    EXPECT_FALSE(openClient()->signIn("d-after").empty());
+}
+
+// --- answers a client never takes ----------------------------------------------------------
+
+struct UnreadAnswers {
+    const char* what;
+    json limits;
+    int clients;
+    int closeCode;
+};
+
+// Each client asks for the map list (tens of KiB) again and again and reads nothing, far past
+// what the sockets hold, while a gem total it also writes shows nothing answered is lost.
+TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
+    const UnreadAnswers attacks[] = {
+        {"one client over its own limit", {{"answer_bytes", 256 * 1024}}, 1, 1008},
+        {"clients together over the server's total",
+         {{"answer_bytes", 16 * 1024 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 1013},
+    };
+    for (const UnreadAnswers& attack : attacks) {
+        SCOPED_TRACE(attack.what);
+        json limits = attack.limits;
+        limits["request_burst"] = 1000;
+        // The clients read only once all are closed: a slow build must not see them cut off first.
+        limits["handshake_seconds"] = 120;
+        ServerProcess& server = startServer(withContent({{"limits", limits}}));
+        std::vector<std::unique_ptr<WsClient>> clients;
+        std::vector<std::string> players;
+        for (int c = 0; c < attack.clients; ++c) {
+            clients.push_back(openClient(server.port()));
+            players.push_back(clients.back()->signIn("d-unread-" + std::to_string(c)));
+        }
+        constexpr int kRequests = 300;
+        for (int i = 0; i < kRequests; ++i)
+            for (auto& client : clients) {
+                client->send(logEvent("checkGameMapVersion", {{"clientVersion", 0}, {"requestId", "m-" + std::to_string(i)}}));
+                client->send(logEvent("updatePlayerGem", {{"amount", i}, {"requestId", "g-" + std::to_string(i)}}));
+            }
+        // Not reading until the server has given up on them, however slow this build is.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto closed = [&] {
+            const std::string log = server.log();
+            int count = 0;
+            for (std::size_t at = log.find("answers not read"); at != std::string::npos;
+                 at = log.find("answers not read", at + 1))
+                ++count;
+            return count;
+        };
+        while (closed() < attack.clients && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (std::size_t c = 0; c < clients.size(); ++c) {
+            EXPECT_EQ(clients[c]->waitForClose(30), attack.closeCode);
+            int acknowledged = -1;
+            for (const json& answer : clients[c]->pushed) {
+                const std::string id = answer.value("requestId", "");
+                if (id.rfind("g-", 0) == 0 && errorOf(answer).is_null()) acknowledged = std::stoi(id.substr(2));
+            }
+            ASSERT_TRUE(store().gems(players[c]).has_value());
+            EXPECT_GE(*store().gems(players[c]), acknowledged);
+        }
+        EXPECT_FALSE(openClient(server.port())->signIn("d-reader").empty());
+        servers_.clear();
+    }
+}
+
+// --- the analytics collector ---------------------------------------------------------------
+
+const std::string kHit = "v=1&tid=UA-1-1&cid=c1&t=event&ec=GAME_EVENT&ea=Level_Begin&el=";
+
+std::string batchOf(int first, int count) {
+    std::string body;
+    for (int i = first; i < first + count; ++i) body += kHit + std::to_string(i) + "\n";
+    return body;
+}
+
+TEST_P(ResourceAttack, AnAddressPostingAnalyticsWithoutEndIsToldToWait) {
+    const int port = startServer({{"collector", {{"posts_per_second", 0.2}, {"post_burst", 5}}}}).port();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(httpRequest(port, "POST", "/batch", batchOf(i * 20, 20)).status, 200);
+    const HttpAnswer refused = httpRequest(port, "POST", "/batch", batchOf(100, 20));
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_GE(std::stoi(refused.header("retry-after")), 1);
+    EXPECT_EQ(httpGet(port, "/collect?" + kHit + "x").status, 429);
+    EXPECT_EQ(store().database().run("SELECT 1 FROM analytics_hits", {}).rows.size(), 100u);
+}
+
+TEST_P(ResourceAttack, TheCollectorKeepsItsMostHitsDroppingAndCountingTheOldest) {
+    const int port = startServer({{"collector", {{"max_hits", 30}}}}).port();
+    for (int post = 0; post < 4; ++post)
+        EXPECT_EQ(httpRequest(port, "POST", "/batch", batchOf(post * 20, 20)).status, 200);
+    const SqlResult kept = store().database().run("SELECT label FROM analytics_hits ORDER BY hit_order", {});
+    ASSERT_EQ(kept.rows.size(), 30u);
+    EXPECT_EQ(kept.rows.front().text(0), "50");
+    EXPECT_EQ(kept.rows.back().text(0), "79");
+    EXPECT_EQ(collector::droppedHits(store().database()), 50);
+    EXPECT_NE(collector::analyticsReport(store().database(), 1, nowMs()).find("50 older hits were dropped"),
+              std::string::npos);
+}
+
+// --- reads beside writes ---------------------------------------------------------------------
+
+// Reads go to connections of their own on SQLite; a read sent right behind the same player's
+// write, without waiting for its answer, still sees it.
+TEST_P(ResourceAttack, AReadRightBehindAWriteSeesIt) {
+    startServer({{"limits", {{"request_burst", 1000}}}});
+    auto client = openClient();
+    client->signIn("d-own-writes");
+    const std::string board = "levelScoreLeaderboard.level.3.map.1";
+    for (int i = 1; i <= 40; ++i) {
+        client->send(logEvent("postLevelScore", {{"map", 1}, {"level", 3}, {"score", i * 10}, {"requestId", "w" + std::to_string(i)}}));
+        const json answer = client->request({{"@class", ".LeaderboardDataRequest"},
+                                             {"entryCount", 1},
+                                             {"social", false},
+                                             {"leaderboardShortCode", board}});
+        ASSERT_TRUE(answer.contains("playerEntry")) << answer.dump();
+        EXPECT_EQ(answer["playerEntry"]["score"], i * 10);
+        EXPECT_EQ(answer["playerEntry"]["rank"], 1);
+    }
+}
+
+KELO_BOTH_BACKENDS(ResourceAttack);
+
+// --- SQLite's own attacks: its write log, and files it cannot write --------------------------
+
+class SqliteAttack : public ServerFixture {};
+
+// A steady load of writes far larger than the log may hold: the checkpointer moves the log into
+// the database as it goes, and the log is cut back when it starts over.
+TEST_P(SqliteAttack, TheWriteLogStaysSmallUnderASteadyWriteLoad) {
+    startServer({{"limits", {{"requests_per_second", 1e6}, {"request_burst", 1e6}}}});
+    const fs::path log = database_->url().substr(7) + "-wal";
+    std::atomic<bool> writing{true};
+    std::atomic<std::uintmax_t> largest{0};
+    std::thread watcher([&] {
+        while (writing) {
+            std::error_code ignored;
+            const std::uintmax_t size = fs::file_size(log, ignored);
+            if (!ignored && size > largest) largest = size;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    auto client = openClient();
+    client->signIn("d-writer");
+    const std::string profile = "{\"padding\":\"" + std::string(20000, 'p') + "\"}";
+    constexpr int kWrites = 2000;  // about 48 MiB of pages
+    constexpr int kPipelined = 40;
+    for (int i = 0; i < kWrites; i += kPipelined) {
+        for (int j = i; j < i + kPipelined; ++j)
+            client->send(logEvent("updatePlayerAllData", {{"profileInfo", profile}, {"timeInfo", "{}"},
+                                                          {"gameInfo", "{\"n\":" + std::to_string(j) + "}"},
+                                                          {"requestId", "u-" + std::to_string(j)}}));
+        for (int j = i; j < i + kPipelined; ++j) ASSERT_EQ(errorOf(client->receive()), nullptr);
+    }
+    writing = false;
+    watcher.join();
+    EXPECT_LT(largest.load(), static_cast<std::uintmax_t>(2 * SqliteCheckpointer::kLogKeptBytes));
+}
+
+// Runs the program to its end (or 20 s) and gives its exit status and what it printed.
+std::pair<int, std::string> runToExit(const std::string& settingsFile) {
+    const std::string command =
+        std::string("timeout 20 '") + KELO_SERVER_BINARY + "' --config '" + settingsFile + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char chunk[4096];
+    while (const std::size_t n = fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+TEST_P(SqliteAttack, ADatabaseItCannotWriteIsRefusedAtStart) {
+    const std::string file = database_->url().substr(7);
+    const std::string suffixes[] = {"", "-wal"};
+    for (const std::string& suffix : suffixes) {
+        SCOPED_TRACE("read-only: the database" + suffix);
+        // A database with a log left behind, as after a crash.
+        {
+            ServerProcess& server = startServer();
+            openClient(server.port())->signIn("d-before");
+            server.kill();
+            servers_.clear();
+        }
+        ASSERT_TRUE(fs::exists(file + "-wal"));
+        const std::string settingsFile = database_->folder() + "/read-only.json";
+        std::ofstream(settingsFile) << settingsWith().dump();
+        {
+            ReadOnlyFile readOnly(file + suffix);
+            if (!readOnly.held()) GTEST_SKIP() << readOnly.why();
+            const auto [status, output] = runToExit(settingsFile);
+            EXPECT_NE(status, 0);
+            EXPECT_EQ(output.find("listening"), std::string::npos) << output;
+            EXPECT_NE(output.find("cannot be written"), std::string::npos) << output;
+        }
+        // Writable again, it starts and has kept what it had.
+        ServerProcess& server = startServer();
+        EXPECT_FALSE(openClient(server.port())->signIn("d-before").empty());
+        servers_.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, SqliteAttack, ::testing::Values(Backend::Sqlite), backendName);
+
+}  // namespace
+}  // namespace keloserver::testing
