@@ -134,14 +134,13 @@ std::string toJson(const GameResult& r) {
     return line.dump();
 }
 
-std::string summaryJson(const level::Definition& definition, PlayerModel player, const Summary& summary) {
-    return nlohmann::json{{"level", std::to_string(definition.mapId) + "_" + std::to_string(definition.levelId)},
-                          {"player", player == PlayerModel::HUMAN ? "human" : "greedy"},
-                          {"games", summary.games},
-                          {"winRate", summary.winRate()},
-                          {"meanStars", summary.meanStars()},
-                          {"meanScore", summary.meanScore()}}
-        .dump();
+nlohmann::json summaryJson(const level::Definition& definition, PlayerModel player, const Summary& summary) {
+    return {{"level", std::to_string(definition.mapId) + "_" + std::to_string(definition.levelId)},
+            {"player", player == PlayerModel::HUMAN ? "human" : "greedy"},
+            {"games", summary.games},
+            {"winRate", summary.winRate()},
+            {"meanStars", summary.meanStars()},
+            {"meanScore", summary.meanScore()}};
 }
 
 Summary playGames(const level::Definition& definition, const Options& options, std::ostream& out) {
@@ -153,7 +152,7 @@ Summary playGames(const level::Definition& definition, const Options& options, s
         out << toJson(result) << std::endl;
         summary.add(result);
     });
-    out << summaryJson(definition, options.player, summary) << "\n";
+    out << summaryJson(definition, options.player, summary).dump() << "\n";
     return summary;
 }
 

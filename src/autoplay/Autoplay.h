@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "autoplay/HumanParameters.h"
 #include "level/Definition.h"
 
@@ -76,6 +78,6 @@ Summary playGames(const level::Definition& definition, const Options& options, s
 
 std::string toJson(const GameResult& result);
 // {"games":..,"level":"M_L","meanScore":..,"meanStars":..,"player":"greedy"|"human","winRate":..}
-std::string summaryJson(const level::Definition& definition, PlayerModel player, const Summary& summary);
+nlohmann::json summaryJson(const level::Definition& definition, PlayerModel player, const Summary& summary);
 
 }  // namespace autoplay

@@ -111,12 +111,13 @@ std::optional<Job> jobFrom(const nlohmann::json& line, std::string& fault) {
         return std::nullopt;
     }
     if (seed != line.end()) job.options.seed = seed->get<std::uint64_t>();
-    const std::string player = line.value("player", std::string("greedy"));
-    if (player != "greedy" && player != "human") {
+    const auto player = line.find("player");
+    const bool human = player != line.end() && *player == "human";
+    if (player != line.end() && !human && *player != "greedy") {
         fault = "player must be greedy or human";
         return std::nullopt;
     }
-    job.options.player = player == "human" ? PlayerModel::HUMAN : PlayerModel::GREEDY;
+    job.options.player = human ? PlayerModel::HUMAN : PlayerModel::GREEDY;
     return job;
 }
 
@@ -129,7 +130,7 @@ nlohmann::json answerTo(const Job& job, const std::vector<GameResult>& results) 
         score.push_back(result.score);
         stars.push_back(result.stars);
     }
-    nlohmann::json answer = nlohmann::json::parse(summaryJson(job.definition, job.options.player, summary));
+    nlohmann::json answer = summaryJson(job.definition, job.options.player, summary);
     answer["won"] = std::move(won);
     answer["score"] = std::move(score);
     answer["stars"] = std::move(stars);

@@ -11,8 +11,10 @@ GameBatch::GameBatch(level::Definition definition, Options options, ThreadPool& 
       known_(results_.size(), 0) {
     // One task per worker, each taking the next seed until none is left: a slow game holds up
     // one worker, not a share of games fixed in advance.
-    running_ = std::min(pool.size(), planned());
-    for (int i = 0; i < running_; ++i) pool.submit([this] { playShare(); });
+    // WARNING: running_ is the tasks' from the first submit on; the count given is a local.
+    const int tasks = std::min(pool.size(), planned());
+    running_ = tasks;
+    for (int i = 0; i < tasks; ++i) pool.submit([this] { playShare(); });
 }
 
 GameBatch::~GameBatch() {

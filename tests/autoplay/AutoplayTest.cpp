@@ -101,6 +101,20 @@ TEST(Autoplay, ABatchKeepsEachResultAtItsSeedAndStopsWhenCancelled) {
     EXPECT_LT(endless.done(), 1000000);
 }
 
+// Batches as the jobs command gives them, one after another on one pool: a batch whose first
+// games end before all its workers are given must still see every worker return.
+TEST(Autoplay, ManySmallBatchesOnOnePoolEachFinish) {
+    const level::Definition level = definition("MOVE", 1, autoplaytest::kTomatoes);
+    autoplay::ThreadPool pool(8);
+    autoplay::Options options;
+    for (int round = 0; round < 200; ++round) {
+        options.games = 1 + round % 12;
+        autoplay::GameBatch batch(level, options, pool);
+        batch.wait();
+        ASSERT_EQ(batch.done(), options.games) << "round " << round;
+    }
+}
+
 TEST(ThreadPool, RunsEveryTaskGivenBeforeItIsDestroyed) {
     std::atomic<int> ran{0};
     {

@@ -78,13 +78,15 @@ TEST(AutoplayJobsCommand, AnswersEveryJobInOrderAndRefusesABadOneWithoutStopping
                                     {"seed", 1},
                                     {"player", "human"}};
     std::istringstream in(nlohmann::json{{"level", "3_5"}, {"games", 6}}.dump() + "\n\n" +
-                          R"({"level":"3_5","games":0})" + "\n" + "[1,2]\n" + inline_.dump() + "\n");
+                          R"({"level":"3_5","games":0})" + "\n" + "[1,2]\n" + R"({"level":"3_5","games":2,"player":5})" +
+                          "\n" + inline_.dump() + "\n");
     std::ostringstream out, errors;
     EXPECT_EQ(autoplay::runAutoplayJobsCommand(3, in, out, errors), 2);
     const std::vector<nlohmann::json> answers = linesOf(out.str());
-    ASSERT_EQ(answers.size(), 4u) << "the blank line is no job";
+    ASSERT_EQ(answers.size(), 5u) << "the blank line is no job";
     EXPECT_NE(answers[1].value("error", "").find("games must be"), std::string::npos);
     EXPECT_EQ(answers[2].value("error", ""), "a job is a JSON object");
+    EXPECT_EQ(answers[3].value("error", ""), "player must be greedy or human");
     EXPECT_NE(errors.str().find("job 3: games must be"), std::string::npos) << errors.str();
 
     // Each answer is the batch the plain command plays, with the games by seed.
@@ -93,7 +95,7 @@ TEST(AutoplayJobsCommand, AnswersEveryJobInOrderAndRefusesABadOneWithoutStopping
         CommandRun alone;
     } batches[] = {
         {answers[0], autoplayCommand("3_5", 6, 1)},
-        {answers[3], autoplayCommand("-", 5, 1, inline_["level"].dump(), true)},
+        {answers[4], autoplayCommand("-", 5, 1, inline_["level"].dump(), true)},
     };
     for (const auto& b : batches) {
         const std::vector<nlohmann::json> games = linesOf(b.alone.out);

@@ -52,8 +52,15 @@ struct Outcome {
     std::string events;  // every event as text, in order
 };
 
-// A simple player: the first move the board offers, every 0.7 s of model time, and the one
-// continue when the attempt is lost.
+// A simple player's turn: the first move the board offers, then 0.7 s of model time.
+void takeATurn(LevelSession& session) {
+    if (session.takesSelection()) {
+        if (const auto move = MoveSearch::findMove(session.grid())) session.select({move->begin(), move->end()});
+    }
+    session.advance(0.7);
+}
+
+// The simple player through a whole attempt, with the one continue when it is lost.
 Outcome play(const Definition& definition, std::uint64_t seed) {
     LevelSession session(definition, seed);
     Outcome outcome;
@@ -65,10 +72,7 @@ Outcome play(const Definition& definition, std::uint64_t seed) {
             if (session.won() || !session.snapshot().continueAvailable) break;
             session.continueWith(1 + static_cast<int>(seed % 3));
         }
-        if (session.takesSelection()) {
-            if (const auto move = MoveSearch::findMove(session.grid())) session.select({move->begin(), move->end()});
-        }
-        session.advance(0.7);
+        takeATurn(session);
         keepEvents();
     }
     outcome.snapshotHash = session.snapshot().hash();
@@ -125,12 +129,7 @@ TEST(ParallelSessions, ACopyPlayedOnAnotherThreadEndsAsTheOriginal) {
     original.advance(3.0);
     LevelSession copy = original;
     const auto finish = [](LevelSession& session) {
-        for (int step = 0; step < 200 && session.phase() != level::Phase::ENDED; ++step) {
-            if (session.takesSelection()) {
-                if (const auto move = MoveSearch::findMove(session.grid())) session.select({move->begin(), move->end()});
-            }
-            session.advance(0.7);
-        }
+        for (int step = 0; step < 200 && session.phase() != level::Phase::ENDED; ++step) takeATurn(session);
         return session.snapshot().hash();
     };
     std::uint64_t copied = 0;
