@@ -105,34 +105,29 @@ LevelDesignView* DetailedMapView::createLevel() {
 
 LevelDesignView* DetailedMapView::updateLevel(GameLevel* level) { return openDesigner(*level); }
 
-void DetailedMapView::saveLevel(GameLevel* level) {
+void DetailedMapView::saveLevel(std::unique_ptr<GameLevel> level) {
     auto& levels = map->levelList;
-    const auto same = std::find_if(levels.begin(), levels.end(), [level](const GameLevel* l) { return l->levelId == level->levelId; });
+    const int id = level->levelId;
+    const auto same = std::find_if(levels.begin(), levels.end(), [id](const auto& l) { return l->levelId == id; });
     if (same == levels.end()) {
-        levels.push_back(level);
+        levels.push_back(std::move(level));
     } else {
-        delete *same;
-        *same = level;
+        *same = std::move(level);
     }
     updateLevelList();
 }
 
 void DetailedMapView::deleteLevel(GameLevel* level) {
     auto& levels = map->levelList;
-    const auto found = std::find(levels.begin(), levels.end(), level);
+    const auto found = std::find_if(levels.begin(), levels.end(), [level](const auto& l) { return l.get() == level; });
     if (found == levels.end()) return;
-    delete *found;
     levels.erase(found);
     updateLevelList();
 }
 
-void DetailedMapView::onLevelSaved(GameLevel* level, LevelDesignView*, Node* designerParent) {
-    auto* page = dynamic_cast<DetailedMapView*>(designerParent);
-    if (!page) {
-        delete level;
-        return;
-    }
-    page->saveLevel(level);
+void DetailedMapView::onLevelSaved(GameLevel* saved, LevelDesignView*, Node* designerParent) {
+    std::unique_ptr<GameLevel> level(saved);  // the designer hands the level over
+    if (auto* page = dynamic_cast<DetailedMapView*>(designerParent)) page->saveLevel(std::move(level));
 }
 
 void DetailedMapView::onLevelDiscarded(LevelDesignView* designer) { designer->removeFromParent(true); }
@@ -140,13 +135,13 @@ void DetailedMapView::onLevelDiscarded(LevelDesignView* designer) { designer->re
 void DetailedMapView::onLevelButton(Node* owner, Button* button) {
     auto* page = static_cast<DetailedMapView*>(owner);
     const size_t index = static_cast<size_t>(button->getTag());
-    if (index < page->map->levelList.size()) page->updateLevel(page->map->levelList[index]);
+    if (index < page->map->levelList.size()) page->updateLevel(page->map->levelList[index].get());
 }
 
 void DetailedMapView::onDeleteLevelButton(Node* owner, Button* button) {
     auto* page = static_cast<DetailedMapView*>(owner);
     const size_t index = static_cast<size_t>(button->getTag());
-    if (index < page->map->levelList.size()) page->deleteLevel(page->map->levelList[index]);
+    if (index < page->map->levelList.size()) page->deleteLevel(page->map->levelList[index].get());
 }
 
 void DetailedMapView::onPageButton(Node* owner, Button* button) {

@@ -38,7 +38,7 @@ public:
     LevelDesignView* createLevel();
     LevelDesignView* updateLevel(GameLevel* level);
     // Takes the level: it replaces the map's first level of the same id, or goes at the end.
-    void saveLevel(GameLevel* level);
+    void saveLevel(std::unique_ptr<GameLevel> level);
     void deleteLevel(GameLevel* level);
     // The map's name, id and stars as the map now has them (after a rename or renumber).
     void updateHeader();
