@@ -98,8 +98,8 @@ void HelloWorld::showEndGame(bool won, int score, int stars, bool left) {
         endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, stars, score, level);
     } else {
         sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelFail", levelLabel(level->mapId, level->levelId), 1);
-        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, attempt_->snapshot().collected,
-                                    continueAvailable);
+        const level::Snapshot model = attempt_->snapshot();
+        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, model.collected, model.continueAvailable);
         timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
         starBarHome_ = starBar->getPosition();
         starBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(starBar, 1)}));
@@ -137,7 +137,6 @@ void HelloWorld::finishAttempt() {
 
 void HelloWorld::continueGame(int kind) {
     if (!attempt_ || !attempt_->continueWith(kind)) return;
-    continueAvailable = false;
     endGameShown = false;
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);

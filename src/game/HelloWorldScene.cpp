@@ -104,7 +104,6 @@ bool HelloWorld::init() {
     setOpacity(0);
     Player::getInstance()->decreaseLife();
     inputEnabled = true;
-    continueAvailable = true;
 
     keyListener_ = EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](KeyCode key, Event*) {
