@@ -53,6 +53,7 @@ inline constexpr std::uint16_t kPolicyViolation = 1008;   // handshake failed, m
                                                           // answers left unread over the limit
 inline constexpr std::uint16_t kMessageTooBig = 1009;     // frame over the upload limit
 inline constexpr std::uint16_t kInternalError = 1011;
+inline constexpr std::uint16_t kServiceRestart = 1012;   // drained: reconnect, another instance serves
 inline constexpr std::uint16_t kTryAgainLater = 1013;     // the server holds its most connections,
                                                           // or its most unread answers
 }  // namespace close

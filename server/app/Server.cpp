@@ -6,6 +6,7 @@
 
 #include "server/identity/ProviderVerifier.h"
 #include "server/net/Crypto.h"
+#include "server/ops/MeasuredDatabase.h"
 #include "server/service/Content.h"
 #include "server/service/Log.h"
 #include "server/storage/Schema.h"
@@ -33,9 +34,10 @@ Server::Server(ServerSettings settings)
       signals_(io_, SIGINT, SIGTERM),
       stopTimer_(io_) {
     prepareDatabase();
-    storage_ = std::make_unique<StoragePool>(settings_.database, static_cast<std::size_t>(settings_.databaseConnections),
-                                             newId, logLine, openDatabase,
-                                             static_cast<std::size_t>(settings_.sqliteReaders));
+    storage_ = std::make_unique<StoragePool>(
+        settings_.database, static_cast<std::size_t>(settings_.databaseConnections), newId, logLine,
+        [this](const std::string& url) { return std::make_unique<ops::MeasuredDatabase>(openDatabase(url), metrics_); },
+        static_cast<std::size_t>(settings_.sqliteReaders));
     const std::int64_t memoryMs = static_cast<std::int64_t>(settings_.answerMemorySeconds * 1000);
     storage_->first().setHousekeeping([memoryMs](Store& store) { store.forgetAnswersBefore(nowMs() - memoryMs); },
                                       kHousekeepingMs);
@@ -43,7 +45,14 @@ Server::Server(ServerSettings settings)
     // otherwise only the fixed table of the settings (tests, local development).
     if (settings_.identity.enabled) verifier_ = std::make_unique<identity::ProviderVerifier>(settings_.identity);
     else verifier_ = std::make_unique<FixedSocialVerifier>(settings_.socialAccounts);
-    service_ = std::make_unique<Service>(settings_, *storage_, registry_, *verifier_);
+    service_ = std::make_unique<Service>(settings_, *storage_, registry_, *verifier_, &metrics_);
+    probe_ = std::make_unique<ops::DatabaseProbe>(settings_.database, metrics_, logLine);
+    ops_ = std::make_unique<ops::OpsEndpoints>(metrics_, *probe_);
+    service_->addHttpRoute(*ops_);
+    metrics_.addGauge("kelo_connections", "Open WebSocket connections.",
+                      [this] { return static_cast<double>(service_->openConnections.load()); });
+    metrics_.addGauge("kelo_draining", "1 while the server drains before it stops.",
+                      [this] { return ops_->draining() ? 1.0 : 0.0; });
     if (settings_.identity.enabled) {
         identity_ = std::make_unique<identity::IdentityProvider>(settings_.identity, *storage_);
         service_->addHttpRoute(*identity_);
@@ -61,6 +70,7 @@ Server::Server(ServerSettings settings)
 
 Server::~Server() {
     news_.reset();
+    probe_.reset();
     if (storage_) storage_->stop();
 }
 
@@ -113,21 +123,31 @@ std::string Server::listeningOn() const {
 // The sessions are told to close only once the acceptor is closed: a session accepted in between
 // would otherwise never hear of the stop and hold the exit up for the whole grace below.
 void Server::stop() {
-    logLine("stopping: closing every connection");
-    listener_->stop([this] {
-        sessions_.shutDownAll();
-        waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+    logLine("draining: accepting no more connections; closing each once its answers are sent");
+    ops_->startDraining();
+    const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(
+                                                                  static_cast<long>(settings_.drainSeconds * 1000));
+    listener_->stop([this, drainEnd] {
+        sessions_.drainAll();
+        waitForClosedSessions(drainEnd, [this] {
+            if (sessions_.size() > 0)
+                logLine("draining: " + std::to_string(sessions_.size()) + " connections still open; closing them");
+            sessions_.shutDownAll();
+            waitForClosedSessions(std::chrono::steady_clock::now() + std::chrono::seconds(2), [this] { io_.stop(); });
+        });
     });
 }
 
 // Closing handshakes get a moment; a client that never answers is not waited for.
-void Server::waitForClosedSessions(std::chrono::steady_clock::time_point deadline) {
+void Server::waitForClosedSessions(std::chrono::steady_clock::time_point deadline, std::function<void()> then) {
     if (sessions_.size() == 0 || std::chrono::steady_clock::now() >= deadline) {
-        io_.stop();
+        then();
         return;
     }
     stopTimer_.expires_after(std::chrono::milliseconds(20));
-    stopTimer_.async_wait([this, deadline](boost::system::error_code) { waitForClosedSessions(deadline); });
+    stopTimer_.async_wait([this, deadline, then = std::move(then)](boost::system::error_code) mutable {
+        waitForClosedSessions(deadline, std::move(then));
+    });
 }
 
 void Server::run() {
@@ -141,6 +161,7 @@ void Server::run() {
     for (std::thread& thread : threads) thread.join();
     // Whatever storage still holds is applied and committed before the process ends.
     news_.reset();
+    probe_.reset();
     storage_->stop();
     logLine("stopped");
 }

@@ -2,6 +2,7 @@
 // The whole server process: the database brought up to date, the storage workers, the news of
 // sign-ins on other instances, the listener and the network threads.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +15,9 @@
 #include "server/collector/AnalyticsCollector.h"
 #include "server/identity/IdentityProvider.h"
 #include "server/net/Listener.h"
+#include "server/ops/DatabaseProbe.h"
+#include "server/ops/Metrics.h"
+#include "server/ops/OpsEndpoints.h"
 #include "server/service/Service.h"
 #include "server/storage/SessionNewsListener.h"
 
@@ -28,17 +32,20 @@ public:
 
     // "HOST:PORT" as bound.
     std::string listeningOn() const;
-    // Serves until SIGINT or SIGTERM, then closes every connection (1001) and returns once the
-    // storage has answered what it was given.
+    // Serves until SIGINT or SIGTERM, then drains: /readyz turns 503, no connection is accepted,
+    // every connection gets the answers still in flight and is closed with 1012 (within
+    // drain_seconds; whatever is left then is closed with 1001), and it returns once the storage
+    // has applied what it was given.
     void run();
 
 private:
     void prepareDatabase();
     void recheckSessions();
     void stop();
-    void waitForClosedSessions(std::chrono::steady_clock::time_point deadline);
+    void waitForClosedSessions(std::chrono::steady_clock::time_point deadline, std::function<void()> then);
 
     ServerSettings settings_;
+    ops::Metrics metrics_;
     SessionRegistry registry_;
     std::unique_ptr<SocialVerifier> verifier_;
     ConnectionSet sessions_;
@@ -48,6 +55,8 @@ private:
     std::unique_ptr<identity::IdentityProvider> identity_;
     std::unique_ptr<collector::AnalyticsCollector> collector_;
     std::unique_ptr<SessionNewsListener> news_;
+    std::unique_ptr<ops::DatabaseProbe> probe_;
+    std::unique_ptr<ops::OpsEndpoints> ops_;
     std::shared_ptr<Listener> listener_;
     boost::asio::signal_set signals_;
     boost::asio::steady_timer stopTimer_;

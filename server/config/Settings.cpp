@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <boost/asio/ip/address.hpp>
 #include <nlohmann/json.hpp>
 
 #include "protocol/Json.h"
@@ -21,13 +22,13 @@ using nlohmann::json;
 constexpr const char* kEnvironmentPrefix = "KELO_SERVER_";
 constexpr const char* kConfigFileName = "kelotile-server.json";
 
-// Settings an environment variable may override, as their path in the file. "authors" is
-// comma-separated there; numbers are read as JSON numbers.
+// Settings an environment variable may override, as their path in the file. "authors" and
+// "trusted_proxies" are comma-separated there; numbers are read as JSON numbers.
 const std::vector<std::vector<std::string>>& overridablePaths() {
     static const std::vector<std::vector<std::string>> paths = {
         {"listen"}, {"database"}, {"data_dir"}, {"api_key"}, {"api_secret"}, {"authors"},
         {"threads"}, {"database_connections"}, {"sqlite_readers"}, {"answer_memory_seconds"}, {"content_file"},
-        {"web_root"},
+        {"web_root"}, {"drain_seconds"}, {"trusted_proxies"},
         {"limits", "message_bytes"}, {"limits", "upload_bytes"}, {"limits", "requests_per_second"},
         {"limits", "request_burst"}, {"limits", "handshake_seconds"}, {"limits", "idle_seconds"},
         {"limits", "max_connections"}, {"limits", "answer_bytes"}, {"limits", "answer_total_bytes"},
@@ -74,7 +75,7 @@ const json* find(const json& settings, const std::vector<std::string>& path) {
 }
 
 json environmentValue(const std::vector<std::string>& path, const std::string& text) {
-    if (path == std::vector<std::string>{"authors"}) {
+    if (path == std::vector<std::string>{"authors"} || path == std::vector<std::string>{"trusted_proxies"}) {
         json list = json::array();
         std::stringstream stream(text);
         std::string item;
@@ -90,7 +91,7 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
     }
     const bool numeric = path.front() == "limits" || path.front() == "collector" || path.front() == "threads" ||
                          path.front() == "database_connections" || path.front() == "sqlite_readers" ||
-                         path.front() == "answer_memory_seconds" ||
+                         path.front() == "answer_memory_seconds" || path.front() == "drain_seconds" ||
                          (path.front() == "identity" && path.back() != "app_id" && path.back() != "app_secret");
     if (!numeric) return text;
     protocol::ParseFault fault;
@@ -185,17 +186,28 @@ CollectorSettings readCollector(const json& settings) {
     return collector;
 }
 
-std::set<std::string> readAuthors(const json& settings) {
-    std::set<std::string> authors;
-    const json* list = find(settings, {"authors"});
-    if (!list) return authors;
-    if (!list->is_array()) throw SettingsError("authors must be an array of device and account ids");
-    for (const json& id : *list) {
-        if (!id.is_string() || id.get_ref<const std::string&>().empty())
-            throw SettingsError("authors must hold only non-empty strings");
-        authors.insert(id.get<std::string>());
+// A list of non-empty strings; what names its items for the error.
+std::set<std::string> readStringSet(const json& settings, const std::string& name, const char* what) {
+    std::set<std::string> items;
+    const json* list = find(settings, {name});
+    if (!list) return items;
+    if (!list->is_array()) throw SettingsError(name + " must be an array of " + what);
+    for (const json& item : *list) {
+        if (!item.is_string() || item.get_ref<const std::string&>().empty())
+            throw SettingsError(name + " must hold only non-empty strings");
+        items.insert(item.get<std::string>());
     }
-    return authors;
+    return items;
+}
+
+std::set<std::string> readProxies(const json& settings) {
+    std::set<std::string> proxies = readStringSet(settings, "trusted_proxies", "IP addresses");
+    for (const std::string& proxy : proxies) {
+        boost::system::error_code error;
+        boost::asio::ip::make_address(proxy, error);
+        if (error) throw SettingsError("trusted_proxies: " + proxy + " is not an IP address");
+    }
+    return proxies;
 }
 
 std::map<std::string, KnownAccount> readSocialAccounts(const json& settings) {
@@ -325,13 +337,15 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     if (out.apiKey.empty() || out.apiSecret.empty())
         throw SettingsError("api_key and api_secret are not set: give them in the settings file (--config) or as "
                             "KELO_SERVER_API_KEY and KELO_SERVER_API_SECRET");
-    out.authors = readAuthors(settings);
+    out.authors = readStringSet(settings, "authors", "device and account ids");
+    out.trustedProxies = readProxies(settings);
     out.limits = readLimits(settings);
     out.threads = static_cast<int>(whole(settings, {"threads"}, 1, 1, 256));
     out.databaseConnections = static_cast<int>(whole(settings, {"database_connections"}, 4, 1, 256));
     if (out.database.rfind("sqlite:", 0) == 0) out.databaseConnections = 1;
     out.sqliteReaders = static_cast<int>(whole(settings, {"sqlite_readers"}, out.sqliteReaders, 1, 64));
     out.answerMemorySeconds = number(settings, {"answer_memory_seconds"}, 3600, 1, 365.0 * 86400);
+    out.drainSeconds = number(settings, {"drain_seconds"}, 10, 0, 3600);
     out.socialAccounts = readSocialAccounts(settings);
     out.contentFile = text(settings, {"content_file"}, "");
     out.webRoot = text(settings, {"web_root"}, "");

@@ -87,6 +87,12 @@ struct ServerSettings {
     int databaseConnections = 1;    // storage workers (SQLite: always 1)
     int sqliteReaders = 2;          // SQLite: connections that only read, beside the one writer
     double answerMemorySeconds = 3600;
+    // How long a stopping server (SIGTERM) waits for its connections' answers in flight before it
+    // closes what is still open.
+    double drainSeconds = 10;
+    // Balancers in front of the server (HAProxy): from these peers the client's address is the
+    // last one their X-Forwarded-For header names. From any other peer the header is ignored.
+    std::set<std::string> trustedProxies;
     // For tests and local development: access tokens the social sign-in accepts, and the account
     // each stands for. Empty: every social sign-in is refused.
     std::map<std::string, KnownAccount> socialAccounts;

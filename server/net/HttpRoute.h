@@ -22,6 +22,8 @@ public:
     virtual bool serves(std::string_view path) const = 0;
     // peerAddress: the client's network address without its port, for limits by address.
     virtual void serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) = 0;
+    // A route asked every second (a balancer's health check) is left out of the log.
+    virtual bool quiet() const { return false; }
 };
 
 }  // namespace keloserver

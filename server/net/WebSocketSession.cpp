@@ -10,6 +10,7 @@
 
 #include "protocol/Limits.h"
 #include "protocol/Messages.h"
+#include "server/net/ForwardedFor.h"
 #include "server/net/StaticFiles.h"
 #include "server/service/Log.h"
 
@@ -67,6 +68,7 @@ WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, Service&
       connection_(service, *this, service.nextConnectionNumber()),
       peerAddress_(addressOf(beast::get_lowest_layer(ws_).socket())),
       peer_(describe(beast::get_lowest_layer(ws_).socket())),
+      clientAddress_(peerAddress_),
       handshakeTimer_(ws_.get_executor()),
       idleTimer_(ws_.get_executor()) {}
 
@@ -94,6 +96,13 @@ void WebSocketSession::shutDown() {
     });
 }
 
+void WebSocketSession::drain() {
+    onStrand([this] {
+        if (!opened_) finish("server stopping");
+        else connection_.drain();
+    });
+}
+
 void WebSocketSession::terminate() {
     onStrand([this] { connection_.terminated(); });
 }
@@ -112,6 +121,13 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
         finish("no WebSocket upgrade: " + reasonOf(error));
         return;
     }
+    std::vector<std::string_view> forwardedFor;
+    for (auto [field, end] = upgrade_.equal_range("X-Forwarded-For"); field != end; ++field)
+        forwardedFor.push_back(field->value());
+    clientAddress_ = clientAddress(clientAddress_, forwardedFor, service_.settings().trustedProxies);
+    const std::string balancerId =
+        balancerRequestId(peerAddress_, upgrade_["X-Request-Id"], service_.settings().trustedProxies);
+    if (!balancerId.empty()) balancerTag_ = " (balancer request " + balancerId + ")";
     const std::string target(upgrade_.target());
     const std::string path = target.substr(0, target.find('?'));
     if (path != protocol::kEndpointPath) {
@@ -151,7 +167,9 @@ void WebSocketSession::serveFile() {
     refusal_->keep_alive(false);
     const auto status = refusal_->result_int();
     http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), status](beast::error_code, std::size_t) {
-        self->finish("HTTP " + std::to_string(status) + " for " + std::string(self->upgrade_.target()));
+        // The path only: a query may carry a token.
+        const std::string target(self->upgrade_.target());
+        self->finish("HTTP " + std::to_string(status) + " for " + target.substr(0, target.find('?')));
     });
 }
 
@@ -167,20 +185,22 @@ void WebSocketSession::refuseHttp(http::status status, const char* body) {
 }
 
 void WebSocketSession::serveHttp(HttpRoute& route, const std::string& path) {
-    route.serve(upgrade_, peerAddress(), [self = shared_from_this(), path](HttpResponse response) {
-        boost::asio::post(self->ws_.get_executor(), [self, path, response = std::move(response)]() mutable {
-            self->writeHttp(std::move(response), path);
+    route.serve(upgrade_, peerAddress(), [self = shared_from_this(), path, quiet = route.quiet()](HttpResponse response) {
+        boost::asio::post(self->ws_.get_executor(), [self, path, quiet, response = std::move(response)]() mutable {
+            self->writeHttp(std::move(response), path, quiet);
         });
     });
 }
 
-void WebSocketSession::writeHttp(HttpResponse response, const std::string& path) {
+void WebSocketSession::writeHttp(HttpResponse response, const std::string& path, bool quiet) {
     refusal_ = std::make_shared<http::response<http::string_body>>(std::move(response));
     refusal_->version(upgrade_.version());
     refusal_->keep_alive(false);
     refusal_->prepare_payload();
-    const std::string line = std::string(upgrade_.method_string()) + " " + path + " " +
-                             std::to_string(refusal_->result_int());
+    const std::string line =
+        quiet ? ""
+              : std::string(upgrade_.method_string()) + " " + path + " " + std::to_string(refusal_->result_int()) +
+                    balancerTag_;
     http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
         self->finish(line);
     });
@@ -198,7 +218,9 @@ void WebSocketSession::onAccepted(beast::error_code error) {
     counted_ = true;
     lastHeard_ = Clock::now();
     const int open = ++service_.openConnections;
-    logLine("connection " + std::to_string(connection_.number()) + ": opened from " + peer_);
+    const bool forwarded = clientAddress_ != peerAddress_;
+    logLine("connection " + std::to_string(connection_.number()) + ": opened from " + peer_ +
+            (forwarded ? " for " + clientAddress_ : "") + balancerTag_);
     if (open > service_.settings().limits.maxConnections) {
         logLine("connection " + std::to_string(connection_.number()) + ": refused, the server is full");
         closeAfterSending(protocol::close::kTryAgainLater, "server full");
@@ -396,7 +418,7 @@ void WebSocketSession::finish(const std::string& why) {
     idleTimer_.cancel();
     if (counted_) --service_.openConnections;
     if (opened_ && !connectionClosed_) connection_.closed(why);
-    else if (!opened_) logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
+    else if (!opened_ && !why.empty()) logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
     beast::error_code ignored;
     beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
     beast::get_lowest_layer(ws_).socket().close(ignored);
@@ -422,14 +444,22 @@ void ConnectionSet::remove(const WebSocketSession* session) {
     if (trim) malloc_trim(0);
 }
 
-void ConnectionSet::shutDownAll() {
+void ConnectionSet::forEachOpen(const std::function<void(WebSocketSession&)>& act) {
     std::vector<std::shared_ptr<WebSocketSession>> open;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         for (auto& [address, session] : sessions_)
             if (auto alive = session.lock()) open.push_back(std::move(alive));
     }
-    for (auto& session : open) session->shutDown();
+    for (auto& session : open) act(*session);
+}
+
+void ConnectionSet::shutDownAll() {
+    forEachOpen([](WebSocketSession& session) { session.shutDown(); });
+}
+
+void ConnectionSet::drainAll() {
+    forEachOpen([](WebSocketSession& session) { session.drain(); });
 }
 
 std::size_t ConnectionSet::size() const {

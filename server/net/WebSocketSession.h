@@ -40,6 +40,8 @@ public:
     void start();
     // Closes with 1001 after what is queued; from any thread.
     void shutDown();
+    // Reads no more, answers what is in flight, then closes with 1012; from any thread.
+    void drain();
 
     // Transport
     void sendFrame(std::string text) override;
@@ -47,7 +49,7 @@ public:
     void onStrand(std::function<void()> work) override;
     void readingChanged() override { readIfWanted(); }
     std::shared_ptr<LiveSession> liveSession() override { return shared_from_this(); }
-    std::string peerAddress() const override { return peerAddress_; }
+    std::string peerAddress() const override { return clientAddress_; }
 
     // LiveSession
     void terminate() override;
@@ -62,7 +64,8 @@ private:
     void serveFile();
     // A request of a route of the service (HttpRoute.h), then the connection closes.
     void serveHttp(HttpRoute& route, const std::string& path);
-    void writeHttp(HttpResponse response, const std::string& path);
+    // quiet: a route the log leaves out (HttpRoute::quiet).
+    void writeHttp(HttpResponse response, const std::string& path, bool quiet);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void readSome();
@@ -85,6 +88,12 @@ private:
     Connection connection_;
     const std::string peerAddress_;
     const std::string peer_;
+    // The client's address without its port: the peer's, or behind a trusted balancer the one
+    // it forwards (ForwardedFor.h); known once the upgrade request is read.
+    std::string clientAddress_;
+    // " (balancer request ID)" in this connection's first log line when a trusted balancer named
+    // the request (ForwardedFor.h), so its log and ours can be matched; "" otherwise.
+    std::string balancerTag_;
 
     boost::beast::flat_buffer buffer_;
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;
@@ -115,6 +124,7 @@ public:
     void add(const std::shared_ptr<WebSocketSession>& session);
     void remove(const WebSocketSession* session);
     void shutDownAll();
+    void drainAll();
     std::size_t size() const;
 
     void holdAnswer(std::size_t bytes) { answerBytes_ += bytes; }
@@ -124,6 +134,8 @@ public:
     std::size_t answerBytes() const { return answerBytes_; }
 
 private:
+    void forEachOpen(const std::function<void(WebSocketSession&)>& act);
+
     mutable std::mutex mutex_;
     std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
     std::atomic<std::size_t> answerBytes_{0};

@@ -52,6 +52,20 @@ StorageTask remembering(const std::string& playerId, const std::string& requestI
     };
 }
 
+// The request's kind for the metrics: the event key or the class (without its dot) of a rule
+// the frame names, whether or not its fields pass; "unknown" otherwise. Only names from the
+// table, so a client cannot grow the metrics' labels.
+const char* kindOf(const std::string& requestClass, const nlohmann::json& frame) {
+    const auto key = frame.find(protocol::kEventKey);
+    const std::string eventKey = key != frame.end() && key->is_string() ? key->get<std::string>() : "";
+    for (const protocol::RequestRule& rule : protocol::requestRules()) {
+        if (requestClass != rule.requestClass) continue;
+        if (!*rule.eventKey) return rule.requestClass + 1;
+        if (eventKey == rule.eventKey) return rule.eventKey;
+    }
+    return "unknown";
+}
+
 // The frame's "@class", or "" when it has none that is a string: json::value() would throw for
 // one of another type, before the handshake too.
 std::string classOf(const nlohmann::json& frame) {
@@ -70,7 +84,12 @@ Connection::Connection(Service& service, Transport& transport, std::uint64_t num
 void Connection::log(const std::string& what) const { logLine("connection " + std::to_string(number_) + ": " + what); }
 
 bool Connection::wantsToRead() const {
-    return state_ != State::Closing && !signingIn_ && inFlight_ < kMaxInFlight;
+    return state_ != State::Closing && !draining_ && !signingIn_ && inFlight_ < kMaxInFlight;
+}
+
+void Connection::measure(const std::string& kind, ops::Outcome outcome, Clock::time_point started) {
+    if (ops::Metrics* metrics = service_.metrics())
+        metrics->requestAnswered(kind, outcome, std::chrono::duration<double>(Clock::now() - started).count());
 }
 
 void Connection::opened() {
@@ -98,8 +117,18 @@ void Connection::received(std::string_view text) {
         handshake(frame);
         return;
     }
+    receivedAt_ = Clock::now();
+    kind_ = "unreadable";
+    submitted_ = false;
+    readRequest(frame, fault, text.size());
+    // Every way out of readRequest answers at once, except a request handed to storage.
+    if (!submitted_) measure(kind_, ops::Outcome::Refused, receivedAt_);
+}
+
+void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes) {
     const std::string requestId = protocol::requestIdOf(frame);
     if (!takeRequestToken()) {
+        kind_ = "rate_limited";
         const std::string requestClass = classOf(frame);
         answerError(requestId, protocol::answerClassOf(requestClass),
                     protocol::makeError(key::kRate, code::kTooManyRequests));
@@ -115,7 +144,7 @@ void Connection::received(std::string_view text) {
         answerError("", protocol::kErrorResponse, protocol::makeError(key::kMessage, code::kNotAnObject));
         return;
     }
-    request(frame, requestId, text.size());
+    request(frame, requestId, frameBytes);
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
@@ -170,6 +199,7 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
         return;
     }
     const std::string answerClass = protocol::answerClassOf(requestClass);
+    kind_ = kindOf(requestClass, frame);
     if (requestId.empty()) {
         const bool present = frame.contains(protocol::kRequestId);
         answerError("", answerClass,
@@ -211,13 +241,15 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     std::shared_ptr<LiveSession> session = transport_.liveSession();
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
+    submitted_ = true;
+    Measured measured{kind_, receivedAt_, ops::Outcome::Unavailable};
     // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
     const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
     if (onlyReads) task = boundedRead(std::move(task));
     StoragePool& storage = service_.storage();
     (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
         plan.routeKey, std::move(task),
-        [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
+        [this, session, requestId, answerClass, signsIn, &registry, measured](std::optional<StorageOutcome> outcome) mutable {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
             if (outcome && outcome->signedIn)
@@ -226,6 +258,7 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
             // the network thread.
             std::string text;
             if (outcome) {
+                measured.outcome = protocol::hasError(outcome->answer) ? ops::Outcome::Refused : ops::Outcome::Ok;
                 outcome->answer[protocol::kClass] = answerClass;
                 outcome->answer[protocol::kRequestId] = requestId;
                 text = protocol::writeJson(outcome->answer);
@@ -234,8 +267,8 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
                 service_.answersInTransit += text.size();
             }
             transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome),
-                                 text = std::move(text)]() mutable {
-                finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text));
+                                 text = std::move(text), measured = std::move(measured)]() mutable {
+                finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text), measured);
             });
         });
     transport_.readingChanged();
@@ -257,13 +290,15 @@ StorageTask Connection::boundedRead(StorageTask task) const {
 }
 
 void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                        std::optional<StorageOutcome> outcome, std::string answerText) {
+                        std::optional<StorageOutcome> outcome, std::string answerText, const Measured& measured) {
     --inFlight_;
     if (signsIn) signingIn_ = false;
     *inTransit_ -= answerText.size();
     service_.answersInTransit -= answerText.size();
     if (state_ == State::Closing) return;
+    measure(measured.kind, measured.outcome, measured.started);
     if (!outcome) {
+        log("request " + requestId + " (" + measured.kind + "): not stored, answered UNAVAILABLE");
         answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
     } else {
         if (outcome->signedIn) {
@@ -271,11 +306,24 @@ void Connection::finish(const std::string& requestId, const std::string& answerC
             if (!playerId_.empty() && playerId_ != player.playerId)
                 service_.registry().release(playerId_, transport_.liveSession().get());
             playerId_ = player.playerId;
-            log("signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
+            log("request " + requestId + ": signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
         }
         transport_.sendFrame(std::move(answerText));
     }
+    closeIfDrained();
     transport_.readingChanged();
+}
+
+void Connection::drain() {
+    if (state_ == State::Closing || draining_) return;
+    draining_ = true;
+    closeIfDrained();
+}
+
+void Connection::closeIfDrained() {
+    if (!draining_ || inFlight_ > 0 || state_ == State::Closing) return;
+    state_ = State::Closing;
+    transport_.closeAfterSending(protocol::close::kServiceRestart, "server restarting");
 }
 
 void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {

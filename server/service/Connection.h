@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "protocol/Json.h"
 #include "server/service/Service.h"
 
 namespace keloserver {
@@ -43,6 +44,9 @@ public:
     void handshakeExpired();
     // The player signed in elsewhere.
     void terminated();
+    // The server is draining: read nothing more, answer what is in flight, then close with
+    // 1012 (the client reconnects, through the balancer, to another instance).
+    void drain();
     // The socket is gone; why is for the log.
     void closed(const std::string& why);
 
@@ -54,14 +58,25 @@ public:
 
 private:
     enum class State { AwaitingHandshake, Open, Closing };
+    using Clock = std::chrono::steady_clock;
+    // A request handed to storage, for the metrics: its kind, when its frame came, and how it
+    // ended (set on the storage thread, before the answer becomes text).
+    struct Measured {
+        std::string kind;
+        Clock::time_point started;
+        ops::Outcome outcome;
+    };
 
     void handshake(const nlohmann::json& frame);
     void refuseHandshake(const char* code);
+    void readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes);
     void request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes);
     void submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
                 Plan plan);
     void finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                std::optional<StorageOutcome> outcome, std::string answerText);
+                std::optional<StorageOutcome> outcome, std::string answerText, const Measured& measured);
+    void measure(const std::string& kind, ops::Outcome outcome, Clock::time_point started);
+    void closeIfDrained();
     void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
     StorageTask boundedRead(StorageTask task) const;
     bool takeRequestToken();
@@ -81,6 +96,12 @@ private:
     std::shared_ptr<std::atomic<std::size_t>> inTransit_ = std::make_shared<std::atomic<std::size_t>>(0);
     int inFlight_ = 0;
     bool signingIn_ = false;
+    bool draining_ = false;
+    // The request being read now: its kind for the metrics, and whether it went to storage
+    // (answered later) or was answered at once.
+    std::string kind_;
+    bool submitted_ = false;
+    Clock::time_point receivedAt_;
 
     double tokens_;
     std::chrono::steady_clock::time_point refilledAt_;

@@ -24,8 +24,11 @@ void logLine(const std::string& line) {
     gmtime_r(&seconds, &utc);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::string flat = line;
+    for (char& c : flat)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
     std::lock_guard<std::mutex> lock(writing);
-    std::fprintf(stderr, "%s.%03dZ %s\n", stamp, static_cast<int>(millis), line.c_str());
+    std::fprintf(stderr, "%s.%03dZ %s\n", stamp, static_cast<int>(millis), flat.c_str());
 }
 
 }  // namespace keloserver

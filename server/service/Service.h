@@ -10,6 +10,7 @@
 #include "server/config/Settings.h"
 #include "server/net/Crypto.h"
 #include "server/net/HttpRoute.h"
+#include "server/ops/Metrics.h"
 #include "server/service/Handlers.h"
 #include "server/service/SessionRegistry.h"
 #include "server/service/SocialVerifier.h"
@@ -20,8 +21,8 @@ namespace keloserver {
 class Service {
 public:
     Service(const ServerSettings& settings, StoragePool& storage, SessionRegistry& registry,
-            const SocialVerifier& verifier)
-        : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier),
+            const SocialVerifier& verifier, ops::Metrics* metrics = nullptr)
+        : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier), metrics_(metrics),
           newPlayers_({settings.limits.newPlayersPerHour / 3600, settings.limits.newPlayersPerHour}),
           context_{settings, verifier, &newPlayers_}, instanceTag_(crypto::randomHexId(8)) {}
 
@@ -29,6 +30,8 @@ public:
     StoragePool& storage() { return storage_; }
     SessionRegistry& registry() { return registry_; }
     const ServiceContext& context() const { return context_; }
+    // Where answered requests are counted; null when nothing counts them (tests of parts).
+    ops::Metrics* metrics() { return metrics_; }
 
     std::uint64_t nextConnectionNumber() { return ++connectionNumbers_; }
     // Names this process among every instance on the database.
@@ -50,6 +53,7 @@ private:
     StoragePool& storage_;
     SessionRegistry& registry_;
     const SocialVerifier& verifier_;
+    ops::Metrics* metrics_;
     AddressRateLimiter newPlayers_;
     ServiceContext context_;
     std::atomic<std::uint64_t> connectionNumbers_{0};

@@ -43,8 +43,12 @@ TEST_F(SettingsTest, TheEnvironmentOverridesTheFileAndFlagsOverrideBoth) {
     environment_ = {{"KELO_SERVER_API_SECRET", "env-secret"},
                     {"KELO_SERVER_LISTEN", "127.0.0.1:9100"},
                     {"KELO_SERVER_AUTHORS", "b,c"},
-                    {"KELO_SERVER_LIMITS_IDLE_SECONDS", "5.5"}};
+                    {"KELO_SERVER_LIMITS_IDLE_SECONDS", "5.5"},
+                    {"KELO_SERVER_TRUSTED_PROXIES", "10.0.0.10,::1"},
+                    {"KELO_SERVER_DRAIN_SECONDS", "3"}};
     const ServerSettings settings = load({"--config", file, "--listen", "0.0.0.0:0"});
+    EXPECT_EQ(settings.trustedProxies, (std::set<std::string>{"10.0.0.10", "::1"}));
+    EXPECT_DOUBLE_EQ(settings.drainSeconds, 3);
     EXPECT_EQ(settings.apiKey, "file-key");
     EXPECT_EQ(settings.apiSecret, "env-secret");
     EXPECT_EQ(settings.listenHost, "0.0.0.0");
@@ -90,6 +94,9 @@ TEST_F(SettingsTest, WhatIsWrongIsSaid) {
         {R"({"api_key": "k", "api_secret": "s"})", {{"KELO_SERVER_LIMITS_IDLE_SECONDS", "soon"}}, {},
          "KELO_SERVER_LIMITS_IDLE_SECONDS must be a number"},
         {R"({"api_key": "k", "api_secret": "s", "authors": "me"})", {}, {}, "authors must be an array"},
+        {R"({"api_key": "k", "api_secret": "s", "trusted_proxies": ["lb.example"]})", {}, {},
+         "trusted_proxies: lb.example is not an IP address"},
+        {R"({"api_key": "k", "api_secret": "s", "drain_seconds": -1})", {}, {}, "drain_seconds"},
         {R"({"api_key": "k", "api_secret": "s", "database": "mysql://x"})", {}, {}, "database must be"},
         {"[1, 2]", {}, {}, "is not a JSON object"},
         {R"({"api_key": "k", "api_secret": "s"})", {}, {"--port", "1"}, "unknown argument --port"},
