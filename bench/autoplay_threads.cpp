@@ -19,7 +19,7 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/GameBatch.h"
 #include "autoplay/ThreadPool.h"
-#include "level/LevelSession.h"
+#include "level/Definition.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "autoplay/GameBatch.h"
 #include "autoplay/HumanModel.h"
 #include "autoplay/ThreadPool.h"
+#include "level/LevelSession.h"
 
 namespace autoplay {
 namespace {
@@ -63,12 +64,17 @@ double Summary::winRate() const { return games > 0 ? static_cast<double>(won) / 
 double Summary::meanStars() const { return games > 0 ? static_cast<double>(stars) / games : 0; }
 double Summary::meanScore() const { return games > 0 ? static_cast<double>(score) / games : 0; }
 
-GameResult playOneGame(const level::Definition& definition, std::uint64_t seed, const Options& options) {
+namespace {
+
+level::LevelSession sessionFor(const level::Definition& definition, std::uint64_t seed) {
     level::Context context;
     // The bot reads the board itself: no hint, and no events, only the outcome.
     context.hintDelaySeconds = 0;
     context.keepEvents = false;
-    level::LevelSession session(definition, seed, context);
+    return level::LevelSession(definition, seed, context);
+}
+
+GameResult play(level::LevelSession& session, std::uint64_t seed, const Options& options) {
     // Its own generators: the board's draws stay the session's.
     bot::HumanModel human(seed * 0x9E3779B97F4A7C15ULL + 1, options.human);
     unsigned salt = static_cast<unsigned>(seed);
@@ -103,6 +109,22 @@ GameResult playOneGame(const level::Definition& definition, std::uint64_t seed, 
     result.stars = result.won ? end.stars : 0;
     result.shapes = end.figuresMade;
     return result;
+}
+
+}  // namespace
+
+GameResult playOneGame(const level::Definition& definition, std::uint64_t seed, const Options& options) {
+    level::LevelSession session = sessionFor(definition, seed);
+    return play(session, seed, options);
+}
+
+std::optional<level::AttemptRecord> firstWin(const level::Definition& definition, std::uint64_t seed, int tries,
+                                             const Options& options) {
+    for (int k = 0; k < tries; ++k) {
+        level::LevelSession session = sessionFor(definition, seed + static_cast<std::uint64_t>(k));
+        if (play(session, seed + static_cast<std::uint64_t>(k), options).won) return session.record();
+    }
+    return std::nullopt;
 }
 
 std::string toJson(const GameResult& r) {

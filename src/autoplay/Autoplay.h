@@ -8,13 +8,18 @@
 // A game reads nothing but its definition, its seed and the options, so games may run on many
 // threads at once (autoplay/GameBatch.h) and a game is the same whichever thread plays it.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "autoplay/HumanParameters.h"
-#include "level/LevelSession.h"
+#include "level/Definition.h"
+
+namespace level {
+struct AttemptRecord;  // level/LevelSession.h
+}
 
 namespace autoplay {
 
@@ -60,6 +65,11 @@ struct Summary {
 
 // Plays one game of the level from `seed`.
 GameResult playOneGame(const level::Definition& definition, std::uint64_t seed, const Options& options);
+
+// The record of the first game the bot wins of `tries` games from seeds seed, seed + 1, ...:
+// what a won attempt looks like (the screens of a success page), or nothing.
+std::optional<level::AttemptRecord> firstWin(const level::Definition& definition, std::uint64_t seed, int tries,
+                                             const Options& options);
 
 // Plays options.games games (seeds seed, seed + 1, ...) on options.threads threads, writing one
 // JSON line per game in seed order, each as soon as it and every game before it has ended, then

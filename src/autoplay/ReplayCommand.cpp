@@ -24,9 +24,9 @@ namespace {
 
 // Launches the game headless on a screen of the given size, with no drawing. A replay is not a
 // player's session: nothing of it reaches analytics.
-void launchHeadless(engine::Size frame) {
+void launchHeadless(engine::Size frame, std::uint64_t seed) {
     sdk::Analytics::setInstance(nullptr);
-    nativeEntry();
+    nativeEntry(seed);
     engine::Director* director = engine::Director::getInstance();
     director->setView(std::make_unique<engine::View>("headless", frame));
     director->setRenderer(nullptr);
@@ -80,10 +80,12 @@ int runReplayCommand(const std::string& path, std::ostream& out, std::ostream& e
     playerclock::setNowFunction([clockStart] {
         return clockStart + static_cast<std::int64_t>(engine::Director::getInstance()->getTotalTime());
     });
-    launchHeadless({static_cast<float>(header.width), static_cast<float>(header.height)});
+    launchHeadless({static_cast<float>(header.width), static_cast<float>(header.height)}, header.seed);
     replay::play(*recording);
     const HelloWorld* game = runningGame();
-    out << snapshotJson(game ? game->snapshot() : HelloWorld::lastSnapshot()).dump() << "\n";
+    const GameApp* app = GameApp::current();
+    const GameSnapshot* last = app ? app->lastAttempt() : nullptr;
+    out << snapshotJson(game ? game->snapshot() : last ? *last : GameSnapshot()).dump() << "\n";
     engine::Director::getInstance()->reset();
     return 0;
 }

@@ -59,7 +59,7 @@ std::unique_ptr<GameMap> readMap(const json& mapJson, size_t mapIndex, const std
     for (size_t index = 0; index < levels->size(); ++index) {
         const json& levelJson = (*levels)[index];
         try {
-            map->levelList.push_back(readLevel(levelJson, *map).release());
+            map->levelList.push_back(readLevel(levelJson, *map));
         } catch (const jsonfields::FieldError& error) {
             logRefusal(source, mapLabel + " " + label("level", levelJson, "levelId", index), error.what());
         }
@@ -86,7 +86,9 @@ MapCatalogue MapCatalogue::fromJsonArray(const json& maps, const std::string& so
 
 std::vector<GameLevel*> MapCatalogue::levelsInOrder() const {
     std::vector<GameLevel*> levels;
-    for (const GameMap* map : maps_) levels.insert(levels.end(), map->levelList.begin(), map->levelList.end());
+    for (const GameMap* map : maps_) {
+        for (const auto& level : map->levelList) levels.push_back(level.get());
+    }
     return levels;
 }
 

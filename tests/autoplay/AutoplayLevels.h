@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "level/LevelSession.h"
+#include "level/Definition.h"
 
 namespace autoplaytest {
 

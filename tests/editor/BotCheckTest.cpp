@@ -9,7 +9,7 @@
 
 #include "autoplay/Autoplay.h"
 #include "editor/BotCheck.h"
-#include "level/LevelSession.h"
+#include "level/Definition.h"
 #include "ui/LevelMenuTestSupport.h"
 
 namespace {

@@ -140,7 +140,7 @@ void OnlineFixture::launch(const std::string& dataDir) {
     engine::FileUtils::getInstance().setWritablePath(dataDir);
     Player::getInstance()->replaceRecord(std::move(*Player::load()));
     ContentStore::reload();
-    GameApp app;
+    GameApp app(1);
     app.launch();
 }
 

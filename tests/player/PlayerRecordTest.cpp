@@ -264,10 +264,10 @@ MapCatalogue contentOf(const std::vector<ContentMap>& maps) {
     for (const ContentMap& content : maps) {
         GameMap* map = catalogue.addMap(std::make_unique<GameMap>("m", content.mapId, 0));
         for (int levelId : content.levelIds) {
-            auto* level = new GameLevel();
+            auto level = std::make_unique<GameLevel>();
             level->mapId = content.mapId;
             level->levelId = levelId;
-            map->levelList.push_back(level);
+            map->levelList.push_back(std::move(level));
         }
     }
     return catalogue;
