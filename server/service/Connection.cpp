@@ -212,11 +212,9 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
     // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
-    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
+    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn && !plan.deferred;
     if (onlyReads) task = boundedRead(std::move(task));
-    StoragePool& storage = service_.storage();
-    (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
-        plan.routeKey, std::move(task),
+    StorageDone done =
         [this, session, requestId, answerClass, signsIn, &registry](std::optional<StorageOutcome> outcome) {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
@@ -237,7 +235,14 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
                                  text = std::move(text)]() mutable {
                 finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text));
             });
-        });
+        };
+    StoragePool& storage = service_.storage();
+    if (plan.deferred)
+        plan.deferred(std::move(done));
+    else if (onlyReads)
+        storage.submitRead(plan.routeKey, std::move(task), std::move(done));
+    else
+        storage.submit(plan.routeKey, std::move(task), std::move(done));
     transport_.readingChanged();
 }
 
