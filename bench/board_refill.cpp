@@ -1,26 +1,25 @@
-// Cost of one removal and refill of the board: the collected tiles' flights, the fall of the
-// survivors, the drop of the recycled tiles and the poison advance, from the call until every
-// animation it started has ended (0.6 s of 60 Hz frames). The same frames on an idle board are the
+// Cost of one removal and refill on the screen: the collected tiles' flights, the fall of the
+// survivors and the drop of the recycled tiles as the board view plays them (the level model
+// decides them; here a column is compacted as it would), from the call until every animation it
+// started has ended (0.6 s of 60 Hz frames). The same frames on an idle board are the
 // baseline; the ratio printed at the end is what a turn adds to the frames it spans.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/BoardView.h"
 #include "game/CellLayout.h"
-#include "game/TileManager.h"
-#include "game/TileNode.h"
-#include "content/GameLevelDynamic.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/headless/Runtime.h"
 #include "widgets/AppConstants.h"
-#include "widgets/WidgetBuilder.h"
 
 namespace {
 
@@ -44,47 +43,50 @@ public:
     Board() {
         engine::setLogSink([](const std::string&) {});  // missing frames are expected here
         engine::seedRandom(1);
-        for (const char* food : {"APPLE", "CORN", "TOMATO", "EGG"}) {
-            entries.push_back(std::make_unique<GameLevelDynamic>("DEFAULT", food, 20));
-        }
-        entries.push_back(std::make_unique<GameLevelDynamic>("ROTTEN", "APPLE", 10));
-        entries.push_back(std::make_unique<GameLevelDynamic>("POISON", "CORN", 10));
-        std::vector<GameLevelDynamic*> table;
-        for (const auto& entry : entries) table.push_back(entry.get());
-        manager = std::make_unique<TileManager>(table);
-
         engine::Scene* scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         layer = engine::Node::create();
         scene->addChild(layer);
-        const board::CellLayout cells = board::cellLayout(540);
-        for (int column = 0; column < board::kSide; ++column) {
-            for (int row = 0; row < board::kSide; ++row) {
-                TileNode* tile = WidgetBuilder<TileNode>::create()
-                                     .setBounds({0.5f, 0.5f}, cells.centre(column, row), {cells.tileSize, cells.tileSize})
-                                     .addToParent(layer);
-                tile->initOptions(manager->giveRandomTileClass(), board::gridPositionOf(column, row));
-                manager->allTiles.push_back(tile);
-            }
-        }
+        std::array<int, board::kCells> codes{};
+        for (int& code : codes) code = drawCode();
+        view = std::make_unique<BoardView>(layer, layer, board::cellLayout(540), codes);
+        for (int cell = 0; cell < board::kCells; ++cell) tiles[static_cast<size_t>(cell)] = cell;
     }
     ~Board() { engine::setLogSink({}); }
 
-    // Marks the tiles as the selection or a cleared row does (without the selection's sound).
-    void select(const std::vector<Cell>& cells) {
-        for (const Cell& cell : cells) manager->allTiles[static_cast<size_t>(board::indexOf(cell.column, cell.row))]->selected = true;
+    void removeAndRefill(const std::vector<Cell>& cells) {
+        std::array<bool, board::kCells> gone{};
+        std::vector<int> collected;
+        for (const Cell& cell : cells) gone[static_cast<size_t>(board::indexOf(cell.column, cell.row))] = true;
+        for (int cell = 0; cell < board::kCells; ++cell) {
+            if (gone[static_cast<size_t>(cell)]) collected.push_back(tiles[static_cast<size_t>(cell)]);
+        }
+        view->collect(collected, kTarget);
+        for (int column = 0; column < board::kSide; ++column) {
+            std::vector<int> kept, recycled;
+            for (int row = 0; row < board::kSide; ++row) {
+                const int tile = tiles[static_cast<size_t>(board::indexOf(column, row))];
+                (gone[static_cast<size_t>(board::indexOf(column, row))] ? recycled : kept).push_back(tile);
+            }
+            int row = 0;
+            for (int tile : kept) {
+                view->fall(tile, board::indexOf(column, row));
+                tiles[static_cast<size_t>(board::indexOf(column, row++))] = tile;
+            }
+            for (int tile : recycled) {
+                view->drop(tile, board::indexOf(column, row), drawCode(), false);
+                tiles[static_cast<size_t>(board::indexOf(column, row++))] = tile;
+            }
+        }
     }
 
-    void removeAndRefill(const std::vector<Cell>& cells) {
-        select(cells);
-        manager->removeUsedObjects(kTarget);
-        manager->changePoisonClassObjects();
-    }
+    // Plain foods of the pictures' first kinds.
+    static int drawCode() { return engine::randomInt(0, 5); }
 
     engine::headless::Runtime runtime{kDesignSize};
-    std::vector<std::unique_ptr<GameLevelDynamic>> entries;
-    std::unique_ptr<TileManager> manager;
     engine::Node* layer = nullptr;
+    std::unique_ptr<BoardView> view;
+    std::array<int, board::kCells> tiles{};  // the tile identity in every cell
 };
 
 void BM_IdleBoard(benchmark::State& state) {
@@ -103,18 +105,17 @@ void BM_RemoveAndRefill(benchmark::State& state, const std::vector<Cell>* remove
 BENCHMARK_CAPTURE(BM_RemoveAndRefill, Shape, &kShape)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RemoveAndRefill, ShapeAndRow, &kShapeAndRow)->Unit(benchmark::kMicrosecond);
 
-// The call alone, without the frames that play its animations.
-void BM_RemoveUsedObjectsCall_Shape(benchmark::State& state) {
+// The calls alone, without the frames that play their animations.
+void BM_RemoveAndRefillCalls_Shape(benchmark::State& state) {
     Board board;
     for (auto _ : state) {
-        board.select(kShape);
-        board.manager->removeUsedObjects(kTarget);
+        board.removeAndRefill(kShape);
         state.PauseTiming();
         board.runtime.step(kTurnSeconds);
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RemoveUsedObjectsCall_Shape)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemoveAndRefillCalls_Shape)->Unit(benchmark::kMicrosecond);
 
 // Prints every run as usual and keeps its time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {

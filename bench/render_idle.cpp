@@ -32,7 +32,7 @@ engine::gl::OffscreenContext* launchedGame(std::string& whyNot) {
     context = engine::gl::OffscreenContext::create(kFrameW, kFrameH, &whyNot);
     if (!context) return nullptr;
     renderbench::prepareEngine();
-    nativeEntry();
+    nativeEntry(1);
     auto* director = engine::Director::getInstance();
     director->setView(std::make_unique<engine::View>("KeloTileGame", engine::Size(kFrameW, kFrameH)));
     director->setRenderer(std::make_unique<engine::gl::GlRenderer>());

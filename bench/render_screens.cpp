@@ -24,7 +24,7 @@ void BM_ScreenDrawCalls(benchmark::State& state, const char* sceneName) {
         state.SkipWithError(("no offscreen context: " + whyNot).c_str());
         return;
     }
-    if (!engine::Application::getInstance()) nativeEntry();
+    if (!engine::Application::getInstance()) nativeEntry(1);
     auto* director = engine::Director::getInstance();
     director->setView(std::make_unique<engine::View>("KeloTileGame", engine::Size(kFrameW, kFrameH)));
     director->setRenderer(std::make_unique<engine::gl::GlRenderer>());

@@ -142,7 +142,7 @@ void BM_FirstFrameInProcess(benchmark::State& state) {
             return;
         }
         const double contextMs = millisecondsSince(start);
-        nativeEntry();
+        nativeEntry(1);
         auto* director = engine::Director::getInstance();
         director->setView(std::make_unique<engine::View>("KeloTileGame", engine::Size(kFrameW, kFrameH)));
         director->setRenderer(std::make_unique<engine::gl::GlRenderer>());

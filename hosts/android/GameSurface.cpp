@@ -79,7 +79,7 @@ engine::SurfaceAttributes GameSurface::start(const StartOptions& options, jni::C
     engine::log("main: random seed %llu", static_cast<unsigned long long>(seed));
     sdk::HostBridge::setInstance(std::make_unique<AndroidHostBridge>(std::move(classes)));
     installServices();
-    nativeEntry();
+    nativeEntry(seed);
     engine::Application::getInstance()->configureSurface(surface_);
     return surface_;
 }

@@ -7,6 +7,7 @@
 
 #include "Startup.h"
 #include "autoplay/Commands.h"
+#include "autoplay/ReplayCommand.h"
 
 namespace {
 
@@ -30,7 +31,9 @@ private:
 
 }  // namespace
 
-bool isCommand(const Options& options) { return !options.autoplay.empty() || !options.replay.empty(); }
+bool isCommand(const Options& options) {
+    return !options.autoplay.empty() || options.autoplayJobs || !options.replay.empty();
+}
 
 int runCommand(Options options) {
     ScratchDirectory scratch;
@@ -44,7 +47,7 @@ int runCommand(Options options) {
     prepareEngine(options);
     if (!settingsUsable()) return 1;
     if (!options.replay.empty()) return autoplay::runReplayCommand(options.replay, std::cout, std::cerr);
+    if (options.autoplayJobs) return autoplay::runAutoplayJobsCommand(options.threads, std::cin, std::cout, std::cerr);
     return autoplay::runAutoplayCommand(options.autoplay, options.games, options.seed.value_or(1), options.humanPlayer,
-                                        std::cin, std::cout,
-                                        std::cerr);
+                                        options.threads, std::cin, std::cout, std::cerr);
 }

@@ -13,6 +13,7 @@ constexpr int kLargestFrame = 8192;
 // A screenshot steps the clock frame by frame; an hour is already far more than any screen needs.
 constexpr double kLongestWait = 3600;
 constexpr long kMostGames = 1000000;
+constexpr long kMostThreads = 1024;
 
 bool parseSize(const std::string& text, int& width, int& height) {
     char* end = nullptr;
@@ -39,11 +40,11 @@ bool parseSeconds(const std::string& text, double& seconds) {
     return end != text.c_str() && *end == '\0' && std::isfinite(seconds) && seconds >= 0 && seconds <= kLongestWait;
 }
 
-bool parseGames(const std::string& text, int& games) {
+bool parseCount(const std::string& text, long most, int& into) {
     char* end = nullptr;
     const long count = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || count < 1 || count > kMostGames) return false;
-    games = static_cast<int>(count);
+    if (end == text.c_str() || *end != '\0' || count < 1 || count > most) return false;
+    into = static_cast<int>(count);
     return true;
 }
 
@@ -70,7 +71,8 @@ const std::map<std::string, ValueFlag>& valueFlags() {
         {"--scene", [](const std::string& v, Options& o) { return setText(v, o.scene); }},
         {"--after", [](const std::string& v, Options& o) { return parseSeconds(v, o.after); }},
         {"--autoplay", [](const std::string& v, Options& o) { return setText(v, o.autoplay); }},
-        {"--games", [](const std::string& v, Options& o) { return parseGames(v, o.games); }},
+        {"--games", [](const std::string& v, Options& o) { return parseCount(v, kMostGames, o.games); }},
+        {"--threads", [](const std::string& v, Options& o) { return parseCount(v, kMostThreads, o.threads); }},
         {"--player",
          [](const std::string& v, Options& o) {
              o.humanPlayer = v == "human";
@@ -83,15 +85,16 @@ const std::map<std::string, ValueFlag>& valueFlags() {
 }
 
 // What is wrong with a line of known flags that do not go together; empty when nothing is.
-std::string conflicts(const Options& o, bool sceneOrWait, bool games) {
-    const int modes = !o.screenshot.empty() + !o.autoplay.empty() + !o.replay.empty();
-    if (modes > 1) return "--screenshot, --autoplay and --replay exclude each other";
+std::string conflicts(const Options& o, bool sceneOrWait, bool games, bool threads) {
+    const int modes = !o.screenshot.empty() + !o.autoplay.empty() + o.autoplayJobs + !o.replay.empty();
+    if (modes > 1) return "--screenshot, --autoplay, --autoplay-jobs and --replay exclude each other";
     if (!o.record.empty() && modes > 0) return "--record goes with the window only";
-    if (o.editor && (!o.autoplay.empty() || !o.replay.empty() || !o.record.empty())) {
+    if (o.editor && (!o.autoplay.empty() || o.autoplayJobs || !o.replay.empty() || !o.record.empty())) {
         return "--editor goes with the window or --screenshot only";
     }
     if (sceneOrWait && o.screenshot.empty()) return "--scene and --after need --screenshot";
     if (games && o.autoplay.empty()) return "--games and --player need --autoplay";
+    if (threads && o.autoplay.empty() && !o.autoplayJobs) return "--threads needs --autoplay or --autoplay-jobs";
     return "";
 }
 
@@ -99,7 +102,7 @@ std::string conflicts(const Options& o, bool sceneOrWait, bool games) {
 
 ParsedFlags parseFlags(int argc, const char* const* argv) {
     ParsedFlags parsed;
-    bool sceneOrWait = false, games = false;
+    bool sceneOrWait = false, games = false, threads = false;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i], value;
         bool hasValue = false;
@@ -124,6 +127,10 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
             parsed.options.editor = true;
             continue;
         }
+        if (flag == "--autoplay-jobs") {
+            parsed.options.autoplayJobs = true;
+            continue;
+        }
         const auto found = valueFlags().find(flag);
         if (found == valueFlags().end()) {
             parsed.error = "unknown option " + flag;
@@ -142,8 +149,9 @@ ParsedFlags parseFlags(int argc, const char* const* argv) {
         }
         sceneOrWait = sceneOrWait || flag == "--scene" || flag == "--after";
         games = games || flag == "--games" || flag == "--player";
+        threads = threads || flag == "--threads";
     }
-    parsed.error = conflicts(parsed.options, sceneOrWait, games);
+    parsed.error = conflicts(parsed.options, sceneOrWait, games, threads);
     return parsed;
 }
 
@@ -162,6 +170,9 @@ const char* usage() {
            "                        (- instead of M_L: a level's JSON read from standard input)\n"
            "    --games N           play N games, seeds --seed (default 1), --seed + 1, ...\n"
            "    --player greedy|human  the greedy bot (default) or the human-like model\n"
+           "    --threads N         play the games on N threads (default: one per core)\n"
+           "  --autoplay-jobs       play batches of bot games, one JSON job a line of standard\n"
+           "                        input, answering each with one line (tools/tune-levels)\n"
            "  --replay FILE         play a recorded session back and print its result\n"
            "  --record FILE         in the window: record the session for --replay\n"
            "  (--autoplay and --replay keep their files in a scratch folder unless --data-dir is given)\n"

@@ -15,6 +15,8 @@ struct Options {
     std::string autoplay;    // a level (M_L) for the bot to play instead of opening a window
     int games = 1;           // with autoplay: how many games, from seeds seed, seed + 1, ...
     bool humanPlayer = false;  // with autoplay: the human model instead of the greedy bot
+    bool autoplayJobs = false;  // batches of bot games read from standard input (the level tools)
+    int threads = 0;            // with autoplay: threads playing the games; 0: one per core
     std::string replay;      // a recorded session to play back instead of opening a window
     std::string record;      // in the window: where to record the session
     bool editor = false;            // the level editor instead of the game

@@ -122,7 +122,7 @@ bool settingsUsable() {
 }
 
 engine::SurfaceAttributes enterGame() {
-    nativeEntry();
+    nativeEntry(sessionSeed());
     engine::SurfaceAttributes surface;
     engine::Application::getInstance()->configureSurface(surface);
     return surface;

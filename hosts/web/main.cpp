@@ -79,7 +79,7 @@ engine::LanguageType language(const Options& options) {
     return engine::LanguageType::ENGLISH;
 }
 
-void prepareEngine(const Options& options) {
+std::uint64_t prepareEngine(const Options& options) {
     auto& files = engine::FileUtils::getInstance();
     files.setAssetRoots({webhost::kAssetRoot});
     files.setWritablePath(kWritableDirectory);
@@ -94,16 +94,17 @@ void prepareEngine(const Options& options) {
     // The backend is the server the page came from (page/pre.js names it in the settings).
     sdk::backend::WebSocketConnection::install();
     if (auto audio = webhost::openWebAudio()) engine::AudioEngine::setInstance(std::move(audio));
+    return seed;
 }
 
 void startGame(const Options& options) {
-    prepareEngine(options);
+    const std::uint64_t seed = prepareEngine(options);
     const std::string fault = settingsFault();
     if (!fault.empty()) {
         showProblem(("The game's settings cannot run it: " + fault).c_str());
         return;
     }
-    nativeEntry();
+    nativeEntry(seed);
     engine::SurfaceAttributes surface;
     engine::Application::getInstance()->configureSurface(surface);
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = webhost::createGlContext(surface);

@@ -10,7 +10,7 @@
 #include "app/VoGameMenuScene.h"
 #include "content/ContentStore.h"
 #include "engine/Log.h"
-#include "game/HelloWorld.h"
+#include "ui/Navigation.h"
 #include "ui/LevelMenuScene.h"
 
 namespace {
@@ -30,7 +30,7 @@ const std::map<std::string, std::function<engine::Scene*()>>& catalog() {
 // Scenes of one level, named "<prefix>M_L" for level L of map M.
 const std::map<std::string, engine::Scene* (*)(GameLevel*)>& levelCatalog() {
     static const std::map<std::string, engine::Scene* (*)(GameLevel*)> scenes = {
-        {"game:", [](GameLevel* level) { return HelloWorld::createScene(level, 0); }},
+        {"game:", [](GameLevel* level) { return navigation::createGameScene(level); }},
         {"details:", &scenestates::menuWithDetails},
         {"leaderboard:", &scenestates::menuWithLeaderboard},
         {"leaderboard-sample:", &scenestates::menuWithSampleLeaderboard},

@@ -30,7 +30,10 @@ void scheduleComebackReminders() {
     LocalNotification::show(text, kOneDay, 1);
     LocalNotification::show(text, kOneWeek, 2);
 }
-engine::Scene* gameSceneFor(GameLevel* level) { return HelloWorld::createScene(level, 0); }
+engine::Scene* gameSceneFor(GameLevel* level, bool testPlay) {
+    GameApp* app = GameApp::current();
+    return HelloWorld::createScene(level, testPlay ? 1 : 0, app ? app->gameOptions() : GameOptions::withSeed(1));
+}
 
 // The menus reach these screens through ui/Navigation.h (they sit above the menus).
 void registerScreens() {
@@ -42,10 +45,41 @@ void registerScreens() {
 
 std::string settingsFault() { return rwfile::scrambleKeyFault(); }
 
-void nativeEntry() {
+void nativeEntry(std::uint64_t sessionSeed) {
     engine::log("main: native entry");
     // Deliberately never deleted: the application object lives as long as the process.
-    new GameApp();
+    new GameApp(sessionSeed);
+}
+
+namespace {
+GameApp*& currentApp() {
+    static GameApp* app = nullptr;
+    return app;
+}
+}  // namespace
+
+GameApp::GameApp(std::uint64_t sessionSeed) : seedState_(sessionSeed) { currentApp() = this; }
+
+GameApp::~GameApp() {
+    if (currentApp() == this) currentApp() = nullptr;
+}
+
+GameApp* GameApp::current() { return currentApp(); }
+
+std::uint64_t GameApp::nextSeed() {
+    // SplitMix64: consecutive states give well-mixed, distinct seeds.
+    seedState_ += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = seedState_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+GameOptions GameApp::gameOptions() {
+    GameOptions options;
+    options.seeds = [this] { return nextSeed(); };
+    options.attemptFinished = [this](const GameSnapshot& result) { lastAttempt_ = std::make_unique<GameSnapshot>(result); };
+    return options;
 }
 
 void GameApp::configureSurface(engine::SurfaceAttributes& attributes) {

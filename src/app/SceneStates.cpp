@@ -1,12 +1,17 @@
 #include "app/SceneStates.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/VoGameMenuScene.h"
+#include "autoplay/Autoplay.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "level/LevelSession.h"
 #include "game/HelloWorld.h"
 #include "player/Player.h"
 #include "services/FBHelper.h"
@@ -15,11 +20,14 @@
 #include "ui/LevelDetailsView.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/MessageView.h"
+#include "ui/Navigation.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kFailurePageUp = 2.0f;
+constexpr std::uint64_t kFirstSeedTried = 1;
+constexpr int kSeedsTried = 64;
 
 template <typename T>
 T* layerOf(Scene* scene) {
@@ -36,6 +44,11 @@ Scene* menuThen(void (*open)(LevelMenuScene&)) {
 }
 
 HelloWorld* gameOf(Scene* scene) { return scene ? layerOf<HelloWorld>(scene) : nullptr; }
+
+// The record of the first of `tries` games from `seed` on that the greedy bot wins.
+std::optional<level::AttemptRecord> botsWin(const GameLevel& level, std::uint64_t seed, int tries) {
+    return autoplay::firstWin(level::Definition::fromLevel(level), seed, tries, autoplay::Options());
+}
 }  // namespace
 
 namespace scenestates {
@@ -93,8 +106,8 @@ Scene* entranceAfterFailedLogin() {
 }
 
 Scene* levelFailed(GameLevel* level) {
-    Scene* scene = HelloWorld::createScene(level, 0);
-    if (HelloWorld* game = gameOf(scene)) game->timeBarDidEndCounting();
+    Scene* scene = navigation::createGameScene(level);
+    if (HelloWorld* game = gameOf(scene)) game->runOutTheLimit();
     return scene;
 }
 
@@ -109,11 +122,29 @@ Scene* levelFailedWithRefill(GameLevel* level) {
 }
 
 Scene* levelWon(GameLevel* level) {
-    Scene* scene = HelloWorld::createScene(level, 0);
-    if (HelloWorld* game = gameOf(scene)) {
-        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    // A game the bot wins, played on the screen as it was: the last figure's turn, the closing
+    // count-down and the success page follow in the frames after.
+    const std::optional<level::AttemptRecord> won = botsWin(*level, kFirstSeedTried, kSeedsTried);
+    if (!won) {
+        engine::log("scenes: the bot won none of %d games of %d_%d", kSeedsTried, level->mapId, level->levelId);
+        return navigation::createGameScene(level);
     }
+    GameApp* app = GameApp::current();
+    GameOptions options = app ? app->gameOptions() : GameOptions();
+    const std::uint64_t seed = won->seed;
+    options.seeds = [seed] { return seed; };
+    Scene* scene = HelloWorld::createScene(level, 0, std::move(options));
+    if (HelloWorld* game = gameOf(scene)) game->playInputs(*won);
     return scene;
+}
+
+bool playTheBotsWin(HelloWorld* game) {
+    const level::LevelSession* attempt = game ? game->attempt() : nullptr;
+    if (!attempt || !attempt->record().inputs.empty()) return false;
+    const std::optional<level::AttemptRecord> won = botsWin(*game->level, attempt->record().seed, 1);
+    if (!won) return false;
+    game->playInputs(*won);
+    return true;
 }
 
 }  // namespace scenestates

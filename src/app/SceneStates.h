@@ -7,6 +7,7 @@ namespace engine {
 class Scene;
 }
 class GameLevel;
+class HelloWorld;
 
 namespace scenestates {
 
@@ -26,7 +27,12 @@ engine::Scene* entranceAfterFailedLogin();
 engine::Scene* levelFailed(GameLevel* level);
 // The same with the lives bar's refill dialog opened over the failure page (after 2 s).
 engine::Scene* levelFailedWithRefill(GameLevel* level);
-// The level with every mission done at once: the closing count-down, then the success page.
+// A game of the level the bot wins, played on the screen: its last turn, the closing count-down,
+// then the success page.
 engine::Scene* levelWon(GameLevel* level);
+// Gives the open attempt of `game`, not yet played, the moves with which the bot wins it from
+// its seed; the frames after bring its last turn and the success page. False when the bot does
+// not win from that seed (nothing is played then).
+bool playTheBotsWin(HelloWorld* game);
 
 }  // namespace scenestates

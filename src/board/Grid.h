@@ -1,8 +1,8 @@
 #pragma once
 // Grid: a board as values, in board order: the tile class code of every cell and whether the
 // tile there is locked (takes no touches). It is what the board's rules read (rows of one kind,
-// the move search) and what the bot plans on; the board manager hands out a grid of its tiles
-// (TileManager::grid), and the level editor's previews and content checks build one from codes.
+// the move search) and what the bot plans on; the level model keeps its board as one
+// (LevelSession::grid, declared there without this header: only its readers include it).
 //
 // A default grid is all plain apples (code 0), all unlocked.
 #include <array>

@@ -2,21 +2,20 @@
 // The autoplay bot's verdict on a level: how many of a fixed set of games (seeds 1..N) it wins,
 // and with how many stars on average.
 //
-// WARNING: the bot plays the real game, and the game runs on process-wide singletons (the
-// director with its scheduler and event dispatcher, the autorelease pool, the player record, the
-// random source), which the editor's own scenes are using on the main thread. So a check never
-// runs the bot in this process: it starts headless copies of the game program
-// (`<program> --autoplay - --games G --seed S`, the level's JSON on standard input, offline),
-// each a game engine of its own, splits the games between them, and a worker thread reads the
-// result line each copy writes per game. The main thread only asks how far it got; it never
-// waits.
+// The games are level model sessions (level/LevelSession.h), which touch no engine, file or
+// singleton, so they run in this process beside the editor's own scenes: a pool of threads (one
+// per core) plays them, and the editor's main thread only asks how far the check got; it never
+// waits for a game.
 //
-// A check stops its copies and joins its thread when it is destroyed, finished or not.
-#include <atomic>
-#include <map>
-#include <mutex>
+// A check stops its games when it is destroyed, finished or not; a game already in play ends
+// first (a model game takes milliseconds).
+#include <memory>
 #include <string>
-#include <thread>
+
+namespace autoplay {
+class GameBatch;
+class ThreadPool;
+}  // namespace autoplay
 
 struct BotVerdict {
     int games = 0;  // games played and counted
@@ -30,16 +29,11 @@ public:
     static constexpr int kGames = 200;
 
     struct Settings {
-        // The game program to start; empty: this very program (/proc/self/exe).
-        std::string program;
         int games = kGames;
-        // How many copies share the games; 0: one per core, at most four.
-        int processes = 0;
-        // Where each check makes the folder its copies keep their files in (and removes it after);
-        // empty: the system's temporary folder.
-        std::string scratchRoot;
+        // Threads sharing the games; 0: one per core.
+        int threads = 0;
     };
-    // Process-wide; tests name the program (they are not it) and may play fewer games.
+    // Process-wide; tests may play fewer games, on fewer threads.
     static Settings& settings();
 
     // Starts checking the level (its compact JSON text) at once.
@@ -50,8 +44,8 @@ public:
 
     const std::string& levelText() const { return levelText_; }
     int gamesPlanned() const { return planned_; }
-    int gamesDone() const { return done_.load(); }
-    bool finished() const { return finished_.load(); }
+    int gamesDone() const;
+    bool finished() const;
     // The verdict; complete once finished() is true.
     BotVerdict verdict() const;
 
@@ -64,16 +58,9 @@ public:
     static const BotVerdict* remembered(const std::string& levelText);
 
 private:
-    void run(int processes);
-
     const std::string levelText_;
-    const std::string program_;
-    const std::string scratchRoot_;
     const int planned_;
-    std::atomic<int> done_{0};
-    std::atomic<bool> finished_{false};
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    BotVerdict verdict_;
-    std::thread worker_;
+    std::string fault_;  // why the level cannot be played; then no game starts
+    std::unique_ptr<autoplay::ThreadPool> pool_;
+    std::unique_ptr<autoplay::GameBatch> batch_;
 };

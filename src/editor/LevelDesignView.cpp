@@ -13,7 +13,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
-#include "game/HelloWorld.h"
+#include "ui/Navigation.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -363,7 +363,10 @@ void LevelDesignView::play() {
     if (!level) return;
     testLevel = std::move(level);
     showMessage("", false);
-    Director::getInstance()->pushScene(TransitionMoveInR::create(0.3f, HelloWorld::createScene(testLevel.get(), 1)));
+    // The application builds it, with a seed of its own source.
+    if (Scene* game = navigation::createTestPlay(testLevel.get())) {
+        Director::getInstance()->pushScene(TransitionMoveInR::create(0.3f, game));
+    }
 }
 
 void LevelDesignView::sync() {

@@ -1,111 +1,108 @@
 #pragma once
-// The scene that plays one level: the board, the bars, the move cycle and its pacing, the end
-// of the level with its dialog and continue, and the scripted tutorial of map 1, level 1.
+// The scene that plays one level: a view of the level model. It builds the board, the bars and
+// the menu bar, forwards drags to the attempt (level::LevelSession) as selections, lets model
+// time pass every frame, and plays what the attempt tells as animations, sounds and dialogs: the
+// end of the level with its dialog and continue, and the lesson of map 1, level 1. No rule lives
+// here or in the bars: they show what the model says.
 //
 // [SECTION] building     HelloWorldScene.cpp
-// [SECTION] moves        HelloWorldMoves.cpp
+// [SECTION] events       HelloWorldMoves.cpp (the attempt's events played on the screen)
 // [SECTION] end of level HelloWorldEnd.cpp
 // [SECTION] tutorial     HelloWorldTutorial.cpp
 //
-// Every delayed step runs as an action on this layer; leaving the level stops them all before
-// the board manager goes, so no step reaches a destroyed board.
+// Only the scene's own sources see the model's and the board's headers; this one names the
+// model's types only, so a change of the rules recompiles the scene's parts and not its callers.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "game/CellLayout.h"
-#include "game/TileManager.h"
-#include "game/TileManagerDelegate.h"
 #include "content/GameLevel.h"
 #include "engine/ClippingNode.h"
 #include "engine/LayerColor.h"
 #include "engine/Sprite.h"
-#include "game/LevelProgress.h"
 #include "game/StarBar.h"
 #include "game/TargetBar.h"
 #include "game/TimeBar.h"
 #include "ui/EndGameViewDelegate.h"
 
+class BoardView;
 class BottomBar;
 class EndGameView;
 class GemBar;
 class KeloButton;
 class LifeBar;
-class MoveHint;
+class TileNode;
 class TutorialTextBox;
+namespace level {
+class LevelSession;
+struct AttemptRecord;
+}  // namespace level
 
 // What a finished or running attempt came to: for replays and bug reports.
 struct GameSnapshot {
     int mapId = 0, levelId = 0;
     int score = 0, stars = 0;
     bool won = false, ended = false;
+    int limitLeft = 0;  // seconds or moves left
     std::uint64_t boardHash = 0;  // board::Grid::hash of the board
 };
 
-class HelloWorld : public engine::LayerColor,
-                   public TileManagerDelegate,
-                   public TimeBarDelegate,
-                   public TargetBarDelegate,
-                   public EndGameViewDelegate {
+// What a game is given besides its level. The caller owns where seeds come from: the
+// application passes its own source, so nothing else that draws random numbers (an animation,
+// a tip on the splash) can shift a deal, and a replay of the program deals the same boards.
+struct GameOptions {
+    // Gives the seed of each attempt's deal and refills: this attempt's, and a try-again's from
+    // the failure page. Without one every attempt is dealt from seed 1.
+    std::function<std::uint64_t()> seeds;
+    // A board dealt as given, 36 codes in board order (tests); refills still come from the seed.
+    // Empty: drawn.
+    std::vector<int> firstBoard;
+    // Told whenever the attempt's result page comes up and when it is left.
+    std::function<void(const GameSnapshot&)> attemptFinished;
+
+    // Options whose every attempt is dealt from `seed`.
+    static GameOptions withSeed(std::uint64_t seed);
+};
+
+class HelloWorld : public engine::LayerColor, public EndGameViewDelegate {
 public:
     // Map 1, level 1 gives the tutorial. openedFromDesigner is 1 for a test play.
-    static engine::Scene* createScene(GameLevel* level, int openedFromDesigner);
-    static engine::Scene* createSceneTutorial(GameLevel* level);
+    static engine::Scene* createScene(GameLevel* level, int openedFromDesigner, GameOptions options);
     // Takes a life: starting a level costs one, whatever comes of it.
     static HelloWorld* create();
     ~HelloWorld() override;
     // The level's music loop plays while the scene is on the screen.
     void onEnter() override;
     void onExit() override;
+    // Lets model time pass with the frame and plays what happened.
+    void update(float dt) override;
 
     // [SECTION] building
-    void placeTiles();
-    void placeTilesTutorial();
     void addEvents();
     void touchDragEvent(engine::Touch* touch, engine::Vec2 location);
     void touchEndedEvent(engine::Touch* touch, engine::Vec2 location);
-    void activateListeners();
-    void deactivateListeners();
 
-    // [SECTION] moves
-    void collapseShape();
-    void collapseLines();
+    // [SECTION] events
     void quitGame();
     void removeScene();
     void bottomBarItemClicked(int tag);
 
-    void activeTilesChecksValues() override;
-    void activeTilesEndedCheckingValues(bool ok) override;
-    void activeTilesFailed() override;
-    void objectWithTileClassCollected(int tileClass) override;
-    void shapeCollected(int shape) override;
-    void sameColorLinesCleared() override;
-    void sameColorLinesFinishedClear() override;
-    void tutorialObjectDrawn(int step) override;
-
     // [SECTION] end of level
-    void timeBarDidBeginCounting() override;
-    void timeBarDidEndCounting() override;
-    void timeBarDidReachLastFiveSeconds() override;
-    void timeBarDidEndFastCountDown() override;
-    void timeBarDidCountOne() override;
-    void timeBarDidChangeCount(int count) override;
-    void targetFinished() override;
-    void endGameAnimations();
-    void showEndGame();
     void continueGame(int kind) override;
+    // Lets the attempt run until its limit is used up (screens and tests of the failure page).
+    void runOutTheLimit();
+    // Gives the attempt the inputs of `record` at their model times, as a player would have
+    // (screens of a won level). The record must be of this attempt's seed; the frames after
+    // play what follows the last input.
+    void playInputs(const level::AttemptRecord& record);
 
-    // [SECTION] tutorial
-    void drawShapes(int step);
-
-    // Where collected tiles fly: the first food mission that collects the last selected tile's
-    // kind, else the star bar.
-    engine::Vec2 collectedTilesTarget() const;
-
+    // The attempt, for drivers and tests that read it; null once the scene has left the level.
+    const level::LevelSession* attempt() const { return attempt_.get(); }
+    // The tile node in a board cell now.
+    TileNode* tileInCell(int cell) const;
+    std::vector<TileNode*> tiles() const;
     GameSnapshot snapshot() const;
-    // The snapshot of the attempt that ended or was left last.
-    static const GameSnapshot& lastSnapshot();
 
     // The call-backs the scene hands to its bottom bar, the end-game pages and the lives bar.
     static void onBottomBarButton(engine::Node* responder, KeloButton* button);
@@ -123,53 +120,49 @@ public:
     engine::ClippingNode* boardClip = nullptr;  // holds the tiles; slides with the board
     TutorialTextBox* tutorialTextBox = nullptr;
     std::vector<TargetBar*> targetBars;
-    int finishedTargetCount = 0;
-    TileManager* tileManager = nullptr;
-    MoveHint* moveHint = nullptr;  // not on the tutorial's board
     GameLevel* level = nullptr;
     EndGameView* endGameView = nullptr;
     bool inputEnabled = false;
-    std::vector<std::vector<int>> tutorialBoards;
-    std::vector<std::vector<int>> tutorialHandPaths;
     bool endGameShown = false;
     int openedFromDesigner = 0;
     bool continueAvailable = false;
     engine::Sprite* boardArea = nullptr;
-    // The attempt so far; this scene is its only writer.
-    LevelProgress progress;
 
 private:
-    HelloWorld() = default;
-    static GameSnapshot& lastSnapshotSlot();
+    HelloWorld();
     bool init();
-    static engine::Scene* buildScene(GameLevel* level, int openedFromDesigner, bool tutorial);
-    // The board and bars shared by the normal and the tutorial board; `tileClassAt` gives each
-    // cell's code.
-    void buildBoard(const std::function<int(int)>& tileClassAt);
+    void buildBoard(std::uint64_t seed, const std::vector<int>& firstBoard);
     void addTimeBar(int count);
-    // Runs `steps` in order on this layer, each after `delay` seconds.
-    void runSteps(float delay, std::vector<std::function<void()>> steps);
-    // Scores into the record and shows it on the star bar.
-    void addPoints(int points);
-    // Offers a collected figure or tile to every mission shown; the ones that count it take it.
-    void offerToMissions(const std::string& missionType, int value);
-    std::vector<TileNode*> tiles() const;
     float boardWidth() const;
     float boardHeight() const;
-    board::CellLayout cellLayout() const;
-    // Tutorial helpers.
-    void loadTutorialBoard(int step);
-    void lockAllButTomatoes();
 
-    // The result of a won level into the player record (the life back, stars and score, the next
-    // level opened) and to the backend; a test play records nothing.
-    void recordWin();
-    // Ends the winning count-down at once, its points added, and records the win.
-    void settleWinNow();
-    // A recognised shape whose tiles are not collected yet.
-    bool shapePending_ = false;
-    // Inside the collection of a shape's tiles, before its move is counted.
-    bool removingShape_ = false;
+    // [SECTION] events
+    void playEvents();
+    void dropDrag();
+    void hideHint();
+    void forgetHint();
+    void showHintWhenFree();
+    engine::Vec2 targetOf(int mission) const;
+
+    // [SECTION] end of level
+    void endGameAnimations();
+    void showEndGame(bool won, int score, int stars, bool left);
+    void recordWin(int score, int stars);
+    void finishAttempt();
+
+    // [SECTION] tutorial
+    void addTutorialTextBox();
+    void showTutorialStep(int step);
+    void drawShapes(int step);
+
+    std::unique_ptr<level::LevelSession> attempt_;
+    std::unique_ptr<BoardView> board_;
+    GameOptions options_;  // kept for a try-again
+    GameSnapshot leftWith_;  // what the attempt came to, once the level is left
+    std::vector<int> drag_;         // the cells of the drag in progress, in order
+    std::vector<int> hintCells_;  // the move the model last offered as a hint, until a touch
+    std::vector<int> hinted_;     // the cells pulsing as a hint now
+    bool tutorialOver_ = false;
     // Where the bars that slide off the screen at the end of a level return to on a continue.
     engine::Vec2 starBarHome_, bottomBarHome_;
     std::shared_ptr<engine::EventListenerTouchOneByOne> touchListener_;

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "backend/GSHelper.h"
-#include "content/ContinueOffers.h"
+#include "game/BoardView.h"
+#include "level/LevelSession.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
@@ -28,10 +29,6 @@ using namespace engine;
 
 namespace {
 constexpr float kSlide = 0.4f;
-constexpr float kBlurDelay = 0.66f;
-constexpr float kDialogDelay = 1.51f;
-constexpr float kNewTimeBarDelay = 1.0f;
-constexpr int kPointsPerUnitLeft = 12;
 
 // How far `node` must move along y (up for a positive direction) to leave the screen completely,
 // in its parent's points. Twice its height (the old distance) is not enough on a screen taller
@@ -48,54 +45,41 @@ float distanceOffScreen(const Node* node, float direction) {
 }
 }  // namespace
 
-void HelloWorld::timeBarDidBeginCounting() {}
-
-void HelloWorld::timeBarDidEndCounting() {
-    inputEnabled = false;
-    // A selection still being made is dropped; a shape already recognised, whose tiles are
-    // about to be collected, is the player's last move and counts.
-    if (tileManager && !shapePending_) tileManager->clearActiveTiles();
-    timeBar->stopTimer();
-    endGameAnimations();
-}
-
-void HelloWorld::timeBarDidReachLastFiveSeconds() { SoundPlayer::getInstance()->playSound(SoundNames::CLOCK_LAST); }
-
-void HelloWorld::timeBarDidCountOne() { addPoints(kPointsPerUnitLeft); }
-
-void HelloWorld::timeBarDidChangeCount(int count) { progress.limitLeft = std::max(0, count); }
-
-void HelloWorld::timeBarDidEndFastCountDown() { endGameAnimations(); }
-
-void HelloWorld::targetFinished() {
-    ++finishedTargetCount;
-    progress.won = finishedTargetCount == static_cast<int>(targetBars.size());
-    if (!progress.won) return;
-    timeBar->stopTimer();
-    timeBar->fastFinishCounting(removingShape_);
-    timeBar->finished = true;
-    timeBar->unscheduleMoveDecreaser();
-    inputEnabled = false;
-    runSteps(kBlurDelay, {[this] {
-        for (TileNode* tile : tiles()) tile->blur();
-    }});
-}
-
 void HelloWorld::endGameAnimations() {
-    for (TileNode* tile : tiles()) tile->blur();
-    runSteps(kDialogDelay, {[this] {
-        showEndGame();
-        inputEnabled = true;
-    }});
+    if (board_) board_->blurAll();
 }
 
-void HelloWorld::showEndGame() {
-    const bool won = progress.won;
+void HelloWorld::runOutTheLimit() {
+    if (!attempt_) return;
+    // Far enough for any limit: every idle move of a MOVE level, every second of a TIME level.
+    const level::Micros until = attempt_->now() + level::toMicros(6.0 * (level->gameTypeCount + 2));
+    while (attempt_->phase() == level::Phase::PLAYING && attempt_->now() < until) {
+        const std::optional<level::Micros> due = attempt_->nextDue();
+        if (!due) break;
+        attempt_->advanceTo(*due);
+    }
+    playEvents();
+}
+
+void HelloWorld::playInputs(const level::AttemptRecord& record) {
+    if (!attempt_) return;
+    for (const level::Input& input : record.inputs) {
+        if (input.kind != level::Input::Kind::SELECT) break;  // a continue or leaving is the player's, on the page
+        attempt_->advanceTo(input.at);
+        attempt_->select(input.cells);
+    }
+    playEvents();
+}
+
+void HelloWorld::showEndGame(bool won, int score, int stars, bool left) {
     SoundPlayer::getInstance()->stopPlayingSound();
+    if (left) {
+        if (won) recordWin(score, stars);
+        return;
+    }
     endGameShown = true;
     if (endGameView) return;
-    progress.ended = true;
-    lastSnapshotSlot() = snapshot();
+    finishAttempt();
 
     const float W = boardWidth(), H = boardHeight();
     // It slides in from just beyond the screen's left edge, which on a wide screen is further
@@ -110,11 +94,12 @@ void HelloWorld::showEndGame() {
     sound->stopMusic(SoundNames::LEVEL_MUSIC);
     sound->playSound(won ? SoundNames::WIN : SoundNames::LOSE);
     if (won) {
-        recordWin();
-        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, progress.stars, progress.score, level);
+        recordWin(score, stars);
+        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, stars, score, level);
     } else {
         sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelFail", levelLabel(level->mapId, level->levelId), 1);
-        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, progress.collected, continueAvailable);
+        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, attempt_->snapshot().collected,
+                                    continueAvailable);
         timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
         starBarHome_ = starBar->getPosition();
         starBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(starBar, 1)}));
@@ -136,30 +121,28 @@ void HelloWorld::showEndGame() {
     bottomBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(bottomBar, -1)}));
 }
 
-void HelloWorld::recordWin() {
-    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelSuccess", levelLabel(level->mapId, level->levelId), progress.stars);
+void HelloWorld::recordWin(int score, int stars) {
+    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelSuccess", levelLabel(level->mapId, level->levelId), stars);
     Player* player = Player::getInstance();
     player->addLife(1, false);
     if (openedFromDesigner == 0) {
-        player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, progress.stars, progress.score));
-        GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, progress.score);
+        player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, stars, score));
+        GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, score);
     }
 }
 
-void HelloWorld::settleWinNow() {
-    const int unitsLeft = timeBar->stopFastCounting();
-    addPoints(unitsLeft * kPointsPerUnitLeft);
-    progress.ended = true;
-    recordWin();
+void HelloWorld::finishAttempt() {
+    if (options_.attemptFinished) options_.attemptFinished(snapshot());
 }
 
 void HelloWorld::continueGame(int kind) {
+    if (!attempt_ || !attempt_->continueWith(kind)) return;
     continueAvailable = false;
     endGameShown = false;
-    progress.ended = false;
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);
     if (endGameView) endGameView->removeFromParent(true);
+    endGameView = nullptr;
     SoundPlayer::getInstance()->playMusic(SoundNames::LEVEL_MUSIC);
     bottomBar->runAction(MoveTo::create(kSlide, bottomBarHome_));
     starBar->runAction(MoveTo::create(kSlide, starBarHome_));
@@ -171,21 +154,11 @@ void HelloWorld::continueGame(int kind) {
 
     const float slide = getContentSize().width;
     for (TargetBar* bar : targetBars) bar->runAction(MoveBy::create(kSlide, {-slide, 0}));
-    for (TileNode* tile : tiles()) tile->removeBlur();
+    if (board_) board_->removeBlurAll();
     boardClip->runAction(MoveBy::create(kSlide, {-slide, 0}));
     boardFrame->runAction(MoveBy::create(kSlide, {-slide, 0}));
-
-    const int grant = continueOfferOfKind(kind).amountFor(level->gameType);
-    runSteps(kNewTimeBarDelay, {[this, grant] {
-        endGameView = nullptr;
-        // Missions finished within this second: the old bar is running the closing count-down
-        // that leads to the success page, and no new clock may start ticking under it.
-        if (progress.won) return;
-        timeBar->delegate = nullptr;
-        timeBar->stopTimer();
-        timeBar->removeFromParent();
-        addTimeBar(grant);
-    }});
+    // The old bar stays off the screen with the failure page: the grant brings a new one.
+    playEvents();
 }
 
 void HelloWorld::onSuccessPageButton(Node* responder, KeloButton*) {
@@ -206,7 +179,7 @@ void HelloWorld::onFailurePageButton(Node* responder, KeloButton* button) {
     // Trying a test play again is still a test play: it must record nothing and lead back to the
     // level designer.
     Director::getInstance()->replaceScene(
-        TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, scene->openedFromDesigner)));
+        TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, scene->openedFromDesigner, scene->options_)));
 }
 
 void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
@@ -219,22 +192,18 @@ void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
 }
 
 GameSnapshot HelloWorld::snapshot() const {
+    if (!attempt_) return leftWith_;
     GameSnapshot shot;
     if (level) {
         shot.mapId = level->mapId;
         shot.levelId = level->levelId;
     }
-    shot.score = progress.score;
-    shot.stars = progress.stars;
-    shot.won = progress.won;
-    shot.ended = progress.ended;
-    shot.boardHash = tileManager ? tileManager->grid().hash() : board::kEmptyHash;
+    const level::Snapshot model = attempt_->snapshot();
+    shot.score = model.score;
+    shot.stars = model.stars;
+    shot.won = model.won;
+    shot.limitLeft = model.limitLeft;
+    shot.ended = model.phase == level::Phase::ENDED;
+    shot.boardHash = model.boardHash();
     return shot;
 }
-
-GameSnapshot& HelloWorld::lastSnapshotSlot() {
-    static GameSnapshot last;
-    return last;
-}
-
-const GameSnapshot& HelloWorld::lastSnapshot() { return lastSnapshotSlot(); }

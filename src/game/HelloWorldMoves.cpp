@@ -1,91 +1,179 @@
-// [SECTION] moves: the move cycle, the cascade of rows of one kind, leaving the level.
-#include "game/HelloWorld.h"
-#include "game/MoveHint.h"
+// [SECTION] events: what the attempt tells, played on the screen; leaving the level.
+#include <algorithm>
 
-#include "game/TurnPacing.h"
-#include "content/TileCode.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "game/BoardView.h"
+#include "game/HelloWorld.h"
+#include "game/TileNode.h"
+#include "level/LevelSession.h"
 #include "sdk/analytics/Analytics.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "ui/LevelMenuScene.h"
 #include "widgets/KeloButton.h"
+#include "widgets/PopupView.h"
 
 using namespace engine;
 
 namespace {
-constexpr int kPointsPerTile = 3;
+
+constexpr float kBlurDelay = 0.66f;
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// A dialog (a popup of the running scene) is up over the board.
+bool dialogUp() {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (const Node* child : scene->getChildren()) {
+        if (dynamic_cast<const PopupView*>(child) && child->isVisible()) return true;
+    }
+    return false;
+}
+
+TimeBar::Change changeOf(level::event::LimitCause cause) {
+    switch (cause) {
+        case level::event::LimitCause::TICK: return TimeBar::Change::TICK;
+        case level::event::LimitCause::CLOSING: return TimeBar::Change::CLOSING;
+        case level::event::LimitCause::WINNING_MOVE: return TimeBar::Change::WON;
+        default: return TimeBar::Change::MOVE;
+    }
+}
+
 }  // namespace
 
-void HelloWorld::activeTilesChecksValues() { deactivateListeners(); }
-
-void HelloWorld::activeTilesFailed() { SoundPlayer::getInstance()->playSound(SoundNames::FAIL_MOVE); }
-
-void HelloWorld::shapeCollected(int shape) {
-    ++progress.shapesMade;
-    offerToMissions(gameMissionType::COLLECT_SHAPE, shape);
-    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ShapeCollected", std::to_string(shape), 1);
+Vec2 HelloWorld::targetOf(int mission) const {
+    if (mission >= 0 && static_cast<size_t>(mission) < targetBars.size()) return targetBars[static_cast<size_t>(mission)]->getCenter();
+    return starBar->getCenter();
 }
 
-void HelloWorld::activeTilesEndedCheckingValues(bool ok) {
-    const TurnPacing pacing(this);
-    if (!ok) {
-        pacing.afterFailure([this] { activateListeners(); });
+void HelloWorld::dropDrag() {
+    for (int cell : drag_) board_->setSelected(cell, false);
+    drag_.clear();
+}
+
+void HelloWorld::hideHint() {
+    for (int cell : hinted_) {
+        if (TileNode* tile = tileInCell(cell)) tile->hideHint();
+    }
+    hinted_.clear();
+}
+
+void HelloWorld::forgetHint() {
+    hideHint();
+    hintCells_.clear();
+}
+
+void HelloWorld::showHintWhenFree() {
+    // The model says when the board has waited; the screen adds what only it knows: a dialog or
+    // the result page over the board holds the hint back until it goes.
+    const bool free = inputEnabled && !endGameShown && !dialogUp();
+    if (!free) {
+        hideHint();
         return;
     }
-    SoundPlayer::getInstance()->playSound(SoundNames::MOVE);
-    shapePending_ = true;
-    pacing.afterShape([this] { collapseShape(); }, [this] { collapseLines(); }, [this] { activateListeners(); });
-}
-
-void HelloWorld::collapseShape() {
-    if (!tileManager) return;
-    shapePending_ = false;
-    // A mission finished by these tiles wins with this move not yet counted.
-    removingShape_ = true;
-    tileManager->removeUsedObjects(collectedTilesTarget());
-    removingShape_ = false;
-    timeBar->decreaseMoveCount();
-    tileManager->changePoisonClassObjects();
-}
-
-void HelloWorld::objectWithTileClassCollected(int tileClass) {
-    if (tilecode::isRotten(tileClass)) return;
-    addPoints(kPointsPerTile);
-    offerToMissions(gameMissionType::COLLECT_OBJECT, tileClass);
-}
-
-void HelloWorld::addPoints(int points) {
-    progress.score += points;
-    progress.stars = levelrules::starsFor(progress.score, levelrules::starThresholds(level->starPointList));
-    starBar->addPoint(points);
-}
-
-void HelloWorld::offerToMissions(const std::string& missionType, int value) {
-    // A finishing mission calls targetFinished from inside setCollectedTotal, before the next
-    // mission is offered anything.
-    for (size_t k = 0; k < targetBars.size(); ++k) {
-        const GameMission& mission = *level->missionList[k];
-        if (!levelrules::offerCounts(mission, missionType, value)) continue;
-        if (progress.countFor(k, mission.missionCount)) targetBars[k]->setCollectedTotal(progress.collected[k]);
+    if (!hinted_.empty() || hintCells_.empty()) return;
+    hinted_ = hintCells_;
+    for (int cell : hinted_) {
+        if (TileNode* tile = tileInCell(cell)) tile->showHint();
     }
 }
 
-void HelloWorld::collapseLines() {
-    if (tileManager) tileManager->markSameColorLines(starBar->getCenter());
-}
-
-void HelloWorld::sameColorLinesCleared() {
-    if (!tileManager) return;
-    tileManager->removeUsedObjects(collectedTilesTarget());
-    TurnPacing(this).afterRowsCleared([this] { collapseLines(); });
-}
-
-void HelloWorld::sameColorLinesFinishedClear() {
-    if (tileManager) tileManager->checkMoveAvailible();
+void HelloWorld::playEvents() {
+    if (!attempt_ || !board_) return;
+    namespace ev = level::event;
+    SoundPlayer* sound = SoundPlayer::getInstance();
+    for (const level::TimedEvent& timed : attempt_->takeEvents()) {
+        std::visit(
+            Overloaded{
+                [&](const ev::Dealt&) {},
+                [&](const ev::FigureMade& e) {
+                    forgetHint();
+                    sound->playSound(SoundNames::MOVE);
+                    sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ShapeCollected", std::to_string(e.figure), 1);
+                },
+                [&](const ev::SelectionFailed& e) {
+                    forgetHint();
+                    sound->playSound(SoundNames::FAIL_MOVE);
+                    if (!e.judged) dropDrag();
+                },
+                [&](const ev::LocksChanged& e) {
+                    board_->setLocks(e.locked);
+                    if (std::none_of(e.locked.begin(), e.locked.end(), [](bool locked) { return locked; })) {
+                        dropDrag();
+                        // The lesson is over: unlocked, so no longer greyed as locked.
+                        if (tutorialOver_) board_->removeBlurAll();
+                    }
+                },
+                [&](const ev::TilesCollected& e) {
+                    forgetHint();
+                    std::vector<int> identities;
+                    for (const auto& tile : e.tiles) identities.push_back(tile.tile);
+                    board_->collect(identities, targetOf(e.towardsMission));
+                },
+                [&](const ev::ColumnsRefilled& e) {
+                    for (const auto& fall : e.falls) board_->fall(fall.tile, fall.to);
+                    for (const auto& drop : e.drops) board_->drop(drop.tile, drop.cell, drop.code, drop.hidden);
+                },
+                [&](const ev::TilesChanged& e) {
+                    for (const auto& change : e.changes) board_->recode(change.cell, change.code);
+                },
+                [&](const ev::RowsMatched&) {},
+                [&](const ev::ScoreChanged& e) { starBar->addPoint(e.added); },
+                [&](const ev::MissionProgressed& e) {
+                    if (static_cast<size_t>(e.mission) < targetBars.size()) targetBars[static_cast<size_t>(e.mission)]->showCollected(e.collected);
+                },
+                [&](const ev::LimitChanged& e) {
+                    if (e.cause == ev::LimitCause::RESTART) {
+                        // A continue's grant: a new bar for the new limit.
+                        timeBar->removeFromParent();
+                        addTimeBar(e.left);
+                        return;
+                    }
+                    timeBar->showCount(e.left, changeOf(e.cause));
+                },
+                [&](const ev::LimitRunningLow&) { sound->playSound(SoundNames::CLOCK_LAST); },
+                [&](const ev::HintAvailable& e) {
+                    hideHint();
+                    hintCells_.assign(e.cells.begin(), e.cells.end());
+                },
+                [&](const ev::MissionsComplete&) {
+                    inputEnabled = false;
+                    timeBar->showCount(timeBar->count, TimeBar::Change::WON);
+                    dropDrag();
+                    runAction(Sequence::create({DelayTime::create(kBlurDelay), CallFunc::create([this] {
+                                                    if (board_) board_->blurAll();
+                                                })}));
+                },
+                [&](const ev::LimitReached&) {
+                    inputEnabled = false;
+                    dropDrag();
+                },
+                [&](const ev::EndingStarted&) { endGameAnimations(); },
+                [&](const ev::Ended& e) {
+                    showEndGame(e.won, e.score, e.stars, e.left);
+                    inputEnabled = true;
+                },
+                [&](const ev::Continued&) {},
+                [&](const ev::TutorialStep& e) { showTutorialStep(e.step); },
+                [&](const ev::TutorialHand& e) {
+                    for (TileNode* tile : board_->tiles()) {
+                        if (!tile->isActive) tile->blur();
+                    }
+                    drawShapes(e.step);
+                },
+            },
+            timed.event);
+    }
+    showHintWhenFree();
 }
 
 void HelloWorld::bottomBarItemClicked(int tag) {
@@ -112,20 +200,16 @@ void HelloWorld::quitGame() {
 }
 
 void HelloWorld::removeScene() {
-    if (!tileManager) return;  // already left
+    if (!attempt_) return;  // already left
     // Left during the winning count-down (the back key): the level was won all the same.
-    if (progress.won && !progress.ended) settleWinNow();
-    if (!endGameView) lastSnapshotSlot() = snapshot();
-    // Pending steps of the move cycle are actions on this layer: stop them before the board goes.
+    attempt_->leave();
+    playEvents();
+    finishAttempt();
     stopAllActions();
-    tileManager->delegate = nullptr;
-    if (moveHint) moveHint->forgetBoard();
-    delete tileManager;
-    tileManager = nullptr;
+    unscheduleUpdate();
     inputEnabled = false;
-    timeBar->stopTimer();
-    timeBar->delegate = nullptr;
-    for (TargetBar* bar : targetBars) bar->delegate = nullptr;
+    leftWith_ = snapshot();
+    attempt_.reset();
     if (openedFromDesigner == 1) {
         Director::getInstance()->popScene();
     } else {

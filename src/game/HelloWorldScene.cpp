@@ -1,13 +1,15 @@
 // [SECTION] building: the scene, the board, the bars, touches.
 #include "game/HelloWorld.h"
-#include "game/MoveHint.h"
+#include "game/BoardView.h"
+#include "game/TileNode.h"
 
 #include <algorithm>
 
 #include "game/CellLayout.h"
-#include "game/TurnPacing.h"
 #include "content/LevelLabel.h"
 #include "content/TileCode.h"
+#include "engine/Settings.h"
+#include "level/LevelSession.h"
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "engine/ClippingNode.h"
@@ -23,7 +25,8 @@
 using namespace engine;
 
 namespace {
-constexpr float kFirstRowCheckDelay = 0.2f;
+constexpr const char* kHintDelaySetting = "hint_delay_seconds";
+constexpr int kDefaultHintDelaySeconds = 5;
 // How far past the cells the board still draws tiles: a selected food grows a little.
 constexpr float kClipMargin = 4;
 // The kitchen picture's shelf, which the mission plates stand on: 250 points below the design's
@@ -47,16 +50,16 @@ void addKitchen(Node* parent, Sprite* picture, const Rect& screen, Vec2 designOr
 }
 }  // namespace
 
-Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner) {
+GameOptions GameOptions::withSeed(std::uint64_t seed) {
+    GameOptions options;
+    options.seeds = [seed] { return seed; };
+    return options;
+}
+
+Scene* HelloWorld::createScene(GameLevel* level, int openedFromDesigner, GameOptions options) {
     // A test play of the first level is the lesson too, but still the designer's: it records
     // nothing and pops back to the designer when it ends.
     const bool tutorial = level->levelId == 1 && level->mapId == 1;
-    return buildScene(level, openedFromDesigner, tutorial);
-}
-
-Scene* HelloWorld::createSceneTutorial(GameLevel* level) { return buildScene(level, 0, true); }
-
-Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, bool tutorial) {
     Scene* scene = Scene::create();
     auto& analytics = sdk::Analytics::getInstance();
     analytics.logScreen(tutorial ? "TUTORIAL_SCREEN" : "GAME_SCREEN");
@@ -73,6 +76,7 @@ Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, bool tut
     if (!layer) return scene;
     layer->setPosition(designOrigin);
     layer->openedFromDesigner = openedFromDesigner;
+    const std::uint64_t seed = options.seeds ? options.seeds() : 1;
     layer->boardArea = Sprite::create();
     layer->boardArea->setAnchorPoint({0, 0});
     layer->boardArea->setContentSize(design);
@@ -80,13 +84,12 @@ Scene* HelloWorld::buildScene(GameLevel* level, int openedFromDesigner, bool tut
     scene->addChild(layer);
     layer->addChild(layer->boardArea);
     layer->level = level;
-    if (tutorial) {
-        layer->placeTilesTutorial();
-    } else {
-        layer->placeTiles();
-    }
+    layer->buildBoard(seed, options.firstBoard);
+    layer->options_ = std::move(options);
     return scene;
 }
+
+HelloWorld::HelloWorld() = default;
 
 HelloWorld* HelloWorld::create() {
     auto* layer = new HelloWorld();
@@ -116,7 +119,7 @@ bool HelloWorld::init() {
     return true;
 }
 
-HelloWorld::~HelloWorld() { delete tileManager; }
+HelloWorld::~HelloWorld() = default;
 
 void HelloWorld::onEnter() {
     LayerColor::onEnter();
@@ -129,19 +132,27 @@ void HelloWorld::onExit() {
 }
 
 float HelloWorld::boardWidth() const { return boardArea->getContentSize().width; }
-board::CellLayout HelloWorld::cellLayout() const {
-    return board::cellLayout(boardWidth(), Director::getInstance()->getVisibleOrigin());
-}
 float HelloWorld::boardHeight() const { return boardArea->getContentSize().height; }
 
-std::vector<TileNode*> HelloWorld::tiles() const {
-    return tileManager ? tileManager->allTiles : std::vector<TileNode*>();
-}
+TileNode* HelloWorld::tileInCell(int cell) const { return board_ ? board_->tileInCell(cell) : nullptr; }
 
-void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
-    progress = LevelProgress();
+std::vector<TileNode*> HelloWorld::tiles() const { return board_ ? board_->tiles() : std::vector<TileNode*>(); }
+
+void HelloWorld::buildBoard(std::uint64_t seed, const std::vector<int>& firstBoard) {
+    level::Definition definition = level::Definition::fromLevel(*level);
+    if (firstBoard.size() == static_cast<size_t>(board::kCells) && !definition.tutorial) {
+        std::array<int, board::kCells> codes{};
+        std::copy(firstBoard.begin(), firstBoard.end(), codes.begin());
+        definition.firstBoard = codes;
+    }
+    level::Context context;
+    const int hintDelay = engine::Settings::getInstance().getInt(kHintDelaySetting, kDefaultHintDelaySeconds);
+    context.hintDelaySeconds = hintDelay < 0 ? kDefaultHintDelaySeconds : hintDelay;
+    attempt_ = std::make_unique<level::LevelSession>(std::move(definition), seed, context);
+    const std::array<int, board::kCells> dealt = attempt_->snapshot().codes;
+
     const float W = boardWidth(), H = boardHeight();
-    const board::CellLayout cells = cellLayout();
+    const board::CellLayout cells = board::cellLayout(W, Director::getInstance()->getVisibleOrigin());
     const float size = cells.tileSize;
 
     boardFrame = WidgetBuilder<Sprite>::create("ingame_window.png", true)
@@ -154,62 +165,50 @@ void HelloWorld::buildBoard(const std::function<int(int)>& tileClassAt) {
     boardClip = ClippingNode::create(
         Rect(cells.left - kClipMargin, cells.bottom - kClipMargin, boardSide + 2 * kClipMargin, boardSide + 2 * kClipMargin));
     boardArea->addChild(boardClip);
-    tileManager->flightLayer = boardArea;
-    for (int i = 0; i < board::kSide; ++i) {
-        for (int j = 0; j < board::kSide; ++j) {
-            TileNode* tile =
-                WidgetBuilder<TileNode>::create().setBounds({0.5f, 0.5f}, cells.centre(i, j), {size, size}).addToParent(boardClip);
-            tile->initOptions(tileClassAt(board::indexOf(i, j)), board::gridPositionOf(i, j));
-            tileManager->allTiles.push_back(tile);
-        }
-    }
+    board_ = std::make_unique<BoardView>(boardClip, boardArea, cells, dealt);
     addEvents();
     addTimeBar(level->gameTypeCount);
 
     starBar = WidgetBuilder<StarBar>::create().setBounds({1, 1}, {W - 10, H - 5}, {W * 0.45f, W * 0.14f}).addToParent(boardArea);
     starBar->initOptions(level->starPointList);
 
-    finishedTargetCount = 0;
-    const size_t missions = level->missionList.size();
-    if (missions >= 1 && missions <= 3) {
-        for (size_t k = 0; k < missions; ++k) {
-            const float fk = static_cast<float>(k);
-            const float x = missions == 1 ? W * 0.5f : missions == 2 ? W * (0.33f * fk + 0.33f) : W * (0.33f * fk + 0.17f);
-            TargetBar* bar = WidgetBuilder<TargetBar>::create()
-                                 .setBounds({0.5f, 0.5f}, {x, H * 0.9f - W * 0.2f}, {W * 0.3f, W * 0.4f})
-                                 .addToParent(boardArea);
-            bar->delegate = this;
-            bar->initOptions(level->missionList[k], W * 0.3f, W * 0.4f);
-            targetBars.push_back(bar);
-        }
+    // The model counts a level's missions only when it shows one to three.
+    const size_t missions = attempt_->definition().missions.size();
+    for (size_t k = 0; k < missions; ++k) {
+        const float fk = static_cast<float>(k);
+        const float x = missions == 1 ? W * 0.5f : missions == 2 ? W * (0.33f * fk + 0.33f) : W * (0.33f * fk + 0.17f);
+        TargetBar* bar = WidgetBuilder<TargetBar>::create()
+                             .setBounds({0.5f, 0.5f}, {x, H * 0.9f - W * 0.2f}, {W * 0.3f, W * 0.4f})
+                             .addToParent(boardArea);
+        bar->initOptions(level->missionList[k], W * 0.3f, W * 0.4f);
+        targetBars.push_back(bar);
     }
-    progress.collected.assign(targetBars.size(), 0);
-    progress.won = targetBars.empty();
 
     bottomBar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, {10, 5}, {W * 0.5f, size}).addToParent(boardArea);
     bottomBar->initForMenu(2, {W * 0.5f, size}, &HelloWorld::onBottomBarButton);
+    if (attempt_->definition().tutorial) addTutorialTextBox();
+    playEvents();
+    scheduleUpdate();
 }
 
 void HelloWorld::addTimeBar(int count) {
     const float W = boardWidth(), H = boardHeight();
     timeBar = WidgetBuilder<TimeBar>::create().setBounds({0, 1}, {10, H - 5}, {W * 0.45f, W * 0.14f}).addToParent(boardArea);
-    timeBar->delegate = this;
     timeBar->initOptions(count, level->gameType == gameTypes::TIME);
 }
 
-void HelloWorld::placeTiles() {
-    tileManager = new TileManager(level->dynamicObjectList);
-    tileManager->delegate = this;
-    buildBoard([this](int) { return tileManager->giveRandomTileClass(); });
-    runSteps(kFirstRowCheckDelay, {[this] { collapseLines(); }});
-    moveHint = MoveHint::create(tileManager, [this] { return inputEnabled && !endGameShown; });
-    addChild(moveHint);
+void HelloWorld::update(float dt) {
+    if (!attempt_) return;
+    attempt_->advance(dt);
+    playEvents();
 }
 
 void HelloWorld::addEvents() {
     touchListener_ = EventListenerTouchOneByOne::create();
     touchListener_->setSwallowTouches(true);
     touchListener_->onTouchBegan = [this](Touch* touch, Event*) {
+        // Any touch puts the hint away; the model offers it again after the next idle wait.
+        forgetHint();
         return getBoundingBox().containsPoint(touch->getLocation());
     };
     touchListener_->onTouchMoved = [this](Touch* touch, Event*) {
@@ -222,42 +221,23 @@ void HelloWorld::addEvents() {
 }
 
 void HelloWorld::touchDragEvent(Touch*, Vec2 location) {
+    if (!attempt_ || !board_ || drag_.size() >= 4 || !attempt_->takesSelection()) return;
     // The board area sits at the layer's origin and the layer at the screen offset: taking the
     // offset away gives board coordinates.
-    if (tileManager) tileManager->tilesTouched(location - getPosition());
-}
-
-void HelloWorld::touchEndedEvent(Touch*, Vec2 location) {
-    if (tileManager) tileManager->tilesTouchEnded(location);
-}
-
-void HelloWorld::deactivateListeners() {
-    for (TileNode* tile : tiles()) tile->isActive = false;
-}
-
-void HelloWorld::activateListeners() {
-    if (!tileManager) return;
-    tileManager->tileShapeDecided();
-    for (TileNode* tile : tiles()) tile->isActive = true;
-}
-
-void HelloWorld::runSteps(float delay, std::vector<std::function<void()>> steps) {
-    TurnPacing::runSteps(this, delay, std::move(steps));
-}
-
-Vec2 HelloWorld::collectedTilesTarget() const {
-    const TileNode* last = nullptr;
-    for (TileNode* tile : tiles()) {
-        if (tile->selected) last = tile;
+    const int cell = board_->cellAt(location - getPosition());
+    if (cell < 0 || std::find(drag_.begin(), drag_.end(), cell) != drag_.end()) return;
+    drag_.push_back(cell);
+    board_->setSelected(cell, true);
+    if (drag_.size() == 4) {
+        attempt_->select(drag_);
+        playEvents();
     }
-    if (last) {
-        const int kind = tilecode::kind(last->tileClass);
-        const size_t bars = targetBars.size();
-        for (size_t k = 0; k < level->missionList.size() && k < bars; ++k) {
-            const GameMission* mission = level->missionList[k];
-            if (mission->missionType != gameMissionType::COLLECT_OBJECT) continue;
-            if (convertenum::getDynamicObjectClass(mission->missionObject) == kind) return targetBars[k]->getCenter();
-        }
-    }
-    return starBar->getCenter();
+}
+
+void HelloWorld::touchEndedEvent(Touch*, Vec2) {
+    if (!attempt_ || drag_.size() == 4) return;
+    const std::vector<int> cells = drag_;
+    dropDrag();
+    attempt_->select(cells);
+    playEvents();
 }

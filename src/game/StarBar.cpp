@@ -5,7 +5,6 @@
 
 #include "engine/Action.h"
 #include "game/BarPictures.h"
-#include "game/LevelProgress.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/ShaderUtils.h"
@@ -13,10 +12,20 @@
 
 using namespace engine;
 
+namespace {
+// Three thresholds, as the level model reads them: a shorter list padded with its last value, an
+// empty one 100, 200, 300.
+std::array<int, 3> thresholdsOf(const std::vector<int>& list) {
+    if (list.empty()) return {100, 200, 300};
+    std::array<int, 3> thresholds{};
+    for (size_t i = 0; i < thresholds.size(); ++i) thresholds[i] = i < list.size() ? list[i] : list.back();
+    return thresholds;
+}
+}  // namespace
+
 void StarBar::initOptions(const std::vector<int>& list) {
-    const std::array<int, 3> thresholds = levelrules::starThresholds(list);
-    starPointList = list;
-    if (starPointList.size() < thresholds.size()) starPointList.assign(thresholds.begin(), thresholds.end());
+    const std::array<int, 3> thresholds = thresholdsOf(list);
+    starPointList.assign(thresholds.begin(), thresholds.end());
     point = 0;
     starCount = 0;
     const float w = contentSize_.width, h = contentSize_.height;
@@ -43,11 +52,11 @@ void StarBar::initOptions(const std::vector<int>& list) {
 void StarBar::setPoint(int newPoint) {
     point = newPoint;
     pointLabel->setString(std::to_string(point));
-    const std::array<int, 3> thresholds = levelrules::starThresholds(starPointList);
-    for (size_t i = 0; i < thresholds.size(); ++i) {
-        if (thresholds[i] <= point) ShaderUtils::showStarEarned(starLines[i], true);
+    for (size_t i = 0; i < starPointList.size() && i < starLines.size(); ++i) {
+        if (starPointList[i] > point) continue;
+        ShaderUtils::showStarEarned(starLines[i], true);
+        starCount = static_cast<int>(i) + 1;
     }
-    if (const int reached = levelrules::starsFor(point, thresholds)) starCount = reached;
     progressBar->runAction(ProgressTo::create(0.2f, static_cast<float>(point) / fullLength() * 100.0f));
 }
 

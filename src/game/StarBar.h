@@ -1,6 +1,6 @@
 #pragma once
 // The score, a bar filling towards the top threshold, and one star mark per threshold reached.
-// In a level, point and starCount are display copies of the scene's LevelProgress.
+// A display only: the level model scores; point and starCount are copies of what it said.
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +12,8 @@ class StarBar : public BaseComponent {
 public:
     static StarBar* create() { return createComponent<StarBar>(); }
 
-    // The scores for one, two and three stars, rising, padded as levelrules::starThresholds
-    // pads them.
+    // The scores for one, two and three stars, rising, padded to three as the level model pads
+    // them.
     void initOptions(const std::vector<int>& starPointList);
     void setPoint(int point);
     // A 12 (a unit of the closing count-down) also pulses the bar.

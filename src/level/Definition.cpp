@@ -6,7 +6,7 @@
 #include "content/ContentRules.h"
 #include "content/GameLevel.h"
 #include "content/convertenum.h"
-#include "level/LevelSession.h"
+#include "level/Definition.h"
 
 namespace level {
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <utility>
 
+#include "board/Grid.h"
 #include "board/MoveSearch.h"
 #include "board/TileDetector.h"
 #include "content/ContinueOffers.h"
@@ -609,7 +610,8 @@ void LevelSession::State::lockAllButTomatoes(int step) {
 Snapshot LevelSession::State::snapshot() const {
     Snapshot shot;
     shot.time = now;
-    shot.grid = grid;
+    shot.codes = grid.codes;
+    shot.locked = grid.locked;
     shot.tiles = tiles;
     shot.score = score;
     shot.stars = stars;
@@ -639,8 +641,8 @@ struct Fnv {
 std::uint64_t Snapshot::hash() const {
     Fnv fnv;
     fnv.add(time);
-    for (int code : grid.codes) fnv.add(code);
-    for (bool lock : grid.locked) fnv.add(lock ? 1 : 0);
+    for (int code : codes) fnv.add(code);
+    for (bool lock : locked) fnv.add(lock ? 1 : 0);
     for (int tile : tiles) fnv.add(tile);
     fnv.add(score);
     fnv.add(stars);
@@ -653,6 +655,12 @@ std::uint64_t Snapshot::hash() const {
     fnv.add(continueAvailable ? 1 : 0);
     fnv.add(tutorialStep);
     return fnv.value;
+}
+
+std::uint64_t Snapshot::boardHash() const {
+    board::Grid board;
+    board.codes = codes;
+    return board.hash();
 }
 
 // [SECTION] Public API ---------------------------------------------------------------------------

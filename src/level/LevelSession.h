@@ -1,5 +1,6 @@
 #pragma once
-// LevelSession: one attempt at a level, as a value. This header is the whole API of kelo_level.
+// LevelSession: one attempt at a level, as a value. This header, with level/Definition.h (the
+// level's rules as values), is the whole API of kelo_level.
 //
 // The session owns the truth of an attempt: the board (codes, locks, which tile is where), the
 // seeded refill, the limit (seconds or moves, and on move levels the move that five idle seconds
@@ -15,7 +16,7 @@
 //   record()      ->  the seed and the timed inputs: replay() plays the attempt again exactly
 //
 // [SECTION] Time          model time in whole microseconds
-// [SECTION] Definition    the level's rules as the session reads them, built from content
+//                         (the level's rules as the session reads them: level/Definition.h)
 // [SECTION] Context       what else a session needs (the hint's delay, whether to keep events)
 // [SECTION] Events        what the session tells, in order
 // [SECTION] Snapshot      where an attempt stands, and its hash
@@ -48,9 +49,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "board/BoardGeometry.h"
-#include "board/Grid.h"
+#include "level/Definition.h"
 
-class GameLevel;
+// What the rules read, and the bot and the hint: only the sources that read a board include it,
+// so a change of it recompiles them and not every user of a session.
+namespace board {
+struct Grid;
+}
 
 namespace level {
 
@@ -63,55 +68,6 @@ constexpr Micros kMicrosPerSecond = 1000000;
 // Seconds to model time, rounded to the nearest microsecond (negative gives 0).
 Micros toMicros(double seconds);
 double toSeconds(Micros time);
-
-// [SECTION] Definition -------------------------------------------------------------------------
-
-enum class LimitKind { SECONDS, MOVES };
-
-// One mission as the rules count it.
-struct MissionRule {
-    bool countsFigures = false;  // COLLECT_SHAPE: figures; otherwise COLLECT_OBJECT: tiles of a food
-    int kind = 0;                // the figure code (25..29) or the food's kind code
-    int count = 0;               // how many complete it
-};
-
-// One entry of the tile table new tiles are drawn from.
-struct TileEntry {
-    int kind = 0;      // food kind code
-    int typeCode = 0;  // 0 plain, 100 rotten, 200 poisoned, 300 bomb (content/TileCode.h)
-    int probability = 0;
-};
-
-// The level's rules as values. Made from a GameLevel (fromLevel) or straight from the content's
-// JSON of one level (fromJson, which judges it by the content rules first).
-struct Definition {
-    int mapId = 0;
-    int levelId = 0;
-    LimitKind limitKind = LimitKind::SECONDS;
-    int limit = 20;  // seconds or moves at the start
-    // The scores for one, two and three stars (a shorter list is padded with its last value, an
-    // empty one is 100, 200, 300).
-    std::array<int, 3> starThresholds{{100, 200, 300}};
-    // The missions that count, in the level's order. A level with none, or with more than three,
-    // counts none, and is won when its limit runs out.
-    std::vector<MissionRule> missions;
-    // Drawn by a roll of 0..100 walked in list order (content/GameLevelDynamic.h); a table that
-    // falls short of the roll gives its last entry, an empty table plain apples.
-    std::vector<TileEntry> tiles;
-    // The kinds of the table's distinct food names, in the names' byte order: what a poisoned
-    // tile is drawn from, and the cycle it moves along after every collected figure.
-    std::vector<int> poisonKinds;
-    // The scripted lesson of map 1, level 1: fifteen fixed boards, then free play.
-    bool tutorial = false;
-    // A board dealt as given instead of drawn (a designed start, a test's board); refills are
-    // still drawn from the table. Not for the tutorial, whose boards are its own.
-    std::optional<std::array<int, board::kCells>> firstBoard;
-
-    static Definition fromLevel(const GameLevel& level);
-    // Nothing, with `fault` set, when the level cannot be played (contentrules::levelFault) or
-    // is not a level at all; never throws.
-    static std::optional<Definition> fromJson(const nlohmann::json& level, std::string& fault);
-};
 
 // [SECTION] Context ----------------------------------------------------------------------------
 
@@ -281,8 +237,9 @@ enum class Phase {
 
 struct Snapshot {
     Micros time = 0;
-    board::Grid grid;                        // codes, and locks (true: takes no touches)
-    std::array<int, board::kCells> tiles{};  // the tile identity in every cell
+    std::array<int, board::kCells> codes{};    // the tile class code in every cell
+    std::array<bool, board::kCells> locked{};  // true: the cell takes no touches
+    std::array<int, board::kCells> tiles{};    // the tile identity in every cell
     int score = 0;
     int stars = 0;
     int limitLeft = 0;  // seconds or moves left, never below 0
@@ -297,7 +254,7 @@ struct Snapshot {
     // every machine.
     std::uint64_t hash() const;
     // board::Grid::hash of the codes alone (what replays have always pinned).
-    std::uint64_t boardHash() const { return grid.hash(); }
+    std::uint64_t boardHash() const;
 };
 
 // [SECTION] Record -----------------------------------------------------------------------------
@@ -359,7 +316,8 @@ public:
     // The events since the last call, in order.
     std::vector<TimedEvent> takeEvents();
     Snapshot snapshot() const;
-    // Cheap reads of the same facts.
+    // Cheap reads of the same facts. The grid is declared in board/Grid.h, which its readers
+    // include.
     const board::Grid& grid() const;
     Micros now() const;
     Phase phase() const;

@@ -17,13 +17,18 @@ EntranceFactory& entranceFactory() {
 void setGameSceneFactory(GameSceneFactory factory) { gameFactory() = factory; }
 void setEntranceFactory(EntranceFactory factory) { entranceFactory() = factory; }
 
-engine::Scene* createGameScene(GameLevel* level) {
+namespace {
+engine::Scene* gameScene(GameLevel* level, bool testPlay) {
     if (!gameFactory()) {
         engine::log("navigation: no game scene registered");
         return nullptr;
     }
-    return gameFactory()(level);
+    return gameFactory()(level, testPlay);
 }
+}  // namespace
+
+engine::Scene* createGameScene(GameLevel* level) { return gameScene(level, false); }
+engine::Scene* createTestPlay(GameLevel* level) { return gameScene(level, true); }
 
 engine::Scene* createEntrance(bool facebookLoggedIn) {
     if (!entranceFactory()) {

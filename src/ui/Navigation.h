@@ -11,13 +11,15 @@ class Scene;
 
 namespace navigation {
 
-using GameSceneFactory = engine::Scene* (*)(GameLevel* level);
+// testPlay: the level designer's test play, which records nothing and returns to the designer.
+using GameSceneFactory = engine::Scene* (*)(GameLevel* level, bool testPlay);
 using EntranceFactory = engine::Scene* (*)(bool facebookLoggedIn);
 
 void setGameSceneFactory(GameSceneFactory factory);
 void setEntranceFactory(EntranceFactory factory);
 
 engine::Scene* createGameScene(GameLevel* level);
+engine::Scene* createTestPlay(GameLevel* level);
 engine::Scene* createEntrance(bool facebookLoggedIn);
 
 }  // namespace navigation

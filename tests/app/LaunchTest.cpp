@@ -54,7 +54,7 @@ protected:
 TEST_F(LaunchTest, LaunchAdaptsToTheScreenPreloadsAndSchedulesTwoReminders) {
     engine::Director::getInstance()->getView()->setFrameSize({1080, 2160});
     Localization::resetInstance();
-    GameApp app;
+    GameApp app(1);
     EXPECT_TRUE(app.launch());
     EXPECT_TRUE(app.launch());  // a second start the same day
     EXPECT_EQ(SD_designSize, Size(540, 960));
@@ -71,7 +71,7 @@ TEST_F(LaunchTest, LaunchAdaptsToTheScreenPreloadsAndSchedulesTwoReminders) {
 }
 
 TEST_F(LaunchTest, BackgroundStopsTheLoopAndForegroundGoesOnWhereItStopped) {
-    GameApp app;
+    GameApp app(1);
     int ticks = 0;
     scene->schedule([&](float) { ++ticks; }, 0.1f, "tick");
     app.enterBackground();

@@ -116,7 +116,7 @@ protected:
 TEST_F(PreloadServicesTest, LaunchStartsVideoThenFacebookThenAnalyticsThenTheReviewPrompt) {
     engine::Settings::getInstance().set("analytics_tracking_id", "UA-98765432-1");
     installJournals();
-    GameApp app;
+    GameApp app(1);
     ASSERT_TRUE(app.launch());
     const std::string title = Localization::getInstance()->localize("RATE_US_TITLE");
     EXPECT_NE(title, "RATE_US_TITLE") << "the title is the localised text, not its key";
@@ -127,7 +127,7 @@ TEST_F(PreloadServicesTest, LaunchStartsVideoThenFacebookThenAnalyticsThenTheRev
 TEST_F(PreloadServicesTest, VideoAndSocialLoginArePumpedOncePerFrameHoweverOftenTheGameLaunches) {
     auto& video = installInto<JournalVideo, sdk::RewardedVideo>(std::make_unique<JournalVideo>(journal));
     auto& social = installInto<JournalSocial, sdk::SocialLogin>(std::make_unique<JournalSocial>(journal));
-    GameApp app;
+    GameApp app(1);
     app.launch();
     app.launch();
     video.pumps = social.pumps = 0;
@@ -154,7 +154,7 @@ TEST_F(PreloadServicesTest, TheTrackerComesFromTheSettingAndTheTitleFollowsTheDe
         engine::Settings::getInstance().set("analytics_tracking_id", c.trackingId);
         auto& analytics = sdk::RecordingAnalytics::install();
         auto& review = sdk::RecordingReviewPrompt::install();
-        GameApp app;
+        GameApp app(1);
         app.launch();
         EXPECT_EQ(analytics.starts, 1);
         EXPECT_EQ(analytics.dispatchPeriodSeconds, 30);

@@ -7,7 +7,7 @@
 
 #include "autoplay/Autoplay.h"
 #include "autoplay/HumanModel.h"
-#include "support/game/GameFixture.h"
+#include "AutoplayLevels.h"
 
 namespace {
 
@@ -64,23 +64,22 @@ TEST(HumanModel, TakesTheBestFigurePartOfTheTimeAndOverlooksSome) {
     EXPECT_FALSE(bot::HumanModel(1).choose({})) << "nothing to take on a board without figures";
 }
 
-class HumanAutoplayTest : public GameFixture {};
-
-TEST_F(HumanAutoplayTest, ThinksLongerThanTheGreedyBotAndTheSameSeedPlaysTheSameGame) {
-    level = makeLevel("MOVE", 30, R"([{"missionCount":12,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])");
+TEST(HumanAutoplay, ThinksLongerThanTheGreedyBotAndTheSameSeedPlaysTheSameGame) {
+    const level::Definition level = autoplaytest::definition(
+        "MOVE", 30, R"([{"missionCount":12,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])");
     autoplay::Options greedy;
     autoplay::Options human;
     human.player = autoplay::PlayerModel::HUMAN;
     double greedySeconds = 0, humanSeconds = 0;
     int greedyMoves = 0, humanMoves = 0;
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
-        const auto g = autoplay::playOneGame(level.get(), seed, greedy);
-        const auto h = autoplay::playOneGame(level.get(), seed, human);
+        const auto g = autoplay::playOneGame(level, seed, greedy);
+        const auto h = autoplay::playOneGame(level, seed, human);
         greedySeconds += g.seconds;
         greedyMoves += g.moves;
         humanSeconds += h.seconds;
         humanMoves += h.moves;
-        EXPECT_EQ(autoplay::toJson(h), autoplay::toJson(autoplay::playOneGame(level.get(), seed, human)));
+        EXPECT_EQ(autoplay::toJson(h), autoplay::toJson(autoplay::playOneGame(level, seed, human)));
     }
     ASSERT_GT(greedyMoves, 0);
     ASSERT_GT(humanMoves, 0);

@@ -2,6 +2,7 @@
 // boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "BoardFixtures.h"
@@ -124,4 +125,18 @@ TEST(MoveSearch, LocksDoNotHideAMove) {
     board::Grid grid = gridOf(withApples(boardWithoutMove(), {{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
     grid.locked.fill(true);
     EXPECT_TRUE(MoveSearch::isMoveAvailable(grid));
+}
+
+// The hint's query: the cells of one figure, or nothing.
+TEST(MoveSearch, FindMoveGivesTheCellsOfAFigureOrNothing) {
+    board::Grid grid;
+    for (int i = 0; i < board::kCells; ++i) grid.codes[static_cast<size_t>(i)] = 1 + (board::columnOf(i) * 2 + board::rowOf(i) * 5) % 9;
+    EXPECT_FALSE(MoveSearch::findMove(grid));
+    const int cells[] = {board::indexOf(4, 4), board::indexOf(4, 5), board::indexOf(5, 4), board::indexOf(5, 5)};
+    for (const int cell : cells) grid.codes[static_cast<size_t>(cell)] = 107;  // rotten kind 7
+    const auto move = MoveSearch::findMove(grid);
+    ASSERT_TRUE(move);
+    std::vector<int> found(move->begin(), move->end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, std::vector<int>(std::begin(cells), std::end(cells)));
 }

@@ -81,7 +81,7 @@ TEST_F(Designer, ATestPlayTriedAgainIsStillATestPlayAndTheFirstLevelsComesBackTo
         EXPECT_EQ(game->openedFromDesigner, 1);
         if (levelId == 3) {
             // Lost, then tried again from the failure page.
-            game->timeBarDidEndCounting();
+            game->runOutTheLimit();
             runtime.step(2.5);
             ASSERT_NE(game->endGameView, nullptr);
             tap(game->endGameView->buttons[EndGameView::TRY_AGAIN_BUTTON]);
@@ -91,8 +91,9 @@ TEST_F(Designer, ATestPlayTriedAgainIsStillATestPlayAndTheFirstLevelsComesBackTo
             EXPECT_EQ(game->openedFromDesigner, 1) << "the second attempt is a test play too";
         }
         // Won: nothing recorded, and the success page leads back to the designer.
-        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
-        runtime.step(0.2 * (game->timeBar->count + 2) + 0.66 + 2.5);
+        this->game = game;
+        ASSERT_TRUE(winOnScreen());
+        runtime.step(0.2 * (game->snapshot().limitLeft + 2) + 0.66 + 10.0);
         ASSERT_NE(game->endGameView, nullptr);
         game->quitGame();
         runtime.step(0.2);

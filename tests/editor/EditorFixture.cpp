@@ -98,9 +98,8 @@ void EditorFixture::SetUp() {
     std::filesystem::create_directories(dir);
     files.setWritablePath(dir);
     BotCheck::Settings& bot = BotCheck::settings();
-    bot.program = KELO_KELOTILE_BINARY;
     bot.games = 12;
-    bot.processes = 2;
+    bot.threads = 2;
 }
 
 void EditorFixture::TearDown() {

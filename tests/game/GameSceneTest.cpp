@@ -6,6 +6,8 @@
 #include "content/convertenum.h"
 #include "engine/ClippingNode.h"
 #include "engine/Random.h"
+#include "game/TileNode.h"
+#include "level/LevelSession.h"
 #include "player/Player.h"
 #include "services/SoundPlayer.h"
 #include "support/game/GameFixture.h"
@@ -55,62 +57,64 @@ TEST_F(GameSceneTest, MissionBarsSitAtTheirPlacesForOneTwoAndThreeMissions) {
             EXPECT_NEAR(game->targetBars[k]->getPositionY(), 756, 0.01f);
         }
     }
-    EXPECT_NEAR(game->tileManager->allTiles[0]->getPositionX(), 53.33f, 0.01f);
-    EXPECT_NEAR(game->tileManager->allTiles[0]->getPositionY(), 143.17f, 0.01f);
+    EXPECT_NEAR(game->tileInCell(0)->getPositionX(), 53.33f, 0.01f);
+    EXPECT_NEAR(game->tileInCell(0)->getPositionY(), 143.17f, 0.01f);
 }
 
-TEST_F(GameSceneTest, CollectedTilesFlyToTheFirstFoodMissionOfTheirKind) {
+// The model names the mission the tiles fly to; the screen sends them to that mission's plate.
+TEST_F(GameSceneTest, CollectedTilesFlyToThePlateTheModelNames) {
     level = makeLevel("MOVE", 20, R"([{"missionCount":2,"missionObject":"SQUARE","missionType":"COLLECT_SHAPE"},
         {"missionCount":9,"missionObject":"APPLE","missionType":"COLLECT_OBJECT"}])");
-    open(level.get());
-    auto& tiles = game->tileManager->allTiles;
-    tiles[3]->changeTileClass(0);
-    tiles[3]->selected = true;
-    EXPECT_EQ(game->collectedTilesTarget(), game->targetBars[1]->getCenter());
-    tiles[3]->changeTileClass(24);
-    EXPECT_EQ(game->collectedTilesTarget(), game->starBar->getCenter());
-    tiles[3]->selected = false;
-    EXPECT_EQ(game->collectedTilesTarget(), game->starBar->getCenter());  // nothing selected
-}
-
-TEST_F(GameSceneTest, TilesScoreThreeExceptRottenOnes) {
-    level = makeLevel("MOVE", 20, kTomatoMission);
-    open(level.get());
-    for (const auto& [code, points, counted] : {std::tuple{150, 0, 0}, std::tuple{99, 3, 0}, std::tuple{200, 3, 0},
-                                                 std::tuple{124, 0, 0}, std::tuple{224, 3, 1}}) {
-        const int before = game->starBar->point;
-        const int collected = game->targetBars[0]->getCollectedTotal();
-        game->objectWithTileClassCollected(code);
-        EXPECT_EQ(game->starBar->point - before, points) << code;
-        EXPECT_EQ(game->targetBars[0]->getCollectedTotal() - collected, counted) << code;
+    for (const auto& [code, picture, plate] : {std::tuple{0, "apple.png", 1}, std::tuple{24, "tomato.png", -1}}) {
+        openWithBoard(level.get(), boardWith(bottomRow(4), code));
+        runtime.step(0.5);
+        dragOverCells(bottomRow(4));
+        runtime.step(0.35);  // collected at 0.3 s: the pictures are on their way
+        std::vector<RefPtr<Sprite>> flights;  // kept beyond their removal, to see where they ended
+        for (Node* child : game->boardArea->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            if (sprite && sprite->getImageName() == picture) flights.emplace_back(sprite);
+        }
+        ASSERT_EQ(flights.size(), 4u) << picture;
+        runtime.step(1.0);
+        const Vec2 target = plate < 0 ? game->starBar->getCenter() : game->targetBars[static_cast<size_t>(plate)]->getCenter();
+        size_t arrived = 0;
+        for (const RefPtr<Sprite>& flight : flights) {
+            EXPECT_EQ(flight->getParent(), nullptr) << "a flight stays on the board";
+            if (flight->getPosition().distance(target) < 1) ++arrived;
+        }
+        EXPECT_EQ(arrived, 4u) << picture;
     }
 }
 
 TEST_F(GameSceneTest, AShapeLocksTheBoardForNineTenthsOfASecondAndScores) {
     // Six kinds, so the refill almost never deals a row of one kind that would score as well.
     level = makeLevel("MOVE", 20, kTomatoMission, 2, 3, kSixKinds);
-    open(level.get());
+    openWithBoard(level.get(), boardWith({0, 1, 2, 3}, 24));  // a stick of tomatoes
     runtime.step(1.0);  // the first row check
-    auto codes = boardWithoutFigures();
-    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;  // a stick of tomatoes
-    setBoard(codes);
     dragOverCells({0, 1, 2, 3});
     const double shapeAt = runtime.now();
     EXPECT_EQ(playedCount("move.mp3"), 1u);
-    EXPECT_FALSE(game->tileManager->allTiles[20]->isActive);
+    EXPECT_FALSE(game->tileInCell(20)->isActive);
     runtime.step(0.85);
-    EXPECT_FALSE(game->tileManager->allTiles[20]->isActive);
-    EXPECT_EQ(game->starBar->point, 12);
+    EXPECT_FALSE(game->tileInCell(20)->isActive);
+    // The bars show what the model counted.
+    const level::Snapshot model = game->attempt()->snapshot();
+    EXPECT_EQ(model.score, 12);
+    EXPECT_EQ(model.collected, std::vector<int>{4});
+    EXPECT_EQ(model.limitLeft, 19);
+    EXPECT_EQ(game->starBar->point, model.score);
     EXPECT_EQ(game->targetBars[0]->getCollectedTotal(), 4);
-    EXPECT_EQ(game->timeBar->count, 19);
-    // The record the bot and replays read says the same.
-    EXPECT_EQ(game->progress.score, 12);
-    EXPECT_EQ(game->progress.collected, std::vector<int>{4});
-    EXPECT_EQ(game->progress.limitLeft, 19);
-    EXPECT_EQ(game->progress.shapesMade, 1);
-    EXPECT_FALSE(game->progress.won);
+    EXPECT_EQ(game->targetBars[0]->countLabel->getString(), "4/10");
+    EXPECT_EQ(game->timeBar->countLabel->getString(), "19");
+    // Every tile sits in the cell the model has it in, showing its code.
+    for (int cell = 0; cell < board::kCells; ++cell) {
+        const TileNode* tile = game->tileInCell(cell);
+        ASSERT_NE(tile, nullptr) << cell;
+        EXPECT_EQ(tile->tileClass, model.codes[static_cast<size_t>(cell)]) << cell;
+    }
     runtime.step(shapeAt + 0.95 - runtime.now());
-    EXPECT_TRUE(game->tileManager->allTiles[20]->isActive);
+    EXPECT_TRUE(game->tileInCell(20)->isActive);
     const auto& events = analytics.events;
     EXPECT_NE(std::find(events.begin(), events.end(),
                         sdk::RecordingAnalytics::Event{"GAME_EVENT", "ShapeCollected",
@@ -124,9 +128,9 @@ TEST_F(GameSceneTest, TilesAreDrawnOnlyInsideTheBoardWhileCollectedOnesFlyOut) {
     level = makeLevel("MOVE", 20, R"([{"missionCount":10,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
         {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"},
         {"missionCount":9,"missionObject":"APPLE","missionType":"COLLECT_OBJECT"}])");
-    open(level.get());
+    openWithBoard(level.get(), boardWith({0, 1, 2, 3}, 24));
     const Rect board = game->boardFrame->getBoundingBox();
-    for (const TileNode* tile : game->tileManager->allTiles) {
+    for (const TileNode* tile : game->tiles()) {
         const ClippingNode* clip = nullptr;
         for (const Node* up = tile->getParent(); up && !clip; up = up->getParent()) clip = dynamic_cast<const ClippingNode*>(up);
         ASSERT_NE(clip, nullptr) << "a tile is drawn unclipped";
@@ -135,9 +139,6 @@ TEST_F(GameSceneTest, TilesAreDrawnOnlyInsideTheBoardWhileCollectedOnesFlyOut) {
         for (const TargetBar* bar : game->targetBars) EXPECT_FALSE(drawn.intersectsRect(bar->getBoundingBox()));
         EXPECT_TRUE(drawn.containsPoint(tile->getPosition()));
     }
-    auto codes = boardWithoutFigures();
-    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;
-    setBoard(codes);
     runtime.step(0.5);
     dragOverCells({0, 1, 2, 3});
     runtime.step(0.35);
@@ -150,13 +151,14 @@ TEST_F(GameSceneTest, TilesAreDrawnOnlyInsideTheBoardWhileCollectedOnesFlyOut) {
 
 TEST_F(GameSceneTest, ADragLiftedAfterThreeTilesFailsAndFreesThemAtOnce) {
     level = makeLevel("MOVE", 20, kTomatoMission);
-    open(level.get());
+    openWithBoard(level.get(), boardWithoutFigures());
     runtime.step(1.0);
-    setBoard(boardWithoutFigures());
     dragOverCells({0, 1, 2});
     EXPECT_EQ(playedCount("failMove.mp3"), 1u);
-    EXPECT_TRUE(game->tileManager->activeTiles.empty());
-    EXPECT_TRUE(game->tileManager->allTiles[0]->isActive);
+    for (int cell : {0, 1, 2}) {
+        EXPECT_TRUE(game->tileInCell(cell)->isActive);
+        EXPECT_FALSE(game->tileInCell(cell)->selected);
+    }
 }
 
 TEST_F(GameSceneTest, ThirtySecondLevelEndsAndShowsTheFailurePage) {
@@ -185,27 +187,21 @@ TEST_F(GameSceneTest, ClosingCountDownOfAMoveLevelWithFourMovesShownGivesThirtyS
     // Six kinds, so the refill does not deal a row of one kind that would score as well.
     level = makeLevel("MOVE", 4, R"([{"missionCount":4,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 2, 3,
                       kSixKinds);
-    open(level.get());
-    runtime.step(0.5);
-    auto codes = boardWithoutFigures();
-    for (int index : {0, 1, 2, 3}) codes[static_cast<size_t>(index)] = 24;
-    setBoard(codes);
-    runtime.step(0.5);
+    openWithBoard(level.get(), boardWith({0, 1, 2, 3}, 24));
+    runtime.step(1.0);
     dragOverCells({0, 1, 2, 3});  // the winning move: its four tomatoes finish the mission
     runtime.step(0.31);
     const int before = game->starBar->point;  // the tomatoes' own points are in
-    EXPECT_EQ(game->timeBar->count, 3);  // the winning move is counted
+    EXPECT_EQ(game->timeBar->countLabel->getString(), "3");  // the winning move is counted
     runtime.step(0.41);
     EXPECT_EQ(game->starBar->point - before, 24);  // 0.2 s apart
     runtime.step(0.2);
     EXPECT_EQ(game->starBar->point - before, 36);
-    EXPECT_EQ(game->progress.score - before, 36);
-    EXPECT_EQ(game->progress.limitLeft, 0);
-    EXPECT_TRUE(game->progress.won);
-    EXPECT_FALSE(game->progress.ended);
+    EXPECT_EQ(game->attempt()->score(), game->starBar->point);
+    EXPECT_EQ(game->timeBar->countLabel->getString(), "0");
+    EXPECT_EQ(game->endGameView, nullptr);
     runtime.step(0.2 + 1.55);  // the count-down ends 0.2 s after its last unit
     ASSERT_NE(game->endGameView, nullptr);
-    EXPECT_TRUE(game->progress.ended);
     EXPECT_EQ(analytics.events.back().action, "LevelSuccess");
     EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr);
 }
@@ -229,9 +225,10 @@ TEST_F(GameSceneTest, TheLevelsLoopGivesWayToTheWinOrLossSound) {
     game->continueGame(1);
     EXPECT_EQ(loopsStarted(), 2);
 
-    level = makeLevel("MOVE", 4, kTomatoMission);
-    open(level.get());
-    game->targetBars[0]->setCollectedTotal(10);
+    level = makeLevel("MOVE", 4, R"([{"missionCount":4,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])");
+    openWithBoard(level.get(), boardWith({0, 1, 2, 3}, 24));
+    runtime.step(0.5);
+    dragOverCells({0, 1, 2, 3});
     runtime.step(4.0);
     ASSERT_NE(game->endGameView, nullptr);
     EXPECT_EQ(playedCount("win.mp3"), 1u);
@@ -239,17 +236,6 @@ TEST_F(GameSceneTest, TheLevelsLoopGivesWayToTheWinOrLossSound) {
     game->quitGame();
     runtime.step(1.0);
     EXPECT_FALSE(SoundPlayer::getInstance()->isMusicPlaying(SoundNames::LEVEL_MUSIC));
-}
-
-TEST_F(GameSceneTest, ASecondShowEndGameChangesNothing) {
-    level = makeLevel("TIME", 10, kTomatoMission);
-    open(level.get());
-    game->showEndGame();
-    EndGameView* first = game->endGameView;
-    const size_t events = analytics.events.size();
-    game->showEndGame();
-    EXPECT_EQ(game->endGameView, first);
-    EXPECT_EQ(analytics.events.size(), events);
 }
 
 TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
@@ -261,16 +247,15 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
     for (const Case c : {Case{"TIME", 3, 10}, Case{"MOVE", 1, 1}, Case{"TIME", 2, 5}, Case{"MOVE", 3, 4}}) {
         level = makeLevel(c.type, 3, kTomatoMission);
         open(level.get());
-        game->showEndGame();
-        EXPECT_TRUE(game->progress.ended);
-        runtime.step(0.5);
+        game->runOutTheLimit();
+        runtime.step(2.0);
+        ASSERT_NE(game->endGameView, nullptr);
         game->continueGame(c.kind);
         EXPECT_FALSE(game->continueAvailable);
-        EXPECT_FALSE(game->progress.ended);
-        runtime.step(1.05);
         EXPECT_EQ(game->endGameView, nullptr);
-        EXPECT_EQ(game->timeBar->count, c.grant) << c.type << " " << c.kind;
-        EXPECT_EQ(game->progress.limitLeft, c.grant) << c.type << " " << c.kind;
+        runtime.step(1.05);
+        EXPECT_EQ(game->timeBar->countLabel->getString(), std::to_string(c.grant)) << c.type << " " << c.kind;
+        EXPECT_EQ(game->attempt()->snapshot().limitLeft, c.grant) << c.type << " " << c.kind;
         EXPECT_EQ(analytics.events.back().label, std::string("2_3_") + c.type);
     }
 }
@@ -278,7 +263,8 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
 TEST_F(GameSceneTest, TryAgainNeedsALife) {
     level = makeLevel("TIME", 3, kTomatoMission);
     open(level.get());
-    game->showEndGame();
+    game->runOutTheLimit();
+    runtime.step(2.0);
     RefPtr<KeloButton> tryAgain(KeloButton::create());
     tryAgain->setTag(1);
     Player* player = Player::getInstance();
@@ -303,28 +289,26 @@ TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
     game->endGameShown = true;
     runtime.pressKey(KeyCode::KEY_BACK);
     runtime.frame();
-    EXPECT_NE(game->tileManager, nullptr);
+    EXPECT_NE(game->attempt(), nullptr);
     game->endGameShown = false;
     runtime.pressKey(KeyCode::KEY_BACK);
     runtime.frame();
     runtime.frame();
-    EXPECT_EQ(game->tileManager, nullptr);
+    EXPECT_EQ(game->attempt(), nullptr);
 }
 
 TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {
     level = makeLevel("MOVE", 20, kTomatoMission);
     for (double leaveAfter : {0.0, 0.31, 0.45, 0.61, 0.8}) {
-        open(level.get());
+        openWithBoard(level.get(), boardWith(bottomRow(4), 24));  // a lying stick
         runtime.step(1.0);
-        auto codes = boardWithoutFigures();
-        for (int index : bottomRow(4)) codes[static_cast<size_t>(index)] = 24;  // a lying stick
-        setBoard(codes);
         dragOverCells(bottomRow(4));
         runtime.step(leaveAfter);
         game->quitGame();
         runtime.step(2.0);
     }
-    SUCCEED() << "no step reached the destroyed board (checked by the sanitizer build)";
+    // Nothing of a left attempt runs on: the sanitizer build checks no step reaches a freed node.
+    EXPECT_EQ(Player::getInstance()->gameInfo->lives, 0) << "each of the five attempts took its life";
 }
 
 TEST_F(GameSceneTest, OpeningALevelCostsALifeEvenWhenLeftAtOnce) {

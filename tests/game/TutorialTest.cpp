@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "game/TileNode.h"
 #include "game/TutorialHand.h"
+#include "level/LevelSession.h"
 #include "level/TutorialBoards.h"
 #include "game/TutorialTextBox.h"
 #include "services/Localization.h"
@@ -26,9 +28,8 @@ protected:
     }
     std::vector<int> touchable() const {
         std::vector<int> cells;
-        const auto& tiles = game->tileManager->allTiles;
-        for (size_t i = 0; i < tiles.size(); ++i) {
-            if (tiles[i]->isActive) cells.push_back(static_cast<int>(i));
+        for (int cell = 0; cell < 36; ++cell) {
+            if (game->tileInCell(cell)->isActive) cells.push_back(cell);
         }
         return cells;
     }
@@ -49,13 +50,13 @@ TEST_F(TutorialTest, OnlyTheTomatoesOfTheFirstBoardTakeTouchesAndTheHandTracesTh
     EXPECT_EQ(analytics.events.front().label, "1_1");
     EXPECT_EQ(touchable(), (std::vector<int>{14, 15, 16, 17}));
     ASSERT_NE(game->handPointer, nullptr);
-    const Vec2 start = game->tileManager->allTiles[14]->getPosition();
-    const Vec2 end = game->tileManager->allTiles[17]->getPosition();
+    const Vec2 start = game->tileInCell(14)->getPosition();
+    const Vec2 end = game->tileInCell(17)->getPosition();
     EXPECT_LT(game->handPointer->getPosition().distance(start) + game->handPointer->getPosition().distance(end),
               start.distance(end) + 1.0f);  // somewhere on its path up the column
-    EXPECT_EQ(game->timeBar->count, 30);
+    EXPECT_EQ(game->timeBar->countLabel->getString(), "30");
     runtime.step(5.0);
-    EXPECT_EQ(game->timeBar->count, 30);  // the lesson's clock does not tick
+    EXPECT_EQ(game->timeBar->countLabel->getString(), "30");  // the lesson's clock does not tick
 }
 
 TEST_F(TutorialTest, EachShapeLoadsTheNextBoardAndText) {
@@ -72,7 +73,8 @@ TEST_F(TutorialTest, TheFifteenShapesCompleteTheLessonsMissions) {
     }
     EXPECT_EQ(game->tutorialTextBox, nullptr);
     EXPECT_EQ(game->handPointer, nullptr);
-    EXPECT_EQ(game->finishedTargetCount, 3);
+    EXPECT_TRUE(game->attempt()->won());
+    for (const TargetBar* bar : game->targetBars) EXPECT_TRUE(bar->finished);
     // The 30 unused seconds count down in 0.2 s steps, then the board greys for 1.51 s.
     runtime.step(6.4 + 1.6);
     ASSERT_NE(game->endGameView, nullptr);
@@ -94,7 +96,7 @@ TEST_F(TutorialTest, RemovedTilesVanishWithTheirPicturesAndTheLastSquareIsCollec
     open(level.get());
     runtime.step(1.2);
     std::vector<TileNode*> stick;
-    for (int cell : {14, 15, 16, 17}) stick.push_back(game->tileManager->allTiles[static_cast<size_t>(cell)]);
+    for (int cell : {14, 15, 16, 17}) stick.push_back(game->tileInCell(cell));
     dragOverCells({14, 15, 16, 17});
     runtime.step(0.5);  // removed at 0.3 s; the next board comes at 0.7 s
     for (const TileNode* tile : stick) {
@@ -105,10 +107,13 @@ TEST_F(TutorialTest, RemovedTilesVanishWithTheirPicturesAndTheLastSquareIsCollec
     for (const TileNode* tile : stick) EXPECT_EQ(tile->objectImage->getOpacity(), 255) << "the next board brings it back";
 
     for (int step = 1; step < 15; ++step) drawStep(step);
-    // The square's cells hold tiles that fell or came in, shown, and none greyed as locked.
+    // The square's cells hold tiles that fell or came in, refilled from the table and shown as the
+    // model has them, and none greyed as locked.
+    const level::Snapshot model = game->attempt()->snapshot();
+    EXPECT_EQ(model.collected[0], 4 * 15);
     for (int cell : {15, 16, 21, 22}) {
-        const TileNode* tile = game->tileManager->allTiles[static_cast<size_t>(cell)];
-        EXPECT_NE(tile->tileClass, tutorial::kTomato) << cell;
+        const TileNode* tile = game->tileInCell(cell);
+        EXPECT_EQ(tile->tileClass, model.codes[static_cast<size_t>(cell)]) << cell;
         EXPECT_EQ(tile->objectImage->getOpacity(), 255) << cell;
         EXPECT_EQ(tile->backgroundImage->getImageName(), "bg.png") << cell;
         EXPECT_EQ(tile->objectImage->getProgramState(), nullptr) << cell;

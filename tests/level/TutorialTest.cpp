@@ -40,16 +40,16 @@ TEST(Tutorial, OnlyTheStepsTomatoesTakeTouchesAndEachFigureLoadsTheNextBoard) {
     const std::vector<int> first = tomatoesOf(0);
     EXPECT_EQ(first, (std::vector<int>{14, 15, 16, 17}));
     for (int cell = 0; cell < board::kCells; ++cell) {
-        EXPECT_EQ(session.grid().locked[static_cast<std::size_t>(cell)], std::find(first.begin(), first.end(), cell) == first.end());
+        EXPECT_EQ(session.snapshot().locked[static_cast<std::size_t>(cell)], std::find(first.begin(), first.end(), cell) == first.end());
     }
     ASSERT_TRUE(session.select(first));
     const level::Micros drawn = session.now();
     session.advance(0.69);
-    EXPECT_EQ(session.grid().codes[29], 13) << "board 1 is not loaded before 0.70 s";
+    EXPECT_EQ(session.snapshot().codes[29], 13) << "board 1 is not loaded before 0.70 s";
     session.advance(0.36);
     const auto events = session.takeEvents();
     EXPECT_EQ(named(events, "TutorialStep"), std::vector<std::string>{"1.050000 TutorialStep 1"});
-    EXPECT_EQ(session.grid().codes[29], tutorial::kTomato) << "the lying stick of step 1";
+    EXPECT_EQ(session.snapshot().codes[29], tutorial::kTomato) << "the lying stick of step 1";
     EXPECT_EQ(level::toSeconds(session.now() - drawn), 1.05);
     EXPECT_TRUE(session.takesSelection());
     EXPECT_TRUE(named(events, "LimitChanged").empty()) << "a lesson's clock does not tick";
@@ -72,7 +72,7 @@ TEST(Tutorial, AMoveLessonCountsTwoMovesAFigureAndTheFifteenthFigureFreesTheBoar
     const auto refills = named(events, "ColumnsRefilled");
     EXPECT_NE(refills.front().find("=24h"), std::string::npos) << refills.front();
     EXPECT_EQ(refills.back().find('h'), std::string::npos) << refills.back();
-    const auto locks = session.grid().locked;
+    const auto locks = session.snapshot().locked;
     EXPECT_TRUE(std::none_of(locks.begin(), locks.end(), [](bool locked) { return locked; }));
     EXPECT_EQ(session.snapshot().limitLeft, 40 - 1 - 2 * 15);
 }

@@ -19,7 +19,6 @@ protected:
 
     void SetUp() override {
         OnlineFixture::SetUp();
-        BotCheck::settings().program = KELO_KELOTILE_BINARY;
         BotCheck::settings().games = 3;
     }
     void TearDown() override {

@@ -40,7 +40,7 @@ protected:
         open(first);
         ASSERT_NE(game, nullptr);
         runtime.step(0.5);
-        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+        ASSERT_TRUE(winOnScreen());
         ASSERT_TRUE(pumpUntil([] {
             const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
             return entry && entry->score > 0 && entry->isSynced;
@@ -199,8 +199,10 @@ TEST_F(GameAgainstServerTest, AServerRestartDuringALevelKeepsThePlayerInItAndSig
         EXPECT_EQ(playerId(), id);
     }
 
-    // The new session works: the level's result is stored.
-    for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    // The new session works: a level's result is stored.
+    open(first);
+    runtime.step(0.5);
+    ASSERT_TRUE(winOnScreen());
     EXPECT_TRUE(pumpUntil([] {
         const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
         return entry && entry->score > 0 && entry->isSynced;

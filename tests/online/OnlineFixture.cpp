@@ -146,7 +146,7 @@ void OnlineFixture::launch(const std::string& dataDir) {
     player->profileInfo = std::move(stored->profileInfo);
     player->timeInfo = std::move(stored->timeInfo);
     ContentStore::reload();
-    GameApp app;
+    GameApp app(1);
     app.launch();
 }
 

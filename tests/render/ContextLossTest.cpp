@@ -46,9 +46,9 @@ protected:
 
 TEST_F(ContextLoss, TheRendererMakesEverythingAgainAndTheFrameComesOutTheSame) {
     level = makeLevel("MOVE", 20, kTomatoMission);
-    open(level.get());
+    openWithBoard(level.get(), boardWith({0, 1, 2, 3}, 24));
     runtime.step(1.0);
-    game->objectWithTileClassCollected(224);  // a tomato scores: the score, stars and target change
+    dragOverCells({0, 1, 2, 3});  // tomatoes score: the score, stars and target change
     runtime.step(1.0);
 
     auto* director = engine::Director::getInstance();

@@ -142,10 +142,10 @@ TEST_F(ReplayCommandTest, TheTutorialsFirstShapeEndsOnTheSameBoardEveryTime) {
     EXPECT_EQ(result["boardHash"], "a963b39972faed03");
 }
 
-// A player past the tutorial opens level 2 from the map: its board is dealt from the seed, and
-// the session collects the square of strawberries that deal holds (columns 4 and 5, rows 2 and
-// 3). The hash pins the random sequence, the deal, the row checks and the refill: a change to
-// any of them shows here.
+// A player past the tutorial opens level 2 from the map: its board is dealt from the attempt's
+// seed (the first of the session seed's stream), and the session collects the L that deal holds
+// (row 2 from column 0 to 2, and column 2 row 3). The hash pins the random sequence, the deal,
+// the row checks and the refill: a change to any of them shows here.
 TEST_F(ReplayCommandTest, ADealtLevelEndsOnTheSameBoardAndScoreEveryTime) {
     header(playerFileAfterTheFirstLevel());
     toTheMap();
@@ -153,13 +153,13 @@ TEST_F(ReplayCommandTest, ADealtLevelEndsOnTheSameBoardAndScoreEveryTime) {
     frames(1.0);
     tap(270, 305);  // PLAY
     frames(2.5);
-    drag({{4, 2}, {4, 3}, {5, 3}, {5, 2}});
+    drag({{0, 2}, {1, 2}, {2, 2}, {2, 3}});
     frames(3.0);
 
     const nlohmann::json result = replayTwice();
     EXPECT_EQ(result["level"], "1_2");
     EXPECT_EQ(result["score"], 12);
-    EXPECT_EQ(result["boardHash"], "b17427b40162e1e8");
+    EXPECT_EQ(result["boardHash"], "ca62be4b3b495ac8");
 }
 
 TEST_F(ReplayCommandTest, ARecordingStartsFromThePlayersOwnFile) {

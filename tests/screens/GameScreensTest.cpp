@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardGeometry.h"
+#include "game/TileNode.h"
 #include "game/HelloWorld.h"
 #include "game/TutorialTextBox.h"
 #include "screens/ScreenMatrix.h"
@@ -35,17 +36,14 @@ protected:
 };
 
 TEST_P(GameScreens, TheBoardTakesAShapeAndTheMenuBarAnswersWithItsFoldedRowOutOfSight) {
-    playLevel("MOVE", 20);
     // No figure and no row of one kind anywhere, but a line of tomatoes up column 2.
-    std::vector<int> codes = boardWithoutFigures();
     std::vector<int> line;
     for (int row = 0; row < 4; ++row) line.push_back(board::indexOf(2, row));
-    for (int index : line) codes[static_cast<size_t>(index)] = 24;
-    setBoard(codes);
+    playLevel("MOVE", 20, boardWith(line, 24));
     runtime.step(0.5);
     dragOverCells(line);
     runtime.step(1.0);
-    EXPECT_EQ(game->timeBar->count, 19) << "the drag was not a move";
+    EXPECT_EQ(game->timeBar->countLabel->getString(), "19") << "the drag was not a move";
 
     playLevel("MOVE", 20);
     runtime.step(0.3);
@@ -68,7 +66,7 @@ TEST_P(GameScreens, TheFailurePageIsCentredWithTheBarsGoneAndEveryButtonAnswers)
     EXPECT_TRUE(outOfSight(game->starBar)) << "star bar";
     EXPECT_TRUE(outOfSight(game->bottomBar)) << "menu bar";
     for (const KeloButton* button : game->bottomBar->barButtons) EXPECT_TRUE(outOfSight(button)) << "menu bar row";
-    for (const TileNode* tile : game->tileManager->allTiles) EXPECT_TRUE(outOfSight(tile)) << "tile";
+    for (const TileNode* tile : game->tiles()) EXPECT_TRUE(outOfSight(tile)) << "tile";
     EXPECT_TRUE(outOfSight(game->boardFrame)) << "board";
     EXPECT_TRUE(wholeOnScreen(game->lifeBar));
     EXPECT_TRUE(wholeOnScreen(game->gemBar));

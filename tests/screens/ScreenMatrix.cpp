@@ -211,25 +211,38 @@ LevelMenuScene* ScreenMatrixTest::showHomeScreen(int opened, int lives) {
     return menu;
 }
 
-HelloWorld* ScreenMatrixTest::playLevel(const std::string& gameType, int count, int mapId, int levelId) {
+namespace {
+const char* kScreenMissions = R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
+        {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"}])";
+
+void refillPlayer() {
     Player* player = Player::getInstance();
     player->profileInfo->gem = 100;
     player->gameInfo->lives = 5;
-    level = makeLevel(gameType, count, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
-        {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"}])",
-                      mapId, levelId);
+}
+}  // namespace
+
+HelloWorld* ScreenMatrixTest::playLevel(const std::string& gameType, int count, int mapId, int levelId) {
+    refillPlayer();
+    level = makeLevel(gameType, count, kScreenMissions, mapId, levelId);
     return open(level.get());
 }
 
+HelloWorld* ScreenMatrixTest::playLevel(const std::string& gameType, int count, const std::vector<int>& firstBoard) {
+    refillPlayer();
+    level = makeLevel(gameType, count, kScreenMissions);
+    return openWithBoard(level.get(), firstBoard);
+}
+
 void ScreenMatrixTest::failLevel() {
-    game->timeBarDidEndCounting();
+    game->runOutTheLimit();
     runtime.step(2.5, kFrame);
 }
 
 void ScreenMatrixTest::winLevel() {
-    for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    ASSERT_TRUE(winOnScreen());
     // The closing count-down turns what is left of the limit into points, 0.2 s a unit.
-    runtime.step(0.2 * (game->timeBar->count + 2) + 0.66 + 2.5, kFrame);
+    runtime.step(0.2 * (game->snapshot().limitLeft + 2) + 0.66 + 2.5, kFrame);
 }
 
 }  // namespace screentest

@@ -82,6 +82,8 @@ protected:
     LevelMenuScene* showHomeScreen(int opened = 5, int lives = 5);
     // A level of map 2 on the game screen, run for a frame.
     HelloWorld* playLevel(const std::string& gameType, int count, int mapId = 2, int levelId = 3);
+    // The same level dealt `firstBoard` (board order).
+    HelloWorld* playLevel(const std::string& gameType, int count, const std::vector<int>& firstBoard);
     // Runs the level's limit out and waits until the failure page has slid in.
     void failLevel();
     // Completes every mission at once and waits until the success page has slid in.

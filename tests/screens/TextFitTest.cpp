@@ -180,7 +180,7 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
 
     // The failure page with its first-fail tour, every step.
     UserDefaults::getInstance().setBoolForKey(EndGameView::kFirstFailKey, true);
-    playLevel(2, 6)->timeBarDidEndCounting();
+    playLevel(2, 6)->runOutTheLimit();
     runtime.step(2.5, 0.05);
     ASSERT_NE(game->endGameView, nullptr);
     expectScreenFits("failure page");
@@ -192,7 +192,7 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
 
     // The success page, with the end text of every level.
     playLevel(2, 3);
-    for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    ASSERT_TRUE(winOnScreen());
     runtime.step(10, 0.05);
     ASSERT_NE(game->endGameView, nullptr);
     expectScreenFits("success page");

@@ -35,7 +35,7 @@ struct FakeScreens {
     static inline std::vector<bool> entranceFacebookFlags;
     static inline engine::Scene* lastBuilt = nullptr;
 
-    static engine::Scene* game(GameLevel* level) {
+    static engine::Scene* game(GameLevel* level, bool) {
         gameLevels.push_back(level);
         return lastBuilt = engine::Scene::create();
     }

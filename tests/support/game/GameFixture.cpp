@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Preload.h"
+#include "app/SceneStates.h"
 #include "board/BoardGeometry.h"
 #include "engine/FileUtils.h"
-#include "engine/Random.h"
+#include "game/TileNode.h"
 #include "player/Player.h"
 #include "services/Localization.h"
+#include "ui/Navigation.h"
 #include "widgets/AppConstants.h"
 
 using namespace engine;
@@ -20,11 +22,14 @@ void GameFixture::SetUp() {
     pre::preloadFiles();
     Player* player = Player::getInstance();
     player->gameInfo->lives = 5;
-    // Every test deals the same boards, whatever ran before it.
-    seedRandom(20261222);
+    // What the application registers at launch: the menus' and the designer's way to a game.
+    navigation::setGameSceneFactory([](GameLevel* shown, bool testPlay) {
+        return HelloWorld::createScene(shown, testPlay ? 1 : 0, GameOptions::withSeed(kSeed));
+    });
 }
 
 void GameFixture::TearDown() {
+    navigation::setGameSceneFactory(nullptr);
     Director::getInstance()->reset();
     sdk::Analytics::setInstance(nullptr);
     sdk::HostBridge::setInstance(nullptr);
@@ -47,8 +52,8 @@ std::unique_ptr<GameLevel> GameFixture::makeLevel(const std::string& gameType, i
                          R"(,"starPointList":[30,60,90],"staticObjectList":[],"tag":"test"})");
 }
 
-HelloWorld* GameFixture::open(GameLevel* shown, int openedFromDesigner) {
-    Scene* built = HelloWorld::createScene(shown, openedFromDesigner);
+HelloWorld* GameFixture::open(GameLevel* shown, int openedFromDesigner, GameOptions options) {
+    Scene* built = HelloWorld::createScene(shown, openedFromDesigner, std::move(options));
     Director::getInstance()->replaceScene(built);
     runtime.frame();
     game = nullptr;
@@ -58,8 +63,20 @@ HelloWorld* GameFixture::open(GameLevel* shown, int openedFromDesigner) {
     return game;
 }
 
+HelloWorld* GameFixture::openWithBoard(GameLevel* shown, const std::vector<int>& firstBoard) {
+    GameOptions options = GameOptions::withSeed(kSeed);
+    options.firstBoard = firstBoard;
+    return open(shown, 0, std::move(options));
+}
+
+bool GameFixture::winOnScreen() {
+    if (scenestates::playTheBotsWin(game)) return true;
+    ADD_FAILURE() << "no fresh attempt the bot wins from its seed";
+    return false;
+}
+
 Vec2 GameFixture::cellInWorld(int index) const {
-    const TileNode* tile = game->tileManager->allTiles[static_cast<size_t>(index)];
+    const TileNode* tile = game->tileInCell(index);
     return tile->getParent()->convertToWorldSpace(tile->getPosition());
 }
 
@@ -84,7 +101,8 @@ std::vector<int> GameFixture::boardWithoutFigures() {
     return codes;
 }
 
-void GameFixture::setBoard(const std::vector<int>& codes) {
-    const auto& tiles = game->tileManager->allTiles;
-    for (size_t i = 0; i < tiles.size() && i < codes.size(); ++i) tiles[i]->changeTileClass(codes[i]);
+std::vector<int> GameFixture::boardWith(const std::vector<int>& cells, int code) {
+    std::vector<int> codes = boardWithoutFigures();
+    for (int cell : cells) codes[static_cast<size_t>(cell)] = code;
+    return codes;
 }

@@ -27,14 +27,23 @@ protected:
     // given table (JSON array text, or a default of three foods).
     static std::unique_ptr<GameLevel> makeLevel(const std::string& gameType, int count, const std::string& missions,
                                                 int mapId = 2, int levelId = 3, const std::string& table = "");
+    // The seed every test deals from, whatever ran before it.
+    static constexpr std::uint64_t kSeed = 20261222;
+
     // Builds the scene for `level`, runs it, and steps one frame.
-    HelloWorld* open(GameLevel* shown, int openedFromDesigner = 0);
+    HelloWorld* open(GameLevel* shown, int openedFromDesigner = 0, GameOptions options = GameOptions::withSeed(kSeed));
+    // The same, dealing `firstBoard` (board order) instead of drawing it.
+    HelloWorld* openWithBoard(GameLevel* shown, const std::vector<int>& firstBoard);
+    // Plays the open attempt to a win with the bot's moves from its start, as a player would on
+    // the screen; the frames after bring its closing count-down and success page. False (the
+    // test fails) when the bot does not win from the attempt's seed.
+    bool winOnScreen();
     // Drags a real finger over board cells (board indices, each next to the one before).
     void dragOverCells(const std::vector<int>& cells);
     engine::Vec2 cellInWorld(int index) const;
-    // Gives every tile of the board the code at its index.
-    void setBoard(const std::vector<int>& codes);
     // Codes of a board with no figure and no row of one kind: kinds 1..9, no two edge neighbours
     // alike.
     static std::vector<int> boardWithoutFigures();
+    // That board with `code` in `cells`.
+    static std::vector<int> boardWith(const std::vector<int>& cells, int code);
 };

@@ -2,7 +2,9 @@
 // drop of a recycled tile and the grey look.
 #include <gtest/gtest.h>
 
-#include "TileTestSupport.h"
+#include "TileFrames.h"
+#include "game/TileNode.h"
+#include "support/game/SceneFixture.h"
 #include "content/TileCode.h"
 #include "engine/Shader.h"
 #include "widgets/WidgetBuilder.h"
