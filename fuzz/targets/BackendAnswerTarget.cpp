@@ -68,12 +68,12 @@ GSHelper& readyClient() {
 // A record with something in every part, so a merge has something to lose.
 void resetPlayer() {
     Player& player = *Player::getInstance();
-    player.gameInfo = std::make_unique<PlayerGameInfo>();
-    player.profileInfo = std::make_unique<PlayerProfileInfo>();
-    player.timeInfo = std::make_unique<PlayerTimeInfo>();
-    player.gameInfo->level = 2;
-    player.gameInfo->mapInfoList.back()->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, 2, 0, 0));
-    player.profileInfo->gsId = "fuzz-player";
+    player.replaceRecord(Player());
+    player.edit([](Player::Parts& parts) {
+        parts.gameInfo.level = 2;
+        parts.gameInfo.mapInfoList.back()->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, 2, 0, 0));
+        parts.profileInfo.gsId = "fuzz-player";
+    });
 }
 }  // namespace
 
@@ -94,7 +94,7 @@ void runBackendAnswer(std::string_view input) {
     client.checkGameMapVersion(1, onContent, readAnything);
     client.getLeaderboardData(readAnything, 1, 1);
     client.postLevelScore(1, 1, 100, readAnything, readAnything);
-    server::updatePlayerLevel(player.getLevelInfo(2, 1));
+    server::updatePlayerLevel(*player.getLevelInfo(2, 1));
     // Twice: what the first answers make the client send is answered in the second.
     sdk::backend::ScriptedConnection& service = *sdk::backend::ScriptedConnection::latest();
     service.update(0);

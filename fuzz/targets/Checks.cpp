@@ -20,13 +20,13 @@ void inRange(long long value, long long lowest, long long highest, const std::st
 void checkCounts(const Player& player, const char* when) {
     using namespace playercounts;
     const std::string prefix = std::string(when) + ": ";
-    const PlayerGameInfo& game = *player.gameInfo;
+    const PlayerGameInfo& game = player.gameInfo();
     inRange(game.level, 0, kMaxCount, prefix + "level");
     inRange(game.stars, 0, kMaxCount, prefix + "stars");
     inRange(game.lives, 0, kMaxCount, prefix + "lives");
     inRange(game.maxLives, 1, kMaxLivesCap, prefix + "maxLives");
-    inRange(player.profileInfo->gem, 0, kMaxCount, prefix + "gem");
-    inRange(player.timeInfo->lastLiveMillis, 0, INT64_MAX, prefix + "lastLiveMillis");
+    inRange(player.profileInfo().gem, 0, kMaxCount, prefix + "gem");
+    inRange(player.timeInfo().lastLiveMillis, 0, INT64_MAX, prefix + "lastLiveMillis");
     for (const auto& map : game.mapInfoList) {
         for (const auto& level : map->levelInfoList) {
             inRange(level->stars, 0, kMaxStarsPerLevel, prefix + "a level's stars");

@@ -28,7 +28,7 @@ void runPlayerFile(std::string_view input) {
     player->addLive(playercounts::kMaxCount);
     player->addLife(INT_MAX, true);
     player->decreaseLife();
-    player->addLevel(new PlayerLevelInfo(1, 1, playercounts::kMaxStarsPerLevel, INT_MAX));
+    player->addLevel(std::make_unique<PlayerLevelInfo>(1, 1, playercounts::kMaxStarsPerLevel, INT_MAX));
     checkCounts(*player, "after awards");
     checkSavesAndReadsBack(*player);
 }

@@ -2,23 +2,17 @@
 // What travels over a backend connection: requests the game sends, and the responses and
 // pushed messages that come back. Every payload is a JSON object whose "@class" names its type
 // (".LogEventRequest", ".SessionTerminatedMessage", ...).
+//
+// Only the JSON library's declarations come with this header: code that builds or reads a
+// payload includes <nlohmann/json.hpp> itself.
+#include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "sdk/backend/WireNames.h"
 
 namespace sdk::backend {
-
-// The wire's names: protocol/ fixes them, Message.cpp takes them from there, so that the game,
-// which sees this header only, never needs the protocol's.
-// Request types.
-extern const char* const kDeviceAuthenticationRequest;
-extern const char* const kFacebookConnectRequest;
-extern const char* const kLogEventRequest;
-extern const char* const kLeaderboardDataRequest;
-extern const char* const kPushRegistrationRequest;
-// Types of the messages the service pushes without being asked.
-extern const char* const kSessionTerminatedMessage;
-extern const char* const kScriptMessage;
 
 // Requests whose successful answer signs a player in (its "userId" is the player's id).
 bool isAuthenticationRequest(const std::string& type);
@@ -28,6 +22,11 @@ bool isAuthenticationRequest(const std::string& type);
 class Request {
 public:
     explicit Request(std::string type);
+    Request(const Request& other);
+    Request& operator=(const Request& other);
+    Request(Request&&) noexcept;
+    Request& operator=(Request&&) noexcept;
+    ~Request();
     // A ".LogEventRequest" for the service's event with this key.
     static Request logEvent(const std::string& eventKey);
 
@@ -35,13 +34,13 @@ public:
     Request& set(const std::string& key, nlohmann::ordered_json value);
 
     const std::string& getType() const { return type_; }
-    const nlohmann::ordered_json& getFields() const { return fields_; }
+    const nlohmann::ordered_json& getFields() const { return *fields_; }
     // The wire form: "@class", then the fields in order, then "requestId".
     nlohmann::ordered_json toJson(const std::string& requestId) const;
 
 private:
     std::string type_;
-    nlohmann::ordered_json fields_ = nlohmann::ordered_json::object();
+    std::unique_ptr<nlohmann::ordered_json> fields_;  // never null
 };
 
 // A payload that came back. Reading never fails: a member that is absent reads as null.
@@ -51,16 +50,17 @@ public:
 
     // "@class", or "" when there is none.
     std::string getType() const;
-    const nlohmann::json& getBaseData() const { return body_; }
+    const nlohmann::json& getBaseData() const { return *body_; }
     // The "scriptData" member (what the service's scripts answer), or null.
     const nlohmann::json& getScriptData() const;
     // The whole payload as compact JSON text.
-    std::string getJSONString() const { return body_.dump(); }
+    std::string getJSONString() const;
     // A member of the payload, or null.
     const nlohmann::json& get(const char* key) const;
 
 private:
-    nlohmann::json body_;
+    // Shared: a payload is never changed once it came, and copies of it go to every call-back.
+    std::shared_ptr<const nlohmann::json> body_;  // never null
 };
 
 // The answer to one request. It has errors when its "error" member is present and not null;
@@ -69,7 +69,7 @@ private:
 class Response : public Message {
 public:
     using Message::Message;
-    bool getHasErrors() const { return !getErrors().is_null(); }
+    bool getHasErrors() const;
     const nlohmann::json& getErrors() const;
 };
 

@@ -90,7 +90,7 @@ bool QueuedConnection::takePending(const std::string& requestId, Pending& taken)
 
 void QueuedConnection::complete(const Pending& request, const Response& response) {
     if (!response.getHasErrors() && isAuthenticationRequest(request.type) && onAuthenticated_) {
-        const nlohmann::json& userId = response.get("userId");
+        const nlohmann::json& userId = response.get(protocol::field::kUserId);
         if (userId.is_string()) onAuthenticated_(*this, userId.get<std::string>());
     }
     if (response.getHasErrors() && request.onError) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "sdk/backend/Connection.h"
 
 namespace sdk::backend {

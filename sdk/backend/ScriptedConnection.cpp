@@ -32,7 +32,7 @@ void ScriptedConnection::answer(const Sent& request, nlohmann::json body) {
 void ScriptedConnection::terminateSession() { postMessage({{protocol::kClass, kSessionTerminatedMessage}}); }
 
 void ScriptedConnection::fail(const Sent& request, nlohmann::json errors) {
-    answer(request, {{"error", std::move(errors)}});
+    answer(request, {{kError, std::move(errors)}});
 }
 
 std::vector<ScriptedConnection::Sent> ScriptedConnection::sentOf(const std::string& type,
@@ -40,7 +40,7 @@ std::vector<ScriptedConnection::Sent> ScriptedConnection::sentOf(const std::stri
     std::vector<Sent> found;
     for (const Sent& s : sent) {
         if (s.request.getType() != type) continue;
-        if (!eventKey.empty() && s.request.getFields().value("eventKey", "") != eventKey) continue;
+        if (!eventKey.empty() && s.request.getFields().value(kEventKey, "") != eventKey) continue;
         found.push_back(s);
     }
     return found;

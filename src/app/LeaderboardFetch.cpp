@@ -9,9 +9,12 @@
 #include "backend/GSHelper.h"
 #include "engine/Log.h"
 #include "player/Player.h"
+#include "sdk/backend/WireNames.h"
 #include "services/LocalNotification.h"
 
 namespace {
+namespace field = sdk::backend::field;
+
 
 struct Waiting {
     std::string shortCode;
@@ -26,8 +29,8 @@ std::deque<Waiting>& waiting() {
 // One row as the backend sends it; false when it is not in that shape.
 bool readRow(const nlohmann::json& value, LeaderboardRow& row) {
     if (!value.is_object()) return false;
-    const auto rank = value.find("rank"), score = value.find("score");
-    const auto id = value.find("userId"), name = value.find("userName");
+    const auto rank = value.find(field::kRank), score = value.find(field::kScore);
+    const auto id = value.find(field::kUserId), name = value.find(field::kUserName);
     if (rank == value.end() || !rank->is_number_integer() || score == value.end() || !score->is_number_integer() ||
         id == value.end() || !id->is_string() || name == value.end() || !name->is_string())
         return false;
@@ -40,10 +43,10 @@ bool readRow(const nlohmann::json& value, LeaderboardRow& row) {
 
 LeaderboardAnswer readAnswer(const sdk::backend::Response& response) {
     LeaderboardAnswer answer;
-    answer.playerId = Player::getInstance()->profileInfo->gsId;
+    answer.playerId = Player::getInstance()->profileInfo().gsId;
     answer.status = LeaderboardAnswer::Status::ERROR;
     if (response.getHasErrors()) return answer;
-    const nlohmann::json& data = response.get("data");
+    const nlohmann::json& data = response.get(field::kData);
     if (!data.is_array()) return answer;
     for (const nlohmann::json& value : data) {
         LeaderboardRow row;
@@ -52,7 +55,7 @@ LeaderboardAnswer readAnswer(const sdk::backend::Response& response) {
         if (answer.rows.size() == static_cast<size_t>(LeaderboardSource::kEntryCount)) break;
     }
     LeaderboardRow own;
-    if (readRow(response.get("playerEntry"), own)) answer.player = own;
+    if (readRow(response.get(field::kPlayerEntry), own)) answer.player = own;
     answer.status = LeaderboardAnswer::Status::OK;
     return answer;
 }
@@ -60,7 +63,7 @@ LeaderboardAnswer readAnswer(const sdk::backend::Response& response) {
 void onAnswer(sdk::backend::Connection&, const sdk::backend::Response& response) {
     auto& replies = waiting();
     if (replies.empty()) return;
-    const nlohmann::json& code = response.get("leaderboardShortCode");
+    const nlohmann::json& code = response.get(field::kLeaderboardShortCode);
     auto it = replies.begin();
     if (code.is_string()) {
         while (it != replies.end() && it->shortCode != code.get_ref<const std::string&>()) ++it;

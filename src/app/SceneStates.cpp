@@ -1,5 +1,6 @@
 #include "app/SceneStates.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,47 +30,47 @@ constexpr float kFailurePageUp = 2.0f;
 constexpr std::uint64_t kFirstSeedTried = 1;
 constexpr int kSeedsTried = 64;
 
-template <typename T>
-T* layerOf(Scene* scene) {
-    for (Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+// The game scene's layer. FIXME: HelloWorld::createScene gives only the scene, so the layer is
+// found by its type.
+HelloWorld* gameOf(Scene* scene) {
+    for (Node* child : scene ? scene->getChildren() : std::vector<Node*>()) {
+        if (auto* game = dynamic_cast<HelloWorld*>(child)) return game;
     }
     return nullptr;
 }
 
-Scene* menuThen(void (*open)(LevelMenuScene&)) {
-    Scene* scene = LevelMenuScene::createScene();
-    if (auto* menu = layerOf<LevelMenuScene>(scene)) open(*menu);
+Scene* menuThen(const std::function<void(LevelMenuScene&)>& open) {
+    LevelMenuScene* menu = nullptr;
+    Scene* scene = LevelMenuScene::createScene(&menu);
+    open(*menu);
     return scene;
 }
-
-HelloWorld* gameOf(Scene* scene) { return scene ? layerOf<HelloWorld>(scene) : nullptr; }
 
 // The record of the first of `tries` games from `seed` on that the greedy bot wins.
 std::optional<level::AttemptRecord> botsWin(const GameLevel& level, std::uint64_t seed, int tries) {
     return autoplay::firstWin(level::Definition::fromLevel(level), seed, tries, autoplay::Options());
 }
+
+// The menu with the level's details open, then `then` done to them.
+Scene* menuShowingDetails(GameLevel* level, const std::function<void(LevelDetailsView&)>& then) {
+    return menuThen([level, &then](LevelMenuScene& menu) {
+        const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            if (levels[i] != level) continue;
+            LevelDetailsView* details = menu.levelObjectClicked(static_cast<int>(i));
+            if (details && then) then(*details);
+        }
+    });
+}
+
 }  // namespace
 
 namespace scenestates {
 
-Scene* menuWithDetails(GameLevel* level) {
-    Scene* scene = LevelMenuScene::createScene();
-    const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
-    LevelMenuScene* menu = layerOf<LevelMenuScene>(scene);
-    for (size_t i = 0; menu && i < levels.size(); ++i) {
-        if (levels[i] == level) menu->levelObjectClicked(static_cast<int>(i));
-    }
-    return scene;
-}
+Scene* menuWithDetails(GameLevel* level) { return menuShowingDetails(level, nullptr); }
 
 Scene* menuWithLeaderboard(GameLevel* level) {
-    Scene* scene = menuWithDetails(level);
-    LevelMenuScene* menu = layerOf<LevelMenuScene>(scene);
-    for (Node* child : menu ? menu->getChildren() : std::vector<Node*>()) {
-        if (auto* details = dynamic_cast<LevelDetailsView*>(child)) details->showLeaderboard();
-    }
-    return scene;
+    return menuShowingDetails(level, [](LevelDetailsView& details) { details.showLeaderboard(); });
 }
 
 Scene* menuWithSampleLeaderboard(GameLevel* level) {
@@ -82,7 +83,7 @@ Scene* menuWithSampleLeaderboard(GameLevel* level) {
             answer.rows.push_back({rank, "player-" + std::to_string(rank), std::string(kNames[(rank - 1) % 10]) +
                                    (rank > 10 ? " " + std::to_string(rank) : ""), 4200 - rank * 97});
         }
-        answer.player = LeaderboardRow{57, "me", Player::getInstance()->profileInfo->displayName, 1310};
+        answer.player = LeaderboardRow{57, "me", Player::getInstance()->profileInfo().displayName, 1310};
         reply(answer);
     });
     return menuWithLeaderboard(level);
@@ -94,7 +95,7 @@ Scene* menuWithCredits() {
 
 Scene* menuWithoutLives() {
     return menuThen([](LevelMenuScene& menu) {
-        Player::getInstance()->gameInfo->lives = 0;
+        Player::getInstance()->edit([](Player::Parts& parts) { parts.gameInfo.lives = 0; });
         menu.levelObjectClicked(0);
     });
 }
@@ -115,7 +116,7 @@ Scene* levelFailedWithRefill(GameLevel* level) {
     Scene* scene = levelFailed(level);
     if (HelloWorld* game = gameOf(scene)) {
         game->runAction(Sequence::create({DelayTime::create(kFailurePageUp), CallFunc::create([game] {
-                                              HelloWorld::onLifeBarButton(game->boardArea, nullptr);
+                                              game->onLifeBarButton();
                                           })}));
     }
     return scene;

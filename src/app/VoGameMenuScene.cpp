@@ -1,14 +1,18 @@
 #include "app/VoGameMenuScene.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/LaunchPicture.h"
 #include "backend/GSHelper.h"
-#include "backend/PlayerSync.h"
+#include "backend/SignInFlow.h"
 #include "content/ContentStore.h"
 #include "content/MapCatalogue.h"
 #include "content/ZoFileUtils.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
+#include "sdk/backend/WireNames.h"
 #include "services/FBHelper.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
@@ -85,8 +89,7 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
         button->setBounds(look.frame, {column.getMinX() + column.size.width * look.x, V.height * 0.2f},
                           {column.size.width * 0.45f, column.size.width * 0.15f});
         button->setTag(look.tag);
-        button->setResponderParent(this);
-        button->initOptions(&VoGameMenuScene::onButton, true, look.title);
+        button->initOptions([this](KeloButton& clicked) { onButton(clicked); }, true, look.title);
         if (look.tag == kFacebookTag) {
             // The frame has the people icon in its left sixth (as the art pipeline draws it): a
             // long title such as "Giriş Yap" must stay clear of it.
@@ -100,13 +103,11 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
     }
 }
 
-void VoGameMenuScene::onButton(Node* responder, KeloButton* button) {
-    auto* entrance = dynamic_cast<VoGameMenuScene*>(responder);
-    if (!entrance) return;
+void VoGameMenuScene::onButton(const KeloButton& button) {
     Director* director = Director::getInstance();
     FBHelper* facebook = FBHelper::getInstance();
-    if (button->getTag() == kFacebookTag) {
-        if (entrance->facebookLoggedIn) {
+    if (button.getTag() == kFacebookTag) {
+        if (facebookLoggedIn) {
             facebook->logout();
             logButton("FB_LOGOUT");
             director->replaceScene(TransitionFlipX::create(0.5f, VoGameMenuScene::createScene(false)));
@@ -116,7 +117,7 @@ void VoGameMenuScene::onButton(Node* responder, KeloButton* button) {
         }
         return;
     }
-    if (entrance->facebookLoggedIn) {
+    if (facebookLoggedIn) {
         director->replaceScene(LevelMenuScene::createScene());
         logButton("FB_USER_ENTER_GAME");
     } else {
@@ -128,8 +129,9 @@ void VoGameMenuScene::onButton(Node* responder, KeloButton* button) {
 void VoGameMenuScene::onContent(Connection&, const Response& response) {
     if (response.getHasErrors()) return;
     const auto& scriptData = response.getScriptData();
-    if (!scriptData.is_object() || !scriptData.contains("mapList") || !scriptData["mapList"].is_array()) return;
-    const MapCatalogue received = MapCatalogue::fromJsonArray(scriptData["mapList"], "backend mapList");
+    const char* const mapList = sdk::backend::field::kMapList;
+    if (!scriptData.is_object() || !scriptData.contains(mapList) || !scriptData[mapList].is_array()) return;
+    const MapCatalogue received = MapCatalogue::fromJsonArray(scriptData[mapList], "backend mapList");
     // Replacing the levels with none would leave nothing to play until the next download.
     if (received.size() == 0) {
         engine::log("CONTENT: the backend's map list holds no map that can be played; the content stays");
@@ -140,17 +142,10 @@ void VoGameMenuScene::onContent(Connection&, const Response& response) {
     ContentStore::reload();
 }
 
-void VoGameMenuScene::accessTokenGranted(std::string token) {
-    GSHelper::getInstance()->loginWithFacebook(token, &VoGameMenuScene::onTokenBound);
-}
-
-void VoGameMenuScene::onTokenBound(Connection&, const Response&) {
-    GSHelper::getInstance()->getPlayerAllData(&VoGameMenuScene::onTokenPlayerData, nullptr);
-}
-
-void VoGameMenuScene::onTokenPlayerData(Connection&, const Response& response) {
-    if (!response.getHasErrors()) server::updatePlayer(response.getScriptData().dump());
-    // Only from the entrance: the player may have gone on as a guest meanwhile.
-    if (showing()) Director::getInstance()->pushScene(LevelMenuScene::createScene());
-    engine::log("user has credits for facebook");
+void VoGameMenuScene::accessTokenGranted(const std::string& token) {
+    SignInFlow::create(*GSHelper::getInstance(), *Player::getInstance(), *FBHelper::getInstance())
+        ->signInWithToken(token, [] {
+            // Only from the entrance: the player may have gone on as a guest meanwhile.
+            if (showing()) Director::getInstance()->pushScene(LevelMenuScene::createScene());
+        });
 }

@@ -17,8 +17,9 @@ public:
     static VoGameMenuScene* create();
     ~VoGameMenuScene() override;
     void initOptions(bool facebookLoggedIn);
-    // A Facebook log-in succeeded: bind the account with the backend, merge, go to the map.
-    static void accessTokenGranted(std::string token);
+    // A Facebook log-in succeeded: bind the account with the backend and merge
+    // (backend/SignInFlow.h), then go to the map if the entrance still shows.
+    static void accessTokenGranted(const std::string& token);
 
     bool facebookLoggedIn = false;
 
@@ -26,11 +27,9 @@ private:
     VoGameMenuScene() = default;
     void init();
     static VoGameMenuScene* showing();
-    static void onButton(engine::Node* responder, KeloButton* button);
+    void onButton(const KeloButton& button);
 
     using Connection = sdk::backend::Connection;
     using Response = sdk::backend::Response;
     static void onContent(Connection& connection, const Response& response);
-    static void onTokenBound(Connection& connection, const Response& response);
-    static void onTokenPlayerData(Connection& connection, const Response& response);
 };

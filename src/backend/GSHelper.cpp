@@ -1,5 +1,7 @@
 #include "backend/GSHelper.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scheduler.h"
@@ -9,9 +11,14 @@
 
 namespace {
 using sdk::backend::Request;
+namespace event = sdk::backend::event;
+namespace field = sdk::backend::field;
 
-GSHelper*& instanceSlot() {
-    static GSHelper* instance = nullptr;
+// The one value of "authType" the game sends: the session's own sign-in.
+constexpr const char* kAuthTypeNone = "NONE";
+
+std::unique_ptr<GSHelper>& instanceSlot() {
+    static std::unique_ptr<GSHelper> instance;
     return instance;
 }
 
@@ -33,16 +40,12 @@ GSHelper::BackendHost::BackendHost() {
 }
 
 GSHelper* GSHelper::getInstance() {
-    GSHelper*& instance = instanceSlot();
-    // Never destroyed at exit: the engine's scheduler may be gone by then.
-    if (!instance) instance = new GSHelper();
-    return instance;
+    std::unique_ptr<GSHelper>& instance = instanceSlot();
+    if (!instance) instance.reset(new GSHelper());
+    return instance.get();
 }
 
-void GSHelper::resetInstance() {
-    delete instanceSlot();
-    instanceSlot() = nullptr;
-}
+void GSHelper::resetInstance() { instanceSlot().reset(); }
 
 GSHelper::~GSHelper() { engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
 
@@ -56,11 +59,11 @@ void GSHelper::initialiseConnection(AvailabilityCallback onAvailable, Authentica
         return;
     }
     Connection& connection = host_.getConnection();
-    connection.setAvailabilityCallback([this, onAvailable](Connection& reported, bool available) {
+    connection.setAvailabilityCallback([this, onAvailable = std::move(onAvailable)](Connection& reported, bool available) {
         connection_ = &reported;
         if (onAvailable) onAvailable(reported, available);
     });
-    connection.setAuthenticatedCallback(Connection::AuthenticatedCallback(onAuthenticated));
+    connection.setAuthenticatedCallback(std::move(onAuthenticated));
     listenForMessages();
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(
         [this](float dt) { host_.getConnection().update(dt); }, this, nullptr, 0, true);
@@ -79,41 +82,40 @@ void GSHelper::listenForMessages() {
 
 void GSHelper::send(const Request& request, ResponseCallback onResponse, ResponseCallback onError,
                     int timeoutSeconds) {
-    connection_->send(request, Connection::ResponseCallback(onResponse), Connection::ResponseCallback(onError),
-                      timeoutSeconds);
+    connection_->send(request, std::move(onResponse), std::move(onError), timeoutSeconds);
 }
 
 void GSHelper::authDevice(const std::string& deviceId, const std::string& deviceOS, ResponseCallback onResponse,
                           ResponseCallback onError) {
     if (!hasInternet()) return;
-    send(Request(sdk::backend::kDeviceAuthenticationRequest).set("deviceId", deviceId).set("deviceOS", deviceOS),
+    send(Request(sdk::backend::kDeviceAuthenticationRequest).set(field::kDeviceId, deviceId).set(field::kDeviceOS, deviceOS),
          onResponse, onError);
 }
 
 void GSHelper::loginWithFacebook(const std::string& token, ResponseCallback onResponse) {
     if (!hasInternet()) return;
-    send(Request(sdk::backend::kFacebookConnectRequest).set("accessToken", token), onResponse, nullptr);
+    send(Request(sdk::backend::kFacebookConnectRequest).set(field::kAccessToken, token), onResponse, nullptr);
 }
 
 void GSHelper::authFacebook(const std::string& token, ResponseCallback onResponse, ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request(sdk::backend::kFacebookConnectRequest).set("accessToken", token), onResponse, onError);
+    send(Request(sdk::backend::kFacebookConnectRequest).set(field::kAccessToken, token), onResponse, onError);
 }
 
 void GSHelper::getPlayerAllData(ResponseCallback onResponse, ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request::logEvent("getPlayerAllData").set("authType", "NONE"), onResponse, onError);
+    send(Request::logEvent(event::kGetPlayerAllData).set(field::kAuthType, kAuthTypeNone), onResponse, onError);
 }
 
 void GSHelper::updatePlayerAllData(const std::string& profileInfo, const std::string& timeInfo,
                                    const std::string& gameInfo, ResponseCallback onResponse,
                                    ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request::logEvent("updatePlayerAllData")
-             .set("authType", "NONE")
-             .set("profileInfo", profileInfo)
-             .set("timeInfo", timeInfo)
-             .set("gameInfo", gameInfo),
+    send(Request::logEvent(event::kUpdatePlayerAllData)
+             .set(field::kAuthType, kAuthTypeNone)
+             .set(field::kProfileInfo, profileInfo)
+             .set(field::kTimeInfo, timeInfo)
+             .set(field::kGameInfo, gameInfo),
          onResponse, onError);
 }
 
@@ -125,48 +127,49 @@ void GSHelper::updatePlayerLevelData(const std::vector<std::string>& list, Respo
         pushToken_.clear();
         registerNotification(token);
     }
-    send(Request::logEvent("updatePlayerLevelData").set("levelDataList", list), onResponse, onError);
+    send(Request::logEvent(event::kUpdatePlayerLevelData).set(field::kLevelDataList, list), onResponse, onError);
 }
 
 void GSHelper::postLevelScore(int map, int level, int score, ResponseCallback onResponse,
                               ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request::logEvent("postLevelScore").set("map", map).set("level", level).set("score", score), onResponse,
-         onError);
+    send(Request::logEvent(event::kPostLevelScore).set(field::kMap, map).set(field::kLevel, level).set(field::kScore, score),
+         onResponse, onError);
 }
 
 void GSHelper::updateGem(int gem) {
     if (!isReady()) return;
-    send(Request::logEvent("updatePlayerGem").set("amount", gem), nullptr, nullptr,
+    send(Request::logEvent(event::kUpdatePlayerGem).set(field::kAmount, gem), nullptr, nullptr,
          Connection::kDefaultTimeoutSeconds);
 }
 
 void GSHelper::checkGameMapVersion(int clientVersion, ResponseCallback onResponse, ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request::logEvent("checkGameMapVersion").set("clientVersion", clientVersion), onResponse, onError);
+    send(Request::logEvent(event::kCheckGameMapVersion).set(field::kClientVersion, clientVersion), onResponse, onError);
 }
 
 void GSHelper::updateGameLevel(const std::string& levelData, ResponseCallback onResponse, ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request::logEvent("updateGameLevel").set("levelData", levelData), onResponse, onError);
+    send(Request::logEvent(event::kUpdateGameLevel).set(field::kLevelData, levelData), onResponse, onError);
 }
 
 void GSHelper::updateGameMap(const std::string& mapData, ResponseCallback onResponse, ResponseCallback onError) {
     if (!isReady()) return;
-    send(Request::logEvent("updateGameMap").set("mapData", mapData), onResponse, onError);
+    send(Request::logEvent(event::kUpdateGameMap).set(field::kMapData, mapData), onResponse, onError);
 }
 
 void GSHelper::getLeaderboardData(ResponseCallback onResponse, int map, int level) {
     if (!isReady()) return;
     send(Request(sdk::backend::kLeaderboardDataRequest)
-             .set("entryCount", kLeaderboardEntryCount)
-             .set("social", false)
-             .set("leaderboardShortCode", leaderboardShortCode(map, level)),
+             .set(field::kEntryCount, kLeaderboardEntryCount)
+             .set(field::kSocial, false)
+             .set(field::kLeaderboardShortCode, leaderboardShortCode(map, level)),
          onResponse, nullptr);
 }
 
 std::string GSHelper::leaderboardShortCode(int map, int level) {
-    return "levelScoreLeaderboard.level." + std::to_string(level) + ".map." + std::to_string(map);
+    return sdk::backend::kLeaderboardPrefix + std::to_string(level) + sdk::backend::kLeaderboardMapPart +
+           std::to_string(map);
 }
 
 void GSHelper::registerNotification(const std::string& token) {
@@ -177,7 +180,8 @@ void GSHelper::registerNotification(const std::string& token) {
     }
     // Success needs nothing more ("registrationId" is the service's own record of it).
     connection_->send(
-        Request(sdk::backend::kPushRegistrationRequest).set("deviceOS", connection_->getDeviceOS()).set("pushId", token),
+        Request(sdk::backend::kPushRegistrationRequest).set(field::kDeviceOS, connection_->getDeviceOS())
+            .set(field::kPushId, token),
         nullptr, [this, token](Connection&, const Response&) { onRegistrationFailed(token); },
         kRequestTimeoutSeconds);
 }

@@ -6,12 +6,12 @@
 // Guards: every request first checks its guard, "internet" (InternetStatus says connected at
 // the moment of the call) and, for most, "ready" (isAuth). When the guard fails nothing is
 // sent, nothing is queued and no call-back ever runs: callers must not wait for an answer.
-// isAuth starts false, becomes true through setIsAuth(true) (the availability handler of the
-// splash calls it) and false again on a session-terminated message.
+// isAuth starts false, becomes true through setIsAuth(true) (the sign-in flow's availability
+// handler calls it, SignInFlow.h) and false again on a session-terminated message.
 //
-// Answers: call-backs are plain functions, so a call-back can never outlive what it points
-// at; a screen that is gone by the time an answer comes cannot be touched. They run on the
-// main thread inside the per-frame pump, never inside the call that sent the request. An
+// Answers: call-backs run on the main thread inside the per-frame pump, never inside the call
+// that sent the request. WARNING: an answer may come after the screen that asked is gone; a
+// call-back that captures an object must hold it alive or check that it still is. An
 // answer with errors goes to onError when one was given, else to onResponse, which must then
 // check response.getHasErrors(). Every request times out after kRequestTimeoutSeconds (the
 // gem total after the connection's default) with an error answer.
@@ -29,9 +29,9 @@ class GSHelper {
 public:
     using Connection = sdk::backend::Connection;
     using Response = sdk::backend::Response;
-    using ResponseCallback = void (*)(Connection& connection, const Response& response);
-    using AvailabilityCallback = void (*)(Connection& connection, bool available);
-    using AuthenticatedCallback = void (*)(Connection& connection, const std::string& userId);
+    using ResponseCallback = Connection::ResponseCallback;
+    using AvailabilityCallback = Connection::AvailabilityCallback;
+    using AuthenticatedCallback = Connection::AuthenticatedCallback;
 
     static constexpr int kRequestTimeoutSeconds = 10;
     static constexpr int kLeaderboardEntryCount = 20;
@@ -58,10 +58,10 @@ public:
     static void resetInstance();
 
     // Starts the session, when there is internet: registers the two call-backs (either may be
-    // null), listens for session-terminated and script messages, and schedules the per-frame
-    // pump on the engine's scheduler (priority 0). The connection handed to onAvailable becomes
-    // the one later requests go through. An incomplete account is logged, naming the settings
-    // (never their values).
+    // empty; a second call replaces both), listens for session-terminated and script messages,
+    // and schedules the per-frame pump on the engine's scheduler (priority 0). The connection
+    // handed to onAvailable becomes the one later requests go through. An incomplete account is
+    // logged, naming the settings (never their values).
     void initialiseConnection(AvailabilityCallback onAvailable, AuthenticatedCallback onAuthenticated);
     void setIsAuth(bool isAuth) { isAuth_ = isAuth; }
     bool getIsAuth() const { return isAuth_; }
@@ -108,9 +108,11 @@ public:
     void setPushToken(const std::string& token);
     const std::string& getPushToken() const { return pushToken_; }
 
+    // Stops the per-frame pump; the connection goes with the client.
+    ~GSHelper();
+
 private:
     GSHelper() = default;
-    ~GSHelper();
 
     bool hasInternet() const;
     bool isReady() const { return isAuth_ && hasInternet(); }

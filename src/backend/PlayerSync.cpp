@@ -9,8 +9,10 @@
 #include "engine/BoundedJson.h"
 #include "engine/Log.h"
 #include "player/Player.h"
+#include "sdk/backend/WireNames.h"
 
 namespace {
+namespace field = sdk::backend::field;
 
 // The backend's copy, read whole before anything local changes, so a copy that is bad in its
 // last field cannot leave a half-merged record behind.
@@ -32,13 +34,13 @@ RemotePlayer readRemote(const std::string& text) {
         engine::log("SYNC: the backend's player data is not a JSON object; nothing merged");
         return remote;
     }
-    if (!holds(value, "profileInfo") && !holds(value, "gameInfo")) {
+    if (!holds(value, field::kProfileInfo) && !holds(value, field::kGameInfo)) {
         remote.readable = true;
         return remote;
     }
     try {
-        remote.profileInfo = std::make_unique<PlayerProfileInfo>(jsonfields::requireObject(value, "profileInfo"));
-        remote.gameInfo = std::make_unique<PlayerGameInfo>(jsonfields::requireObject(value, "gameInfo"));
+        remote.profileInfo = std::make_unique<PlayerProfileInfo>(jsonfields::requireObject(value, field::kProfileInfo));
+        remote.gameInfo = std::make_unique<PlayerGameInfo>(jsonfields::requireObject(value, field::kGameInfo));
         remote.readable = true;
     } catch (const jsonfields::FieldError& error) {
         engine::log("SYNC: the backend's player data cannot be read (%s); nothing merged", error.what());
@@ -49,19 +51,16 @@ RemotePlayer readRemote(const std::string& text) {
 }
 
 void uploadLocal(const Player& local) {
-    GSHelper::getInstance()->updatePlayerAllData(local.profileInfo->createJsonObject().dump(),
-                                                 local.timeInfo->createJsonObject().dump(),
-                                                 local.gameInfo->createJsonObject().dump(), nullptr, nullptr);
+    GSHelper::getInstance()->updatePlayerAllData(local.profileInfo().createJsonObject().dump(),
+                                                 local.timeInfo().createJsonObject().dump(),
+                                                 local.gameInfo().createJsonObject().dump(), nullptr, nullptr);
 }
 
 // The backend's profile and game info replace the local ones; the life timer stays and is
 // made to agree with the lives that came in. account is the Facebook account the copy names.
 void takeRemote(Player& local, RemotePlayer& remote, const std::string& account) {
-    local.profileInfo = std::move(remote.profileInfo);
-    if (!account.empty()) local.profileInfo->localFbId = account;
-    local.gameInfo = std::move(remote.gameInfo);
-    local.settleLifeTimer();
-    local.save();
+    if (!account.empty()) remote.profileInfo->localFbId = account;
+    local.replaceProgress(std::move(remote.profileInfo), std::move(remote.gameInfo));
 }
 
 // The backend's answer to a level report: its script data names the level it stored.
@@ -70,17 +69,13 @@ void onLevelStored(sdk::backend::Connection&, const sdk::backend::Response& resp
     int levelId = 0;
     int mapId = 0;
     try {
-        levelId = jsonfields::requireInt(response.getScriptData(), "levelId");
-        mapId = jsonfields::requireInt(response.getScriptData(), "mapId");
+        levelId = jsonfields::requireInt(response.getScriptData(), field::kLevelId);
+        mapId = jsonfields::requireInt(response.getScriptData(), field::kMapId);
     } catch (const jsonfields::FieldError& error) {
         engine::log("SYNC: the level confirmation cannot be read (%s); nothing marked", error.what());
         return;
     }
-    Player* player = Player::getInstance();
-    PlayerLevelInfo* entry = player->getLevelInfo(levelId, mapId);
-    if (!entry) return;
-    entry->isSynced = true;
-    player->save();
+    Player::getInstance()->markLevelSynced(levelId, mapId);
 }
 
 // Progress is the count of opened levels, then the stars won: a copy with as many levels
@@ -94,7 +89,7 @@ void merge(Player& local, RemotePlayer& remote) {
         uploadLocal(local);
         return;
     }
-    PlayerProfileInfo& profile = *local.profileInfo;
+    const PlayerProfileInfo& profile = local.profileInfo();
     const std::string account = remote.profileInfo->fbId;
     bool bindingChanged = false;
     if (!account.empty()) {
@@ -103,10 +98,9 @@ void merge(Player& local, RemotePlayer& remote) {
             return;
         }
         bindingChanged = profile.fbId != account || profile.localFbId != account;
-        profile.fbId = account;
-        profile.localFbId = account;
+        local.bindFacebookAccount(account);
     }
-    if (behind(*local.gameInfo, *remote.gameInfo)) {
+    if (behind(local.gameInfo(), *remote.gameInfo)) {
         takeRemote(local, remote, account);
         return;
     }
@@ -121,9 +115,9 @@ void merge(Player& local, RemotePlayer& remote) {
 // its own: a confirmation names one level. A report the backend already applied is harmless
 // again, as it keeps the best of what it is sent.
 void resendUnsynced(const Player& local) {
-    for (const auto& map : local.gameInfo->mapInfoList) {
+    for (const auto& map : local.gameInfo().mapInfoList) {
         for (const auto& entry : map->levelInfoList) {
-            if (!entry->isSynced) server::updatePlayerLevel(entry.get());
+            if (!entry->isSynced) server::updatePlayerLevel(*entry);
         }
     }
 }
@@ -140,9 +134,8 @@ void updatePlayer(const std::string& text) {
     resendUnsynced(local);
 }
 
-void updatePlayerLevel(PlayerLevelInfo* entry) {
-    if (!entry) return;
-    GSHelper::getInstance()->updatePlayerLevelData({entry->createJsonObject().dump()}, onLevelStored, nullptr);
+void updatePlayerLevel(const PlayerLevelInfo& entry) {
+    GSHelper::getInstance()->updatePlayerLevelData({entry.createJsonObject().dump()}, onLevelStored, nullptr);
 }
 
 void updatePlayerGem(int gem) { GSHelper::getInstance()->updateGem(gem); }

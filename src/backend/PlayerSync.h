@@ -12,6 +12,9 @@
 // backend copy of another account replaces the record whatever its levels. After any merge
 // with a copy that names an account, localFbId is that account, so the record can never be
 // uploaded into an account it does not belong to. An empty fbId names no account.
+//
+// A merge that takes the backend's copy notifies the record's observers, so the HUD shows the
+// gems and lives that came in.
 #include <string>
 
 class PlayerLevelInfo;
@@ -29,10 +32,10 @@ namespace server {
 void updatePlayer(const std::string& text);
 
 // Reports one level entry (a new result or a newly opened level); the backend's confirmation
-// marks the local entry synced and saves. Reads the entry only during the call and does not
-// own it. Without a ready connection nothing is sent and the entry stays unsynced until the
-// next sign-in reports it again.
-void updatePlayerLevel(PlayerLevelInfo* entry);
+// marks the local entry synced and saves. Reads the entry only during the call. Without a ready
+// connection nothing is sent and the entry stays unsynced until the next sign-in reports it
+// again.
+void updatePlayerLevel(const PlayerLevelInfo& entry);
 
 // Reports the player's new gem total. Fire and forget: without a ready connection nothing is
 // sent, and the total still reaches the backend with the next whole-record upload.

@@ -62,18 +62,23 @@ json readAssetContent() {
 }
 }  // namespace
 
-ZoFileUtils::ContentObjects ZoFileUtils::readContentObjects() {
+json ZoFileUtils::readContentObjects(std::string& source) {
     const std::string cache = FileOperation::readFromFile(kMapCacheName, false);
     if (cache.size() > kCacheMinimumSize) {
-        if (auto content = parseContent(cache, kMapCacheName)) return {std::move(*content), kMapCacheName};
+        if (auto content = parseContent(cache, kMapCacheName)) {
+            source = kMapCacheName;
+            return std::move(*content);
+        }
         engine::log("CONTENT: [%s] cannot be used; reading %s instead", kMapCacheName, kMapAssetName);
     }
-    return {readAssetContent(), kMapAssetName};
+    source = kMapAssetName;
+    return readAssetContent();
 }
 
 MapCatalogue ZoFileUtils::readMapFromFile() {
-    const ContentObjects content = readContentObjects();
-    return MapCatalogue::fromJsonArray(content.objects, content.source);
+    std::string source;
+    const json objects = readContentObjects(source);
+    return MapCatalogue::fromJsonArray(objects, source);
 }
 
 void ZoFileUtils::saveMapToFile(const std::vector<GameMap*>& maps) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/MapCatalogue.h"
 
@@ -30,13 +30,9 @@ public:
     static void saveMapToFile(const std::vector<GameMap*>& maps);
 
     // The current content's map objects as they stand, unjudged: the same file readMapFromFile
-    // reads, for the level editor, which must keep (and show) what the rules refuse. `objects`
-    // is an array, or null when the content holds none; `source` names the file.
-    struct ContentObjects {
-        nlohmann::json objects;
-        std::string source;
-    };
-    static ContentObjects readContentObjects();
+    // reads, for the level editor, which must keep (and show) what the rules refuse: an array,
+    // or null when the content holds none; `source` is set to the name of the file read.
+    static nlohmann::json readContentObjects(std::string& source);
     // Writes the cache from map objects as they stand (an array), like saveMapToFile.
     static void saveContentObjects(const nlohmann::json& objects);
 

@@ -13,13 +13,13 @@ void ChoiceDialog::build(const std::array<Choice, kChoices>& choices, const std:
         const float y = 1 - (0.25f * static_cast<float>(i) + 0.1f);
         buttons[i] = editorui::button(this, "buttonBg.png", choices[i].firstTitle + current[i], FONT_SIZE_MED,
                                       {{0.5f, 0.5f}, getProportionalPosition(0.5f, y), getProportionalSize(0.9f, 0.15f)},
-                                      static_cast<int>(i), this, &ChoiceDialog::onChoiceButton);
+                                      static_cast<int>(i), [this, i](Button&) { openList(i); });
     }
-    editorui::button(this, "save.png", "save", FONT_SIZE_MED, {{0, 0}, {0, 0}, getProportionalSize(0.5f, 0.15f)}, 0, this,
-                     &ChoiceDialog::onSaveButton);
+    editorui::button(this, "save.png", "save", FONT_SIZE_MED, {{0, 0}, {0, 0}, getProportionalSize(0.5f, 0.15f)}, 0,
+                     [this](Button&) { save(); });
     editorui::button(this, "discard.png", "discard", FONT_SIZE_MED,
-                     {{0, 0}, getProportionalPosition(0.5f, 0), getProportionalSize(0.5f, 0.15f)}, 0, this,
-                     &ChoiceDialog::onDiscardButton);
+                     {{0, 0}, getProportionalPosition(0.5f, 0), getProportionalSize(0.5f, 0.15f)}, 0,
+                     [this](Button&) { discard(); });
 }
 
 void ChoiceDialog::dropDownListReturnedValue(const std::string& value, DropDownList* list, int index) {
@@ -33,17 +33,8 @@ void ChoiceDialog::dropDownListReturnedValue(const std::string& value, DropDownL
 
 DropDownList* ChoiceDialog::openList(size_t index) {
     if (index >= kChoices) return nullptr;
-    return DropDownList::openOn(this, static_cast<int>(index), choices_[index].values, &ChoiceDialog::onListChoice);
+    return DropDownList::openOn(this, static_cast<int>(index), choices_[index].values,
+                                [this](const std::string& value, DropDownList& list) {
+                                    dropDownListReturnedValue(value, &list, list.getTag());
+                                });
 }
-
-void ChoiceDialog::onChoiceButton(Node* owner, Button* button) {
-    static_cast<ChoiceDialog*>(owner)->openList(static_cast<size_t>(button->getTag()));
-}
-
-void ChoiceDialog::onListChoice(std::string value, DropDownList* list, Node* listParent) {
-    if (auto* dialog = dynamic_cast<ChoiceDialog*>(listParent)) dialog->dropDownListReturnedValue(value, list, list->getTag());
-}
-
-void ChoiceDialog::onSaveButton(Node* owner, Button*) { static_cast<ChoiceDialog*>(owner)->save(); }
-
-void ChoiceDialog::onDiscardButton(Node* owner, Button*) { static_cast<ChoiceDialog*>(owner)->discard(); }

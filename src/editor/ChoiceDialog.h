@@ -36,10 +36,5 @@ protected:
     virtual void discard() = 0;
 
 private:
-    static void onChoiceButton(engine::Node* owner, engine::Button* button);
-    static void onSaveButton(engine::Node* owner, engine::Button* button);
-    static void onDiscardButton(engine::Node* owner, engine::Button* button);
-    static void onListChoice(std::string value, DropDownList* list, engine::Node* listParent);
-
     std::array<Choice, kChoices> choices_;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "editor/EditorContent.h"
-#include "editor/EditorNodes.h"
 #include "editor/EditorWidgets.h"
 #include "editor/LevelDesignView.h"
-#include "editor/MapListScene.h"
 #include "editor/MapView.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
@@ -14,8 +14,6 @@
 using namespace engine;
 
 namespace {
-enum PageTag { SAVE = 0, DELETE = 1, SYNC = 2, ADD_LEVEL = 3, EDIT_MAP = 4 };
-
 std::string levelTitle(const GameLevel& level) {
     return "id: " + std::to_string(level.levelId) + " name: " + level.tag;
 }
@@ -23,9 +21,14 @@ std::string levelTitle(const GameLevel& level) {
 
 DetailedMapView* DetailedMapView::create() { return createComponent<DetailedMapView>(); }
 
-void DetailedMapView::initOptions(MapCallback onDelete, MapCallback onSave, GameMap* shown) {
-    onDelete_ = onDelete;
-    onSave_ = onSave;
+DetailedMapView::~DetailedMapView() = default;
+
+void DetailedMapView::initOptions(MapCallback onDelete, MapCallback onSave, MapCallback onEdited, GameMap* shown,
+                                  const EditorContent& content) {
+    onDelete_ = std::move(onDelete);
+    onSave_ = std::move(onSave);
+    onEdited_ = std::move(onEdited);
+    content_ = &content;
     map = shown;
     addTouchHandler(true);
     editorui::background(this, {53, 53, 53, 255});
@@ -34,24 +37,24 @@ void DetailedMapView::initOptions(MapCallback onDelete, MapCallback onSave, Game
 
     nameLabel = editorui::label(this, "", FONT_SIZE_MAX, {{0.5f, 0.5f}, {w / 2, h - 0.1f * w}, {w, 0.2f * w}});
     idButton = editorui::button(this, "buttonBg.png", "", FONT_SIZE_MIN, {{0.5f, 0.5f}, {0.25f * w, h - 0.275f * w}, {0.46f * w, 0.11f * w}},
-                                EDIT_MAP, this, &DetailedMapView::onPageButton);
+                                0, whileShown([this] { editMap(); }));
     starsButton = editorui::button(this, "buttonBg.png", "", FONT_SIZE_MIN,
-                                   {{0.5f, 0.5f}, {0.75f * w, h - 0.275f * w}, {0.46f * w, 0.11f * w}}, EDIT_MAP, this,
-                                   &DetailedMapView::onPageButton);
+                                   {{0.5f, 0.5f}, {0.75f * w, h - 0.275f * w}, {0.46f * w, 0.11f * w}}, 0,
+                                   whileShown([this] { editMap(); }));
     problemLabel = editorui::label(this, "", FONT_SIZE_MIN, {{0.5f, 0.5f}, {w / 2, h - 0.39f * w}, {0.94f * w, 0.08f * w}});
     problemLabel->setTextColor(editorui::faultColor());
     addLevelButton = editorui::button(this, "addButton.png", "", FONT_SIZE_MIN, {{0.5f, 0.5f}, {w / 2, h - 0.52f * w}, {0.1f * w, 0.1f * w}},
-                     ADD_LEVEL, this, &DetailedMapView::onPageButton);
+                     0, whileShown([this] { createLevel(); }));
     const float listBottom = 0.47f * w, listTop = h - 0.6f * w;
     scrollView = editorui::list(this, {{0, 0}, {0, listBottom}, {w, listTop - listBottom}});
     messageLabel = editorui::label(this, "", FONT_SIZE_MIN, {{0.5f, 0.5f}, {w / 2, 0.435f * w}, {0.94f * w, 0.07f * w}});
 
-    editorui::button(this, "save.png", "SAVE", FONT_SIZE_MED, {{0, 0}, {0, 0}, {0.5f * w, 0.2f * w}}, SAVE, this,
-                     &DetailedMapView::onPageButton);
-    editorui::button(this, "discard.png", "DELETE", FONT_SIZE_MED, {{1, 0}, {w, 0}, {0.5f * w, 0.2f * w}}, DELETE, this,
-                     &DetailedMapView::onPageButton);
-    editorui::button(this, "save.png", "Sync", FONT_SIZE_MED, {{1, 0}, {w, 0.2f * w}, {w, 0.2f * w}}, SYNC, this,
-                     &DetailedMapView::onPageButton);
+    editorui::button(this, "save.png", "SAVE", FONT_SIZE_MED, {{0, 0}, {0, 0}, {0.5f * w, 0.2f * w}}, 0,
+                     whileShown([this] { save(); }));
+    editorui::button(this, "discard.png", "DELETE", FONT_SIZE_MED, {{1, 0}, {w, 0}, {0.5f * w, 0.2f * w}}, 0,
+                     whileShown([this] { remove(); }));
+    editorui::button(this, "save.png", "Sync", FONT_SIZE_MED, {{1, 0}, {w, 0.2f * w}, {w, 0.2f * w}}, 0,
+                     whileShown([this] { sync(); }));
     updateHeader();
     updateLevelList();
     scheduleUpdate();
@@ -61,8 +64,7 @@ void DetailedMapView::updateHeader() {
     nameLabel->setString(map->mapName);
     idButton->setTitleText("mapId - " + std::to_string(map->mapId));
     starsButton->setTitleText("reqStars - " + std::to_string(map->requiredStars));
-    const auto* scene = editorui::enclosing<MapListScene>(this);
-    const std::string problem = scene ? scene->content.idProblem(map) : "";
+    const std::string problem = content_->idProblem(map);
     problemLabel->setString(problem.empty() ? "" : "Renumber this map: " + problem);
 }
 
@@ -77,15 +79,15 @@ void DetailedMapView::updateLevelList() {
         const int tag = static_cast<int>(i);
         Button* row = editorui::listButton(scrollView, scrollView, "buttonBg.png", levelTitle(level), FONT_SIZE_MIN,
                                            {{0, 1}, {0, inner - 0.2f * vw * static_cast<float>(i)}, {vw, 0.19f * vw}}, tag,
-                                           this, &DetailedMapView::onLevelButton);
+                                           [this, i](Button&) { onLevelButton(i, false); });
         const float bh = row->getContentSize().height;
         if (const std::string fault = EditorContent::levelFault(level); !fault.empty()) {
             Label* note = editorui::label(row, "cannot be played: " + fault, FONT_SIZE_EXTRA_MIN,
                                           {{1, 0}, {vw - 8, 4}, {vw * 0.9f, bh * 0.3f}}, TextHAlignment::RIGHT);
             note->setTextColor(editorui::faultColor());
         }
-        editorui::listButton(scrollView, row, "close.png", "", FONT_SIZE_MIN, {{0, 0}, {2, bh - 32}, {30, 30}}, tag, this,
-                             &DetailedMapView::onDeleteLevelButton);
+        editorui::listButton(scrollView, row, "close.png", "", FONT_SIZE_MIN, {{0, 0}, {2, bh - 32}, {30, 30}}, tag,
+                             [this, i](Button&) { onLevelButton(i, true); });
         levelButtons.push_back(row);
     }
 }
@@ -94,7 +96,8 @@ LevelDesignView* DetailedMapView::openDesigner(const GameLevel& level) {
     LevelDesignView* designer = WidgetBuilder<LevelDesignView>::create()
                                     .setBounds({0, 0}, {0, 0}, getContentSize())
                                     .addToParentAnimated(this);
-    designer->initOptions(&DetailedMapView::onLevelSaved, &DetailedMapView::onLevelDiscarded, map->mapId, &level);
+    designer->initOptions([this](std::unique_ptr<GameLevel> saved, LevelDesignView&) { saveLevel(std::move(saved)); },
+                          [](LevelDesignView& discarded) { discarded.removeFromParent(true); }, map->mapId, &level);
     return designer;
 }
 
@@ -105,14 +108,16 @@ LevelDesignView* DetailedMapView::createLevel() {
 
 LevelDesignView* DetailedMapView::updateLevel(GameLevel* level) { return openDesigner(*level); }
 
-void DetailedMapView::saveLevel(GameLevel* level) {
+void DetailedMapView::saveLevel(std::unique_ptr<GameLevel> level) {
     auto& levels = map->levelList;
-    const auto same = std::find_if(levels.begin(), levels.end(), [level](const GameLevel* l) { return l->levelId == level->levelId; });
+    const int id = level->levelId;
+    const auto same = std::find_if(levels.begin(), levels.end(), [id](const GameLevel* l) { return l->levelId == id; });
+    // The map's list owns its levels.
     if (same == levels.end()) {
-        levels.push_back(level);
+        levels.push_back(level.release());
     } else {
         delete *same;
-        *same = level;
+        *same = level.release();
     }
     updateLevelList();
 }
@@ -126,40 +131,19 @@ void DetailedMapView::deleteLevel(GameLevel* level) {
     updateLevelList();
 }
 
-void DetailedMapView::onLevelSaved(GameLevel* level, LevelDesignView*, Node* designerParent) {
-    auto* page = dynamic_cast<DetailedMapView*>(designerParent);
-    if (!page) {
-        delete level;
-        return;
+void DetailedMapView::onLevelButton(size_t index, bool remove) {
+    if (!map || index >= map->levelList.size()) return;
+    if (remove) {
+        deleteLevel(map->levelList[index]);
+    } else {
+        updateLevel(map->levelList[index]);
     }
-    page->saveLevel(level);
 }
 
-void DetailedMapView::onLevelDiscarded(LevelDesignView* designer) { designer->removeFromParent(true); }
-
-void DetailedMapView::onLevelButton(Node* owner, Button* button) {
-    auto* page = static_cast<DetailedMapView*>(owner);
-    const size_t index = static_cast<size_t>(button->getTag());
-    if (index < page->map->levelList.size()) page->updateLevel(page->map->levelList[index]);
-}
-
-void DetailedMapView::onDeleteLevelButton(Node* owner, Button* button) {
-    auto* page = static_cast<DetailedMapView*>(owner);
-    const size_t index = static_cast<size_t>(button->getTag());
-    if (index < page->map->levelList.size()) page->deleteLevel(page->map->levelList[index]);
-}
-
-void DetailedMapView::onPageButton(Node* owner, Button* button) {
-    auto* page = static_cast<DetailedMapView*>(owner);
-    if (!page->map) return;  // deleted, on its way out
-    switch (button->getTag()) {
-        case SAVE: return page->save();
-        case DELETE: return page->remove();
-        case SYNC: return page->sync();
-        case ADD_LEVEL: page->createLevel(); return;
-        case EDIT_MAP: page->editMap(); return;
-        default: return;
-    }
+editorui::ButtonCallback DetailedMapView::whileShown(std::function<void()> action) {
+    return [this, action = std::move(action)](Button&) {
+        if (map) action();
+    };
 }
 
 // [SECTION] SAVE, DELETE, the map dialog
@@ -169,7 +153,7 @@ void DetailedMapView::save() {
         showMessage("Not saved: " + fault, true);
         return;
     }
-    if (onSave_) onSave_(map, getParent());
+    if (onSave_) onSave_(map);
     removeFromParent(true);
 }
 
@@ -177,9 +161,9 @@ void DetailedMapView::remove() {
     GameMap* gone = map;
     // The call-back frees the map.
     map = nullptr;
-    syncing_ = nullptr;
+    syncing_.reset();
     syncCheck_.reset();
-    if (onDelete_) onDelete_(gone, getParent());
+    if (onDelete_) onDelete_(gone);
     removeFromParent(true);
 }
 
@@ -188,28 +172,24 @@ MapView* DetailedMapView::editMap() {
     MapView* dialog = WidgetBuilder<MapView>::create()
                           .setBounds({0.5f, 0.5f}, {size.width / 2, size.height / 2}, {size.width * 0.7f, size.width * 0.9f})
                           .addToParentAnimated(this);
-    dialog->initOptions(&DetailedMapView::onMapEdited, &DetailedMapView::onMapEditDiscarded, map);
+    dialog->initOptions([this](std::unique_ptr<GameMap> values, MapView& made) { onMapEdited(std::move(values), made); },
+                        [](MapView& discarded) { discarded.removeFromParent(false); }, map);
     return dialog;
 }
 
-void DetailedMapView::onMapEdited(GameMap* edited, MapView* dialog, Node* dialogParent) {
-    std::unique_ptr<GameMap> values(edited);
-    auto* page = dynamic_cast<DetailedMapView*>(dialogParent);
-    auto* scene = editorui::enclosing<MapListScene>(dialogParent);
-    if (!page || !page->map || !scene) return;
-    if (const std::string fault = scene->content.idFault(values->mapId, page->map); !fault.empty()) {
-        dialog->showFault(fault);
+void DetailedMapView::onMapEdited(std::unique_ptr<GameMap> values, MapView& dialog) {
+    if (!map) return;
+    if (const std::string fault = content_->idFault(values->mapId, map); !fault.empty()) {
+        dialog.showFault(fault);
         return;
     }
-    EditorContent::renumber(*page->map, values->mapId);
-    page->map->mapName = values->mapName;
-    page->map->requiredStars = values->requiredStars;
-    dialog->removeFromParent(false);
-    page->updateHeader();
-    scene->showList();
+    EditorContent::renumber(*map, values->mapId);
+    map->mapName = values->mapName;
+    map->requiredStars = values->requiredStars;
+    dialog.removeFromParent(false);
+    updateHeader();
+    if (onEdited_) onEdited_(map);
 }
-
-void DetailedMapView::onMapEditDiscarded(MapView* dialog) { dialog->removeFromParent(false); }
 
 void DetailedMapView::showMessage(const std::string& text, bool fault) {
     messageLabel->setString(text);
@@ -219,7 +199,7 @@ void DetailedMapView::showMessage(const std::string& text, bool fault) {
 // [SECTION] Sync
 
 void DetailedMapView::sync() {
-    if (!syncing_.is_null() || contentupload::inFlight()) {
+    if (syncing_ || contentupload::inFlight()) {
         showMessage("A Sync is under way.", true);
         return;
     }
@@ -227,12 +207,12 @@ void DetailedMapView::sync() {
         contentupload::refuse(fault, this);
         return;
     }
-    syncing_ = map->createJsonObject();
+    syncing_ = std::make_unique<nlohmann::json>(map->createJsonObject());
     continueSync();
 }
 
 void DetailedMapView::continueSync() {
-    const nlohmann::json& levels = syncing_["levelList"];
+    const nlohmann::json& levels = syncing_->at("levelList");
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string text = levels[i].dump();
         if (BotCheck::remembered(text)) continue;
@@ -243,9 +223,9 @@ void DetailedMapView::continueSync() {
                     false);
         return;
     }
-    nlohmann::json sending = std::move(syncing_);
-    syncing_ = nullptr;
-    for (const nlohmann::json& level : sending["levelList"]) {
+    const nlohmann::json sending = std::move(*syncing_);
+    syncing_.reset();
+    for (const nlohmann::json& level : sending.at("levelList")) {
         const BotVerdict& verdict = *BotCheck::remembered(level.dump());
         if (verdict.won == 0) {
             contentupload::refuse("the bot never won level " + std::to_string(level.value("levelId", 0)) + " in " +
@@ -259,13 +239,13 @@ void DetailedMapView::continueSync() {
 }
 
 void DetailedMapView::update(float) {
-    if (syncing_.is_null()) return;
+    if (!syncing_) return;
     if (syncCheck_ && syncCheck_->finished()) {
         const BotVerdict verdict = syncCheck_->verdict();
         BotCheck::remember(syncCheck_->levelText(), verdict);
         syncCheck_.reset();
         if (!verdict.error.empty()) {
-            syncing_ = nullptr;
+            syncing_.reset();
             contentupload::refuse("the bot could not check a level: " + verdict.error, this);
             return;
         }

@@ -8,37 +8,43 @@
 //   Sync    uploads the map with all its levels (see ContentUpload.h), once the bot has won every
 //           one of them at least once in its games.
 // Level edits stay in memory until SAVE.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/GameMap.h"
 #include "editor/BotCheck.h"
 #include "editor/ContentUpload.h"
+#include "editor/EditorWidgets.h"
 #include "engine/Button.h"
 #include "engine/Label.h"
 #include "engine/ScrollView.h"
 #include "widgets/BaseComponent.h"
 
+class EditorContent;
 class LevelDesignView;
 class MapView;
 
 class DetailedMapView : public BaseComponent, public UploadWatcher {
 public:
-    using MapCallback = void (*)(GameMap* map, engine::Node* pageParent);
+    using MapCallback = std::function<void(GameMap* map)>;
 
     static DetailedMapView* create();
-    // The size is set first.
-    void initOptions(MapCallback onDelete, MapCallback onSave, GameMap* map);
+    ~DetailedMapView() override;
+    // The size is set first. onEdited follows a rename or renumber of the map; `content` holds the
+    // map and judges its id, and outlives the page.
+    void initOptions(MapCallback onDelete, MapCallback onSave, MapCallback onEdited, GameMap* map,
+                     const EditorContent& content);
 
     void updateLevelList();
     // Open the level designer for a new level, or for one of the map's.
     LevelDesignView* createLevel();
     LevelDesignView* updateLevel(GameLevel* level);
     // Takes the level: it replaces the map's first level of the same id, or goes at the end.
-    void saveLevel(GameLevel* level);
+    void saveLevel(std::unique_ptr<GameLevel> level);
     void deleteLevel(GameLevel* level);
     // The map's name, id and stars as the map now has them (after a rename or renumber).
     void updateHeader();
@@ -68,17 +74,15 @@ private:
     // Sync: checks the next level of the map being sent, or sends it when all are checked.
     void continueSync();
 
-    static void onLevelButton(engine::Node* owner, engine::Button* button);
-    static void onDeleteLevelButton(engine::Node* owner, engine::Button* button);
-    static void onPageButton(engine::Node* owner, engine::Button* button);
-    static void onLevelSaved(GameLevel* level, LevelDesignView* designer, engine::Node* designerParent);
-    static void onLevelDiscarded(LevelDesignView* designer);
-    static void onMapEdited(GameMap* edited, MapView* dialog, engine::Node* dialogParent);
-    static void onMapEditDiscarded(MapView* dialog);
+    // A page button's action, unless the map was deleted and the page is on its way out.
+    editorui::ButtonCallback whileShown(std::function<void()> action);
+    void onLevelButton(size_t index, bool remove);
+    void onMapEdited(std::unique_ptr<GameMap> values, MapView& dialog);
 
-    MapCallback onDelete_ = nullptr;
-    MapCallback onSave_ = nullptr;
-    // A Sync under way: the map as it was when Sync was touched, and the check of its next level.
-    nlohmann::json syncing_;
+    MapCallback onDelete_, onSave_, onEdited_;
+    const EditorContent* content_ = nullptr;
+    // A Sync under way: the map as it was when Sync was touched (null when none is), and the
+    // check of its next level.
+    std::unique_ptr<nlohmann::json> syncing_;
     std::unique_ptr<BotCheck> syncCheck_;
 };

@@ -1,5 +1,7 @@
 #include "editor/DropDownList.h"
 
+#include <utility>
+
 #include "editor/EditorWidgets.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
@@ -16,13 +18,13 @@ DropDownList* DropDownList::openOn(Node* owner, int tag, const std::vector<std::
                              .getObject();
     list->setTag(tag);
     WidgetBuilder<DropDownList>(list, false).addToParentAnimated(owner);
-    list->initOptions(choices, onChoice);
+    list->initOptions(choices, std::move(onChoice));
     return list;
 }
 
 void DropDownList::initOptions(const std::vector<std::string>& choices, ChoiceCallback onChoice) {
     choices_ = choices;
-    onChoice_ = onChoice;
+    onChoice_ = std::move(onChoice);
     addTouchHandler(true);
     editorui::background(this, {53, 53, 53, 255});
     const Size size = getContentSize();
@@ -33,16 +35,13 @@ void DropDownList::initOptions(const std::vector<std::string>& choices, ChoiceCa
     for (size_t i = 0; i < choices.size(); ++i) {
         editorui::listButton(scrollView, scrollView, "buttonBg.png", choices[i], FONT_SIZE_MED,
                              {{0, 0}, {0, inner - rowHeight * static_cast<float>(i + 1)}, {size.width - 4, rowHeight}},
-                             static_cast<int>(i), this, &DropDownList::onChoiceButton);
+                             static_cast<int>(i), [this, i](Button&) { choose(i); });
     }
 }
 
-void DropDownList::onChoiceButton(Node* owner, Button* button) {
-    auto* list = static_cast<DropDownList*>(owner);
-    const size_t index = static_cast<size_t>(button->getTag());
-    if (index >= list->choices_.size() || !list->onChoice_ || !list->getParent()) return;
+void DropDownList::choose(size_t index) {
+    if (index >= choices_.size() || !onChoice_ || !getParent()) return;
     // A second touch during the pop-out must not choose again.
-    ChoiceCallback onChoice = list->onChoice_;
-    list->onChoice_ = nullptr;
-    onChoice(list->choices_[index], list, list->getParent());
+    const ChoiceCallback onChoice = std::exchange(onChoice_, nullptr);
+    onChoice(choices_[index], *this);
 }

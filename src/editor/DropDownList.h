@@ -1,7 +1,8 @@
 #pragma once
 // A scrolling list of choices over the view that opened it: touching one hands it to the
-// call-back (with the list and the list's parent), which removes the list. The list is modal:
-// nothing under it takes a touch while it is up.
+// call-back (with the list), which removes the list. The list is modal: nothing under it takes a
+// touch while it is up.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,7 @@
 
 class DropDownList : public BaseComponent {
 public:
-    using ChoiceCallback = void (*)(std::string choice, DropDownList* list, engine::Node* listParent);
+    using ChoiceCallback = std::function<void(const std::string& choice, DropDownList& list)>;
 
     static DropDownList* create();
     // The list's size must be set first (the builder's bounds).
@@ -25,8 +26,8 @@ public:
     engine::ScrollView* scrollView = nullptr;
 
 private:
-    static void onChoiceButton(engine::Node* owner, engine::Button* button);
+    void choose(size_t index);
 
     std::vector<std::string> choices_;
-    ChoiceCallback onChoice_ = nullptr;
+    ChoiceCallback onChoice_;
 };

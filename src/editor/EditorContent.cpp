@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <nlohmann/json.hpp>
+
 #include "content/ContentRules.h"
 #include "content/ZoFileUtils.h"
 #include "engine/Log.h"
@@ -28,15 +30,16 @@ EditorContent::Entry readEntry(const json& value) {
             fault = error.what();
         }
     }
-    entry.kept = value;
+    entry.kept = std::make_shared<const nlohmann::json>(value);
     entry.readFault = fault;
     return entry;
 }
 }  // namespace
 
 EditorContent EditorContent::read() {
-    const ZoFileUtils::ContentObjects content = ZoFileUtils::readContentObjects();
-    return fromObjects(content.objects, content.source);
+    std::string source;
+    const nlohmann::json objects = ZoFileUtils::readContentObjects(source);
+    return fromObjects(objects, source);
 }
 
 EditorContent EditorContent::fromObjects(const json& objects, const std::string& source) {
@@ -132,7 +135,7 @@ std::string EditorContent::mapFault(const GameMap& map) {
 
 json EditorContent::toObjects() const {
     json objects = json::array();
-    for (const Entry& entry : entries_) objects.push_back(entry.map ? entry.map->createJsonObject() : entry.kept);
+    for (const Entry& entry : entries_) objects.push_back(entry.map ? entry.map->createJsonObject() : *entry.kept);
     return objects;
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "content/GameMap.h"
 
@@ -22,7 +22,7 @@ class EditorContent {
 public:
     struct Entry {
         std::unique_ptr<GameMap> map;  // null for a map that cannot be read
-        nlohmann::json kept;           // that map, as it was
+        std::shared_ptr<const nlohmann::json> kept;  // that map, as it was (null for a read map)
         std::string readFault;         // and why it cannot be read
     };
 

@@ -15,14 +15,6 @@ namespace {
 using engine::Node;
 using engine::Scene;
 
-template <typename T>
-T* childOf(Node* parent) {
-    for (Node* child : parent->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
-
 GameMap* mapNumbered(MapListScene& editor, int mapId) {
     for (GameMap* map : editor.maps) {
         if (map->mapId == mapId) return map;
@@ -97,8 +89,7 @@ const std::map<std::string, Step>& catalog() {
          [](MapListScene& editor, const std::string& rest) {
              LevelDesignView* designer = designerFor(editor, rest);
              if (!designer || designer->form.missions.empty()) return false;
-             designer->editMission(designer->form.missions.front().get());
-             GameMissionView* dialog = childOf<GameMissionView>(designer);
+             GameMissionView* dialog = designer->editMission(designer->form.missions.front().get());
              return dialog && dialog->openList(1);
          }},
     };
@@ -110,9 +101,9 @@ Scene* createSceneNamed(const std::string& name) {
     for (const auto& [prefix, step] : catalog()) {
         const bool takesRest = prefix.back() == ':';
         if (takesRest ? name.rfind(prefix, 0) != 0 : name != prefix) continue;
-        Scene* scene = MapListScene::createScene();
-        MapListScene* editor = childOf<MapListScene>(scene);
-        return editor && step(*editor, name.substr(prefix.size())) ? scene : nullptr;
+        MapListScene* editor = nullptr;
+        Scene* scene = MapListScene::createScene(&editor);
+        return step(*editor, name.substr(prefix.size())) ? scene : nullptr;
     }
     return nullptr;
 }

@@ -1,5 +1,7 @@
 #include "editor/EditorSession.h"
 
+#include <nlohmann/json.hpp>
+
 #include "backend/GSHelper.h"
 #include "engine/Log.h"
 #include "services/LocalNotification.h"

@@ -32,17 +32,17 @@ Button* makeButton(const std::string& frame, const std::string& title, int fontS
 Color4B faultColor() { return {255, 150, 120, 255}; }
 
 Button* button(Node* parent, const std::string& frame, const std::string& title, int fontSize, const Box& box, int tag,
-               Node* owner, ButtonCallback onClick) {
+               ButtonCallback onClick) {
     Button* made = makeButton(frame, title, fontSize, box, tag);
-    made->addClickEventListener([owner, onClick](Ref* sender) {
-        if (onClick) onClick(owner, static_cast<Button*>(sender));
+    made->addClickEventListener([made, onClick = std::move(onClick)](Ref*) {
+        if (onClick) onClick(*made);
     });
     parent->addChild(made);
     return made;
 }
 
 Button* listButton(ScrollView* list, Node* parent, const std::string& frame, const std::string& title, int fontSize,
-                   const Box& box, int tag, Node* owner, ButtonCallback onClick) {
+                   const Box& box, int tag, ButtonCallback onClick) {
     Button* made = makeButton(frame, title, fontSize, box, tag);
     // The list must see the touch too, or a drag that starts on a row could not scroll it.
     made->setSwallowTouches(false);
@@ -50,9 +50,9 @@ Button* listButton(ScrollView* list, Node* parent, const std::string& frame, con
     made->addTouchEventListener([list, pressedAt](Ref*, Button::TouchEventType type) {
         if (type == Button::TouchEventType::BEGAN) *pressedAt = list->getInnerContainer()->getPositionY();
     });
-    made->addClickEventListener([list, pressedAt, owner, onClick](Ref* sender) {
+    made->addClickEventListener([made, list, pressedAt, onClick = std::move(onClick)](Ref*) {
         const float moved = std::fabs(list->getInnerContainer()->getPositionY() - *pressedAt);
-        if (onClick && moved <= kScrolledDistance) onClick(owner, static_cast<Button*>(sender));
+        if (onClick && moved <= kScrolledDistance) onClick(*made);
     });
     parent->addChild(made);
     return made;

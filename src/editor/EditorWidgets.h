@@ -3,6 +3,7 @@
 // buttons through the widget builder (one frame for every state, the title at its own point size
 // whatever the button's size), labels and text fields in FONT_DEFAULT, and flat colour layers.
 // Positions and sizes are the caller's, in the parent's coordinates.
+#include <functional>
 #include <string>
 
 #include "engine/Button.h"
@@ -14,9 +15,9 @@
 
 namespace editorui {
 
-// Button call-backs, as everywhere in the game: a plain function given the button's owner (the
-// view that made it) and the button, which handlers tell apart by tag.
-using ButtonCallback = void (*)(engine::Node* owner, engine::Button* button);
+// What a click does, given the button (handlers serving several tell them apart by tag). A
+// call-back that captures the view that made the button is safe: the button dies with the view.
+using ButtonCallback = std::function<void(engine::Button& button)>;
 
 struct Box {
     engine::Vec2 anchor;
@@ -30,12 +31,11 @@ engine::Color4B faultColor();
 // A button showing `frame` (no picture when empty) with a centred title; fires when a touch that
 // began on it ends on it.
 engine::Button* button(engine::Node* parent, const std::string& frame, const std::string& title, int fontSize,
-                       const Box& box, int tag, engine::Node* owner, ButtonCallback onClick);
+                       const Box& box, int tag, ButtonCallback onClick);
 // The same for a button inside a scroll view's list (a child of `parent`, which is in the list or
 // the list itself): a touch that scrolled the list does not fire it.
 engine::Button* listButton(engine::ScrollView* list, engine::Node* parent, const std::string& frame,
-                           const std::string& title, int fontSize, const Box& box, int tag, engine::Node* owner,
-                           ButtonCallback onClick);
+                           const std::string& title, int fontSize, const Box& box, int tag, ButtonCallback onClick);
 // A label wrapping at the box's width.
 engine::Label* label(engine::Node* parent, const std::string& text, int fontSize, const Box& box,
                      engine::TextHAlignment alignment = engine::TextHAlignment::CENTER);

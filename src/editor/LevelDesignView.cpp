@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "content/convertenum.h"
-#include "editor/EditorNodes.h"
 #include "editor/EditorWidgets.h"
 #include "editor/RecordDialogs.h"
 #include "engine/Director.h"
@@ -20,8 +19,6 @@
 using namespace engine;
 
 namespace {
-enum ActionTag { SAVE = 0, PLAY = 1, SYNC = 2, DISCARD = 3 };
-enum AddTag { ADD_MISSION = 0, ADD_DYNAMIC = 1 };
 constexpr size_t kMostMissions = 3;
 constexpr int kThumbsPerRow = 3;
 // One row of small views: a tenth of the designer's height, but no taller than on a 16:9 screen,
@@ -80,8 +77,8 @@ LevelDesignView* LevelDesignView::create() { return createComponent<LevelDesignV
 LevelDesignView::~LevelDesignView() = default;
 
 void LevelDesignView::initOptions(SaveCallback onSave, CancelCallback onCancel, int mapId, const GameLevel* level) {
-    onSave_ = onSave;
-    onCancel_ = onCancel;
+    onSave_ = std::move(onSave);
+    onCancel_ = std::move(onCancel);
     form = LevelForm::of(*level, mapId);
     addTouchHandler(false);
     editorui::background(this, {103, 53, 3, 255});
@@ -94,7 +91,7 @@ void LevelDesignView::initOptions(SaveCallback onSave, CancelCallback onCancel, 
         buttons.push_back(editorui::button(this, "buttonBg.png", titles[i], FONT_SIZE_MIN,
                                            {{0.5f, 0.5f}, getProportionalPosition(0.33f * i + 0.17f, 0.955f),
                                             getProportionalSize(0.3f, 0.06f)},
-                                           i, this, &LevelDesignView::onDropDownButton));
+                                           i, [this, i](Button&) { openList(i); }));
     }
     for (size_t i = 0; i < LevelForm::kStarFields; ++i) {
         const float x = 0.33f * static_cast<float>(i) + 0.17f;
@@ -105,9 +102,11 @@ void LevelDesignView::initOptions(SaveCallback onSave, CancelCallback onCancel, 
                                                  {{0.5f, 0.5f}, getProportionalPosition(x, 0.865f),
                                                   getProportionalSize(0.28f, 0.05f)}));
     }
-    addMissionButton = addRowHeader("Missions", 0.83f, ADD_MISSION);
+    addMissionButton = addRowHeader("Missions", 0.83f, [this](Button&) { addMissionClicked(); });
     updateMissions();
-    addDynamicButton = addRowHeader("Dynamics", 0.655f, ADD_DYNAMIC);
+    addDynamicButton = addRowHeader("Dynamics", 0.655f, [this](Button&) {
+        addDynamic(std::make_unique<GameLevelDynamic>("DEFAULT", "CARROT", 50));
+    });
     dynamicList = editorui::list(this, {{0, 1}, getProportionalPosition(0, 0.595f), {dw, 2 * rowHeight(size)}});
     updateDynamics();
 
@@ -116,11 +115,11 @@ void LevelDesignView::initOptions(SaveCallback onSave, CancelCallback onCancel, 
     textFields.push_back(editorui::textField(this, "tag: " + form.tag, form.tag, FONT_SIZE_MIN,
                                              {{0, 0.5f}, getProportionalPosition(0.02f, 0.32f), getProportionalSize(0.36f, 0.05f)}));
     editorui::button(this, "addLevel.png", "Sync", FONT_SIZE_MAX,
-                     {{1, 1}, getProportionalPosition(0.69f, 0.375f), {dw * 0.29f, dw * 0.15f}}, SYNC, this,
-                     &LevelDesignView::onActionButton);
+                     {{1, 1}, getProportionalPosition(0.69f, 0.375f), {dw * 0.29f, dw * 0.15f}}, 0,
+                     [this](Button&) { sync(); });
     editorui::button(this, "addLevel.png", "PLAY", FONT_SIZE_MAX,
-                     {{1, 1}, getProportionalPosition(0.99f, 0.375f), {dw * 0.29f, dw * 0.15f}}, PLAY, this,
-                     &LevelDesignView::onActionButton);
+                     {{1, 1}, getProportionalPosition(0.99f, 0.375f), {dw * 0.29f, dw * 0.15f}}, 0,
+                     [this](Button&) { play(); });
 
     // The bot check: a bar while it runs, then its verdict.
     const Size barSize = getProportionalSize(0.94f, 0.014f);
@@ -148,22 +147,22 @@ void LevelDesignView::initOptions(SaveCallback onSave, CancelCallback onCancel, 
     scheduleUpdate();
 }
 
-Button* LevelDesignView::addRowHeader(const std::string& title, float y, int tag) {
+Button* LevelDesignView::addRowHeader(const std::string& title, float y, editorui::ButtonCallback onAdd) {
     // No taller than the gap above the row below, however wide the designer is.
     const float side = std::min(getContentSize().width * 0.1f, getContentSize().height * 0.055f);
     editorui::label(this, title, FONT_SIZE_MAX, {{0, 1}, getProportionalPosition(0.03f, y), getProportionalSize(0.8f, 0.05f)},
                     TextHAlignment::LEFT);
     return editorui::button(this, "addButton.png", "", FONT_SIZE_MIN, {{0, 1}, getProportionalPosition(0.88f, y), {side, side}},
-                            tag, this, &LevelDesignView::onAddButton);
+                            0, std::move(onAdd));
 }
 
 void LevelDesignView::addBottomButtons() {
     const float dw = getContentSize().width;
-    editorui::button(this, "save.png", "SAVE", FONT_SIZE_MED, {{0, 0}, {0, 0}, {dw * 0.5f, dw * 0.2f}}, SAVE, this,
-                     &LevelDesignView::onActionButton);
+    editorui::button(this, "save.png", "SAVE", FONT_SIZE_MED, {{0, 0}, {0, 0}, {dw * 0.5f, dw * 0.2f}}, 0,
+                     [this](Button&) { save(); });
     editorui::button(this, "discard.png", "DISCARD", FONT_SIZE_MED,
-                     {{0, 0}, getProportionalPosition(0.5f, 0), {dw * 0.5f, dw * 0.2f}}, DISCARD, this,
-                     &LevelDesignView::onActionButton);
+                     {{0, 0}, getProportionalPosition(0.5f, 0), {dw * 0.5f, dw * 0.2f}}, 0,
+                     [this](Button&) { discard(); });
 }
 
 // [SECTION] the rows
@@ -178,8 +177,7 @@ void LevelDesignView::updateMissions() {
                                       .setBounds({0, 1}, getProportionalPosition(width * static_cast<float>(i), 0.77f),
                                                  {getContentSize().width * width, rowHeight(getContentSize())})
                                       .addToParent(this);
-        thumb->initOptions(&LevelDesignView::onThumbDelete<GameMission>, &LevelDesignView::onThumbEdit<GameMission>,
-                           form.missions[i].get());
+        thumb->initOptions(removesRecord<GameMission>(false), removesRecord<GameMission>(true), form.missions[i].get());
         missionThumbs.push_back(thumb);
     }
 }
@@ -198,98 +196,80 @@ void LevelDesignView::updateDynamics() {
                                       .setBounds({0, 1}, {view.width * 0.33f * column, top - height * row},
                                                  {view.width * 0.33f, height})
                                       .addToParent(dynamicList);
-        thumb->initOptions(&LevelDesignView::onThumbDelete<GameLevelDynamic>, &LevelDesignView::onThumbEdit<GameLevelDynamic>,
+        thumb->initOptions(removesRecord<GameLevelDynamic>(false), removesRecord<GameLevelDynamic>(true),
                            form.dynamics[i].get());
         dynamicThumbs.push_back(thumb);
     }
 }
 
 template <typename Dialog, typename Record>
-void LevelDesignView::openRecordDialog(std::unique_ptr<Record> record, int backAt) {
+Dialog* LevelDesignView::openRecordDialog(std::unique_ptr<Record> record, int backAt) {
     Dialog* dialog = openDialog<Dialog>(this);
-    dialog->initOptions(&LevelDesignView::onRecordSaved<Record, Dialog>, &LevelDesignView::onRecordDiscarded<Record, Dialog>,
-                        record.get());
+    dialog->initOptions(
+        [this](std::unique_ptr<Record> saved, Dialog& made) { closeRecordDialog<Record>(made, std::move(saved)); },
+        [this](Dialog& discarded) { closeRecordDialog<Record>(discarded, std::unique_ptr<Record>()); }, record.get());
     RowEdit<Record>& edit = editOf(record.get());
     edit.record = std::move(record);
     edit.backAt = backAt;
+    return dialog;
 }
 
-void LevelDesignView::addMission(std::unique_ptr<GameMission> mission, int backAt) {
-    openRecordDialog<GameMissionView>(std::move(mission), backAt);
+GameMissionView* LevelDesignView::addMission(std::unique_ptr<GameMission> mission, int backAt) {
+    return openRecordDialog<GameMissionView>(std::move(mission), backAt);
 }
 
-void LevelDesignView::addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt) {
-    openRecordDialog<GameDynamicView>(std::move(dynamic), backAt);
+GameDynamicView* LevelDesignView::addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt) {
+    return openRecordDialog<GameDynamicView>(std::move(dynamic), backAt);
 }
 
 template <typename Record, typename Dialog>
-void LevelDesignView::closeRecordDialog(Dialog* dialog, Record* saved) {
-    std::unique_ptr<Record> made(saved);
-    auto* designer = editorui::enclosing<LevelDesignView>(dialog->getParent());
-    dialog->removeFromParent(true);
-    if (!designer) return;
-    RowEdit<Record>& edit = designer->editOf(saved);
+void LevelDesignView::closeRecordDialog(Dialog& dialog, std::unique_ptr<Record> saved) {
+    dialog.removeFromParent(true);
+    const Record* kind = nullptr;
+    RowEdit<Record>& edit = editOf(kind);
     // A save puts the new record where the edited one stood, or at the end; a discard puts the
     // edited one back as it was, and drops a new one.
-    const bool keep = made || edit.backAt >= 0;
-    std::unique_ptr<Record> back = made ? std::move(made) : std::move(edit.record);
-    if (keep && back) putBack(designer->rowOf(saved), std::move(back), edit.backAt);
+    const bool keep = saved || edit.backAt >= 0;
+    std::unique_ptr<Record> back = saved ? std::move(saved) : std::move(edit.record);
+    if (keep && back) putBack(rowOf(kind), std::move(back), edit.backAt);
     edit = RowEdit<Record>();
-    designer->updateRow(saved);
-}
-
-template <typename Record, typename Dialog>
-void LevelDesignView::onRecordSaved(Record* record, Dialog* dialog, Node*) {
-    closeRecordDialog<Record>(dialog, record);
-}
-
-template <typename Record, typename Dialog>
-void LevelDesignView::onRecordDiscarded(Dialog* dialog) {
-    closeRecordDialog<Record>(dialog, static_cast<Record*>(nullptr));
+    updateRow(kind);
 }
 
 template <typename Record>
-void LevelDesignView::removeRecord(Record* record, bool edit) {
+ChoiceDialog* LevelDesignView::removeRecord(Record* record, bool edit) {
     int at = -1;
     std::unique_ptr<Record> taken = takeOut(rowOf(record), record, at);
-    if (!taken) return;
+    if (!taken) return nullptr;
     updateRow(record);
-    if (!edit) return;
+    if (!edit) return nullptr;
     if constexpr (std::is_same_v<Record, GameMission>) {
-        addMission(std::move(taken), at);
+        return addMission(std::move(taken), at);
     } else {
-        addDynamic(std::move(taken), at);
+        return addDynamic(std::move(taken), at);
     }
 }
 
-void LevelDesignView::deleteMission(GameMission* mission) { removeRecord(mission, false); }
-void LevelDesignView::editMission(GameMission* mission) { removeRecord(mission, true); }
-void LevelDesignView::deleteDynamic(GameLevelDynamic* dynamic) { removeRecord(dynamic, false); }
-void LevelDesignView::editDynamic(GameLevelDynamic* dynamic) { removeRecord(dynamic, true); }
+GameMissionView* LevelDesignView::editMission(GameMission* mission) {
+    return static_cast<GameMissionView*>(removeRecord(mission, true));
+}
 
-template <typename Record>
-void LevelDesignView::onThumbDelete(Record* record, Node* viewParent) {
-    if (auto* designer = editorui::enclosing<LevelDesignView>(viewParent)) designer->removeRecord(record, false);
+GameDynamicView* LevelDesignView::editDynamic(GameLevelDynamic* dynamic) {
+    return static_cast<GameDynamicView*>(removeRecord(dynamic, true));
 }
 
 template <typename Record>
-void LevelDesignView::onThumbEdit(Record* record, Node* viewParent) {
-    if (auto* designer = editorui::enclosing<LevelDesignView>(viewParent)) designer->removeRecord(record, true);
+typename RecordThumbView<Record>::RecordCallback LevelDesignView::removesRecord(bool edit) {
+    return [this, edit](Record* record) { removeRecord(record, edit); };
 }
 
 // [SECTION] the drop-down lists
 
 DropDownList* LevelDesignView::openList(int index) {
     if (index < 0 || index > 2) return nullptr;
-    return DropDownList::openOn(this, index, choiceList(index), &LevelDesignView::onListChoice);
-}
-
-void LevelDesignView::onDropDownButton(Node* owner, Button* button) {
-    static_cast<LevelDesignView*>(owner)->openList(button->getTag());
-}
-
-void LevelDesignView::onListChoice(std::string value, DropDownList* list, Node* listParent) {
-    if (auto* designer = dynamic_cast<LevelDesignView*>(listParent)) designer->dropDownListReturnedValue(value, list, list->getTag());
+    return DropDownList::openOn(this, index, choiceList(index), [this](const std::string& value, DropDownList& list) {
+        dropDownListReturnedValue(value, &list, list.getTag());
+    });
 }
 
 void LevelDesignView::dropDownListReturnedValue(const std::string& value, DropDownList* list, int index) {
@@ -308,28 +288,12 @@ void LevelDesignView::dropDownListReturnedValue(const std::string& value, DropDo
 
 // [SECTION] SAVE, PLAY, Sync, DISCARD
 
-void LevelDesignView::onAddButton(Node* owner, Button* button) {
-    auto* designer = static_cast<LevelDesignView*>(owner);
-    if (button->getTag() == ADD_DYNAMIC) {
-        designer->addDynamic(std::make_unique<GameLevelDynamic>("DEFAULT", "CARROT", 50));
+void LevelDesignView::addMissionClicked() {
+    if (form.missions.size() >= kMostMissions) {
+        showMessage("a level has at most three missions", true);
         return;
     }
-    if (designer->form.missions.size() >= kMostMissions) {
-        designer->showMessage("a level has at most three missions", true);
-        return;
-    }
-    designer->addMission(std::make_unique<GameMission>("COLLECT_OBJECT", "CARROT", 0));
-}
-
-void LevelDesignView::onActionButton(Node* owner, Button* button) {
-    auto* designer = static_cast<LevelDesignView*>(owner);
-    switch (button->getTag()) {
-        case SAVE: return designer->save();
-        case PLAY: return designer->play();
-        case SYNC: return designer->sync();
-        case DISCARD: return designer->discard();
-        default: return;
-    }
+    addMission(std::make_unique<GameMission>("COLLECT_OBJECT", "CARROT", 0));
 }
 
 void LevelDesignView::readTextFields() {
@@ -355,7 +319,7 @@ void LevelDesignView::save() {
     if (!level) return;
     checkWithBot(*level);
     showMessage("Saved into the map as level " + std::to_string(level->levelId) + ". The map page's SAVE writes it.", false);
-    if (onSave_) onSave_(level.release(), this, getParent());
+    if (onSave_) onSave_(std::move(level), *this);
 }
 
 void LevelDesignView::play() {
@@ -402,7 +366,7 @@ void LevelDesignView::syncChecked(const std::string& levelText) {
 }
 
 void LevelDesignView::discard() {
-    if (onCancel_) onCancel_(this);
+    if (onCancel_) onCancel_(*this);
 }
 
 // [SECTION] the bot check

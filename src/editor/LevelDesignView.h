@@ -13,6 +13,7 @@
 //   Sync     uploads the level to the server (see ContentUpload.h), once the bot has won it at
 //            least once in its games: a level the bot never wins is refused, and says so.
 //   DISCARD  closes the form; what was not saved is dropped.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "editor/BotCheck.h"
 #include "editor/ContentUpload.h"
 #include "editor/DropDownList.h"
+#include "editor/EditorWidgets.h"
 #include "editor/LevelForm.h"
 #include "editor/ThumbViews.h"
 #include "engine/Button.h"
@@ -30,13 +32,14 @@
 #include "engine/TextField.h"
 #include "widgets/BaseComponent.h"
 
+class ChoiceDialog;
 class GameDynamicView;
 class GameMissionView;
 
 class LevelDesignView : public BaseComponent, public UploadWatcher {
 public:
-    using SaveCallback = void (*)(GameLevel* level, LevelDesignView* designer, engine::Node* designerParent);
-    using CancelCallback = void (*)(LevelDesignView* designer);
+    using SaveCallback = std::function<void(std::unique_ptr<GameLevel> level, LevelDesignView& designer)>;
+    using CancelCallback = std::function<void(LevelDesignView& designer)>;
 
     static LevelDesignView* create();
     ~LevelDesignView() override;
@@ -47,17 +50,16 @@ public:
     // Takes a value chosen in list 0 (level id), 1 (limit kind) or 2 (limit count).
     void dropDownListReturnedValue(const std::string& value, DropDownList* list, int index);
     // Open the dialog for a record: a new one, or one taken out of the row to be edited (then a
-    // discard puts it back where it was).
-    void addMission(std::unique_ptr<GameMission> mission, int backAt = -1);
-    void addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt = -1);
+    // discard puts it back where it was). Return the dialog.
+    GameMissionView* addMission(std::unique_ptr<GameMission> mission, int backAt = -1);
+    GameDynamicView* addDynamic(std::unique_ptr<GameLevelDynamic> dynamic, int backAt = -1);
     void updateMissions();
     void updateDynamics();
-    // What the rows' views and the drop-down buttons do: take a record out of its row into its
-    // dialog, drop it, or open list 0, 1 or 2.
-    void editMission(GameMission* mission);
-    void editDynamic(GameLevelDynamic* dynamic);
-    void deleteMission(GameMission* mission);
-    void deleteDynamic(GameLevelDynamic* dynamic);
+    // What a row's view and the drop-down buttons do: take a record out of its row into its
+    // dialog, or open list 0, 1 or 2.
+    // The record's dialog, or null for a record that is not in its row.
+    GameMissionView* editMission(GameMission* mission);
+    GameDynamicView* editDynamic(GameLevelDynamic* dynamic);
     DropDownList* openList(int index);
 
     // The buttons' actions, for the views and tests that drive the form.
@@ -90,7 +92,8 @@ public:
     std::unique_ptr<GameLevel> testLevel;
 
 private:
-    engine::Button* addRowHeader(const std::string& title, float y, int tag);
+    engine::Button* addRowHeader(const std::string& title, float y, editorui::ButtonCallback onAdd);
+    void addMissionClicked();
     void addBottomButtons();
     void readTextFields();
     // Starts the bot on the level unless its verdict is known; returns whether one is known.
@@ -98,11 +101,6 @@ private:
     void showVerdict(const BotVerdict& verdict);
     // Sync, once the verdict on `levelText` is known.
     void syncChecked(const std::string& levelText);
-
-    static void onDropDownButton(engine::Node* owner, engine::Button* button);
-    static void onAddButton(engine::Node* owner, engine::Button* button);
-    static void onActionButton(engine::Node* owner, engine::Button* button);
-    static void onListChoice(std::string value, DropDownList* list, engine::Node* listParent);
 
     // A record taken out of its row while its dialog is up, and where it stood (-1: a new one).
     template <typename Record>
@@ -119,23 +117,19 @@ private:
     void updateRow(const GameLevelDynamic*) { updateDynamics(); }
 
     template <typename Dialog, typename Record>
-    void openRecordDialog(std::unique_ptr<Record> record, int backAt);
+    Dialog* openRecordDialog(std::unique_ptr<Record> record, int backAt);
+    // Takes the record out of its row, and with `edit` opens its dialog (returned).
     template <typename Record>
-    void removeRecord(Record* record, bool edit);
+    ChoiceDialog* removeRecord(Record* record, bool edit);
     // A dialog's save (with the new record) or discard (null).
     template <typename Record, typename Dialog>
-    static void closeRecordDialog(Dialog* dialog, Record* saved);
-    template <typename Record, typename Dialog>
-    static void onRecordSaved(Record* record, Dialog* dialog, engine::Node* dialogParent);
-    template <typename Record, typename Dialog>
-    static void onRecordDiscarded(Dialog* dialog);
+    void closeRecordDialog(Dialog& dialog, std::unique_ptr<Record> saved);
+    // The delete and edit call-backs of a row's view.
     template <typename Record>
-    static void onThumbDelete(Record* record, engine::Node* viewParent);
-    template <typename Record>
-    static void onThumbEdit(Record* record, engine::Node* viewParent);
+    typename RecordThumbView<Record>::RecordCallback removesRecord(bool edit);
 
-    SaveCallback onSave_ = nullptr;
-    CancelCallback onCancel_ = nullptr;
+    SaveCallback onSave_;
+    CancelCallback onCancel_;
     RowEdit<GameMission> missionEdit_;
     RowEdit<GameLevelDynamic> dynamicEdit_;
     // A Sync waiting for the bot check of this level text.

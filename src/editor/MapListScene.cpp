@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "editor/DetailedMapView.h"
-#include "editor/EditorNodes.h"
 #include "editor/EditorSession.h"
 #include "editor/EditorWidgets.h"
 #include "editor/MapView.h"
@@ -18,10 +17,6 @@
 
 using namespace engine;
 
-namespace {
-enum SceneTag { ADD_MAP = 0, CLOSE = 1 };
-}  // namespace
-
 // [SECTION] the list
 
 MapListView* MapListView::create() {
@@ -34,8 +29,9 @@ void MapListView::initOptions() {
     scrollView = editorui::list(this, {{0, 0}, {0, 0}, getContentSize()});
 }
 
-void MapListView::buttonSelected(MapCallback onSelect, const EditorContent& content) {
-    onSelect_ = onSelect;
+void MapListView::buttonSelected(MapCallback onSelect, NoteCallback onUnreadable, const EditorContent& content) {
+    onSelect_ = std::move(onSelect);
+    onUnreadable_ = std::move(onUnreadable);
     for (Button* button : mapButtons) button->removeFromParent();
     mapButtons.clear();
     maps.clear();
@@ -50,7 +46,7 @@ void MapListView::buttonSelected(MapCallback onSelect, const EditorContent& cont
                                       : "map #" + std::to_string(index + 1) + ": cannot be read";
         Button* button = editorui::listButton(scrollView, scrollView, "buttonBg.png", title, FONT_SIZE_MIN,
                                               {{0, 1}, {0, inner - rowHeight * static_cast<float>(index)}, {width, rowHeight * 0.95f}},
-                                              index, this, &MapListView::onMapButton);
+                                              index, [this, index](Button&) { onMapButton(static_cast<size_t>(index)); });
         const std::string problem = map ? content.idProblem(map) : entry.readFault;
         if (!problem.empty()) {
             Label* note = editorui::label(button, map ? "renumber: " + problem : problem, FONT_SIZE_EXTRA_MIN,
@@ -64,28 +60,26 @@ void MapListView::buttonSelected(MapCallback onSelect, const EditorContent& cont
     }
 }
 
-void MapListView::onMapButton(Node* owner, Button* button) {
-    auto* view = static_cast<MapListView*>(owner);
-    const size_t index = static_cast<size_t>(button->getTag());
-    if (index >= view->maps.size()) return;
-    if (GameMap* map = view->maps[index]) {
-        if (view->onSelect_) view->onSelect_(map, view->getParent());
+void MapListView::onMapButton(size_t index) {
+    if (index >= maps.size()) return;
+    if (GameMap* map = maps[index]) {
+        if (onSelect_) onSelect_(map);
         return;
     }
-    if (auto* scene = editorui::enclosing<MapListScene>(view)) {
-        scene->showNote("This map is kept as it is, but cannot be opened: " + view->readFaults_[index], true);
-    }
+    if (onUnreadable_) onUnreadable_(readFaults_[index]);
 }
 
 // [SECTION] the scene
 
-Scene* MapListScene::createScene() {
+Scene* MapListScene::createScene(MapListScene** editor) {
     Scene* scene = Scene::create();
     const Rect screen = screenspace::visibleRect();
     LayerColor* backdrop = LayerColor::create({53, 63, 73, 255}, screen.size.width, screen.size.height);
     backdrop->setPosition(screen.origin);
     scene->addChild(backdrop);
-    scene->addChild(create());
+    MapListScene* layer = create();
+    scene->addChild(layer);
+    if (editor) *editor = layer;
     return scene;
 }
 
@@ -114,10 +108,10 @@ void MapListScene::build() {
     // The cache is not rewritten here: opening the editor changes nothing until the author saves.
     showList();
 
-    addButton = editorui::button(this, "addButton.png", "", FONT_SIZE_MIN, {{0.5f, 0}, {w / 2, 0}, {0.2f * w, 0.2f * w}},
-                                 ADD_MAP, this, &MapListScene::onButton);
-    closeButton = editorui::button(this, "close.png", "", FONT_SIZE_MIN, {{1, 1}, {w, h}, {0.1f * w, 0.1f * w}}, CLOSE, this,
-                     &MapListScene::onButton);
+    addButton = editorui::button(this, "addButton.png", "", FONT_SIZE_MIN, {{0.5f, 0}, {w / 2, 0}, {0.2f * w, 0.2f * w}}, 0,
+                                 [this](Button&) { openNewMapDialog(); });
+    closeButton = editorui::button(this, "close.png", "", FONT_SIZE_MIN, {{1, 1}, {w, h}, {0.1f * w, 0.1f * w}}, 1,
+                                   [this](Button&) { leave(); });
     noteLabel = editorui::label(this, "", FONT_SIZE_EXTRA_MIN, {{0.5f, 0.5f}, {w / 2, 0.275f * w}, {0.96f * w, 0.05f * w}});
     statusLabel = editorui::label(this, "", FONT_SIZE_EXTRA_MIN, {{0.5f, 0.5f}, {w / 2, 0.225f * w}, {0.96f * w, 0.05f * w}});
 
@@ -134,7 +128,11 @@ void MapListScene::build() {
 
 void MapListScene::showList() {
     maps = content.maps();
-    mapListView->buttonSelected(&MapListScene::onMapSelected, content);
+    mapListView->buttonSelected([this](GameMap* map) { mapSelected(map); },
+                                [this](const std::string& fault) {
+                                    showNote("This map is kept as it is, but cannot be opened: " + fault, true);
+                                },
+                                content);
 }
 
 void MapListScene::updateList() {
@@ -160,7 +158,8 @@ void MapListScene::update(float) {
 
 DetailedMapView* MapListScene::mapSelected(GameMap* map) {
     DetailedMapView* page = WidgetBuilder<DetailedMapView>::create().setBounds({0, 0}, {0, 0}, getContentSize()).addToParentAnimated(this);
-    page->initOptions(&MapListScene::onMapDeleted, &MapListScene::onMapSaved, map);
+    page->initOptions([this](GameMap* gone) { onMapDeleted(gone); }, [this](GameMap* saved) { saveMap(saved); },
+                      [this](GameMap*) { showList(); }, map, content);
     return page;
 }
 
@@ -169,47 +168,28 @@ MapView* MapListScene::openNewMapDialog() {
     MapView* dialog = WidgetBuilder<MapView>::create()
                           .setBounds({0.5f, 0.5f}, {size.width / 2, size.height / 2}, {size.width * 0.7f, size.width * 0.9f})
                           .addToParentAnimated(this);
-    dialog->initOptions(&MapListScene::onNewMapSaved, &MapListScene::onNewMapDiscarded);
+    dialog->initOptions([this](std::unique_ptr<GameMap> map, MapView& made) { onNewMapSaved(std::move(map), made); },
+                        [](MapView& discarded) { discarded.removeFromParent(false); });
     return dialog;
 }
 
-void MapListScene::onMapSelected(GameMap* map, Node* listParent) {
-    if (auto* scene = dynamic_cast<MapListScene*>(listParent)) scene->mapSelected(map);
-}
-
-void MapListScene::onButton(Node* owner, Button* button) {
-    auto* scene = static_cast<MapListScene*>(owner);
-    if (button->getTag() == ADD_MAP) {
-        scene->openNewMapDialog();
-        return;
-    }
+void MapListScene::leave() {
     if (Scene* entrance = navigation::createEntrance(FBHelper::getInstance()->isLoggedIn())) {
         Director::getInstance()->replaceScene(entrance);
     }
 }
 
-void MapListScene::onNewMapSaved(GameMap* made, MapView* dialog, Node* dialogParent) {
-    std::unique_ptr<GameMap> map(made);
-    auto* scene = dynamic_cast<MapListScene*>(dialogParent);
-    if (!scene) return;
-    if (const std::string fault = scene->content.idFault(map->mapId, nullptr); !fault.empty()) {
-        dialog->showFault(fault);
+void MapListScene::onNewMapSaved(std::unique_ptr<GameMap> map, MapView& dialog) {
+    if (const std::string fault = content.idFault(map->mapId, nullptr); !fault.empty()) {
+        dialog.showFault(fault);
         return;
     }
-    dialog->removeFromParent(false);
-    scene->content.addMap(std::move(map));
-    scene->updateList();
+    dialog.removeFromParent(false);
+    content.addMap(std::move(map));
+    updateList();
 }
 
-void MapListScene::onNewMapDiscarded(MapView* dialog) { dialog->removeFromParent(false); }
-
-void MapListScene::onMapDeleted(GameMap* map, Node* pageParent) {
-    auto* scene = dynamic_cast<MapListScene*>(pageParent);
-    if (!scene) return;
-    scene->content.removeMap(map);
-    scene->updateList();
-}
-
-void MapListScene::onMapSaved(GameMap* map, Node* pageParent) {
-    if (auto* scene = dynamic_cast<MapListScene*>(pageParent)) scene->saveMap(map);
+void MapListScene::onMapDeleted(GameMap* map) {
+    content.removeMap(map);
+    updateList();
 }

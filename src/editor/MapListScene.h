@@ -6,6 +6,8 @@
 // A line at the bottom says how the editor stands with the server.
 //
 // Reached with `kelotile --editor`; nothing in the game's own screens opens it.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,15 @@ class MapView;
 // The scrolling list of maps.
 class MapListView : public engine::Sprite {
 public:
-    using MapCallback = void (*)(GameMap* map, engine::Node* listParent);
+    using MapCallback = std::function<void(GameMap* map)>;
+    using NoteCallback = std::function<void(const std::string& text)>;
 
     static MapListView* create();
     // The size is set first.
     void initOptions();
-    // Lists the content's maps, one button each; touching a map's calls onSelect with it.
-    void buttonSelected(MapCallback onSelect, const EditorContent& content);
+    // Lists the content's maps, one button each; touching a map's calls onSelect with it, touching
+    // one that cannot be read calls onUnreadable with why.
+    void buttonSelected(MapCallback onSelect, NoteCallback onUnreadable, const EditorContent& content);
 
     engine::ScrollView* scrollView = nullptr;
     std::vector<GameMap*> maps;  // the maps shown, by button tag
@@ -37,15 +41,17 @@ public:
 
 private:
     MapListView() = default;
-    static void onMapButton(engine::Node* owner, engine::Button* button);
+    void onMapButton(size_t index);
 
-    MapCallback onSelect_ = nullptr;
+    MapCallback onSelect_;
+    NoteCallback onUnreadable_;
     std::vector<std::string> readFaults_;  // by button tag: why a kept map cannot be opened
 };
 
 class MapListScene : public engine::Layer {
 public:
-    static engine::Scene* createScene();
+    // `editor`, when given, is set to the scene's layer (for tools that open the editor in a state).
+    static engine::Scene* createScene(MapListScene** editor = nullptr);
     static MapListScene* create();
 
     // Shows the maps and saves the content to the cache.
@@ -72,10 +78,7 @@ private:
     MapListScene() = default;
     void build();
 
-    static void onMapSelected(GameMap* map, engine::Node* listParent);
-    static void onButton(engine::Node* owner, engine::Button* button);
-    static void onNewMapSaved(GameMap* map, MapView* dialog, engine::Node* dialogParent);
-    static void onNewMapDiscarded(MapView* dialog);
-    static void onMapDeleted(GameMap* map, engine::Node* pageParent);
-    static void onMapSaved(GameMap* map, engine::Node* pageParent);
+    void onNewMapSaved(std::unique_ptr<GameMap> map, MapView& dialog);
+    void onMapDeleted(GameMap* map);
+    void leave();
 };

@@ -12,15 +12,14 @@
 using namespace engine;
 
 namespace {
-enum Tag { SAVE = 0, DISCARD = 1 };
 const char* const kPlaceholders[3] = {"map Id", "Map Name", "requiredStars"};
 }  // namespace
 
 MapView* MapView::create() { return createComponent<MapView>(); }
 
 void MapView::initOptions(SaveCallback onSave, CancelCallback onCancel, const GameMap* map) {
-    onSave_ = onSave;
-    onCancel_ = onCancel;
+    onSave_ = std::move(onSave);
+    onCancel_ = std::move(onCancel);
     shown = map;
     addTouchHandler(true);
     editorui::background(this, {53, 53, 53, 255});
@@ -36,15 +35,17 @@ void MapView::initOptions(SaveCallback onSave, CancelCallback onCancel, const Ga
     }
     messageLabel = editorui::label(this, "", FONT_SIZE_MIN, {{0.5f, 0.5f}, {dw / 2, dw * 0.32f}, {dw * 0.9f, dw * 0.2f}});
     messageLabel->setTextColor(editorui::faultColor());
-    editorui::button(this, "save.png", "Save", FONT_SIZE_MED, {{0, 0}, {0, 0}, {dw * 0.5f, dw * 0.2f}}, SAVE, this,
-                     &MapView::onButton);
-    editorui::button(this, "discard.png", "discard", FONT_SIZE_MED, {{0, 0}, {dw * 0.5f, 0}, {dw * 0.5f, dw * 0.2f}},
-                     DISCARD, this, &MapView::onButton);
+    editorui::button(this, "save.png", "Save", FONT_SIZE_MED, {{0, 0}, {0, 0}, {dw * 0.5f, dw * 0.2f}}, 0,
+                     [this](Button&) { save(); });
+    editorui::button(this, "discard.png", "discard", FONT_SIZE_MED, {{0, 0}, {dw * 0.5f, 0}, {dw * 0.5f, dw * 0.2f}}, 1,
+                     [this](Button&) {
+                         if (onCancel_) onCancel_(*this);
+                     });
 }
 
 void MapView::showFault(const std::string& text) { messageLabel->setString(text); }
 
-GameMap* MapView::readMap() {
+std::unique_ptr<GameMap> MapView::readMap() {
     int mapId = 0, requiredStars = 0;
     std::string fault = formnumbers::read(kPlaceholders[0], textFields[0]->getString(), 1, mapId);
     if (fault.empty()) fault = formnumbers::read(kPlaceholders[2], textFields[2]->getString(), 0, requiredStars);
@@ -54,20 +55,10 @@ GameMap* MapView::readMap() {
         showFault(fault);
         return nullptr;
     }
-    return map.release();
+    return map;
 }
 
-void MapView::onButton(Node* owner, Button* button) {
-    auto* dialog = static_cast<MapView*>(owner);
-    if (button->getTag() == DISCARD) {
-        if (dialog->onCancel_) dialog->onCancel_(dialog);
-        return;
-    }
-    if (GameMap* map = dialog->readMap()) {
-        if (dialog->onSave_) {
-            dialog->onSave_(map, dialog, dialog->getParent());
-        } else {
-            delete map;
-        }
-    }
+void MapView::save() {
+    std::unique_ptr<GameMap> map = readMap();
+    if (map && onSave_) onSave_(std::move(map), *this);
 }

@@ -3,6 +3,8 @@
 // renumber it. Save refuses what the game could not use, naming the field ("map Id is not a whole
 // number"), and otherwise hands a new map (with no levels) to the save call-back, which may still
 // refuse it (an id that is taken) through showFault.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,8 @@
 
 class MapView : public BaseComponent {
 public:
-    using SaveCallback = void (*)(GameMap* map, MapView* dialog, engine::Node* dialogParent);
-    using CancelCallback = void (*)(MapView* dialog);
+    using SaveCallback = std::function<void(std::unique_ptr<GameMap> map, MapView& dialog)>;
+    using CancelCallback = std::function<void(MapView& dialog)>;
 
     static MapView* create();
     // The size is set first. `shown` fills the fields (null: empty fields, a new map).
@@ -23,7 +25,7 @@ public:
     void showFault(const std::string& text);
 
     // Save's action: the map the fields describe, or null with the fault shown.
-    GameMap* readMap();
+    std::unique_ptr<GameMap> readMap();
 
     std::vector<engine::TextField*> textFields;  // map Id, Map Name, requiredStars
     engine::Label* messageLabel = nullptr;
@@ -31,8 +33,8 @@ public:
     const GameMap* shown = nullptr;
 
 private:
-    static void onButton(engine::Node* owner, engine::Button* button);
+    void save();
 
-    SaveCallback onSave_ = nullptr;
-    CancelCallback onCancel_ = nullptr;
+    SaveCallback onSave_;
+    CancelCallback onCancel_;
 };

@@ -19,7 +19,7 @@ int numberOf(const std::string& value) { return std::atoi(value.c_str()); }
 GameMissionView* GameMissionView::create() { return createComponent<GameMissionView>(); }
 
 void GameMissionView::initOptions(SaveCallback onSave, CancelCallback onCancel, const GameMission* mission) {
-    setCallbacks(onSave, onCancel);
+    setCallbacks(std::move(onSave), std::move(onCancel));
     missionType = mission->missionType;
     missionObject = mission->missionObject;
     missionCount = mission->missionCount;
@@ -35,12 +35,14 @@ void GameMissionView::valueChosen(size_t index, const std::string& value) {
     if (index == 2) missionCount = numberOf(value);
 }
 
-GameMission* GameMissionView::makeRecord() const { return new GameMission(missionType, missionObject, missionCount); }
+std::unique_ptr<GameMission> GameMissionView::makeRecord() const {
+    return std::make_unique<GameMission>(missionType, missionObject, missionCount);
+}
 
 GameDynamicView* GameDynamicView::create() { return createComponent<GameDynamicView>(); }
 
 void GameDynamicView::initOptions(SaveCallback onSave, CancelCallback onCancel, const GameLevelDynamic* dynamic) {
-    setCallbacks(onSave, onCancel);
+    setCallbacks(std::move(onSave), std::move(onCancel));
     dynamicObjectType = dynamic->dynamicObjectType;
     objectName = dynamic->objectName;
     probability = dynamic->probability;
@@ -56,6 +58,6 @@ void GameDynamicView::valueChosen(size_t index, const std::string& value) {
     if (index == 2) probability = numberOf(value);
 }
 
-GameLevelDynamic* GameDynamicView::makeRecord() const {
-    return new GameLevelDynamic(dynamicObjectType, objectName, probability);
+std::unique_ptr<GameLevelDynamic> GameDynamicView::makeRecord() const {
+    return std::make_unique<GameLevelDynamic>(dynamicObjectType, objectName, probability);
 }

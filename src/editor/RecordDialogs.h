@@ -3,6 +3,8 @@
 // entry of the tile table (its modifier, its food, its share of the draw in percent). Each opens
 // with a record's values and hands a new record to its save call-back; neither changes the record
 // it was opened with.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "content/GameLevelDynamic.h"
@@ -13,27 +15,27 @@
 template <typename Record, typename Self>
 class RecordDialog : public ChoiceDialog {
 public:
-    using SaveCallback = void (*)(Record* record, Self* dialog, engine::Node* dialogParent);
-    using CancelCallback = void (*)(Self* dialog);
+    using SaveCallback = std::function<void(std::unique_ptr<Record> record, Self& dialog)>;
+    using CancelCallback = std::function<void(Self& dialog)>;
 
 protected:
     void setCallbacks(SaveCallback onSave, CancelCallback onCancel) {
-        onSave_ = onSave;
-        onCancel_ = onCancel;
+        onSave_ = std::move(onSave);
+        onCancel_ = std::move(onCancel);
     }
-    // A new record of the dialog's values; the save call-back owns it.
-    virtual Record* makeRecord() const = 0;
+    // A new record of the dialog's values.
+    virtual std::unique_ptr<Record> makeRecord() const = 0;
 
 private:
     void save() override {
-        if (onSave_) onSave_(makeRecord(), static_cast<Self*>(this), getParent());
+        if (onSave_) onSave_(makeRecord(), static_cast<Self&>(*this));
     }
     void discard() override {
-        if (onCancel_) onCancel_(static_cast<Self*>(this));
+        if (onCancel_) onCancel_(static_cast<Self&>(*this));
     }
 
-    SaveCallback onSave_ = nullptr;
-    CancelCallback onCancel_ = nullptr;
+    SaveCallback onSave_;
+    CancelCallback onCancel_;
 };
 
 class GameMissionView : public RecordDialog<GameMission, GameMissionView> {
@@ -47,7 +49,7 @@ public:
 
 private:
     void valueChosen(size_t index, const std::string& value) override;
-    GameMission* makeRecord() const override;
+    std::unique_ptr<GameMission> makeRecord() const override;
 };
 
 class GameDynamicView : public RecordDialog<GameLevelDynamic, GameDynamicView> {
@@ -61,5 +63,5 @@ public:
 
 private:
     void valueChosen(size_t index, const std::string& value) override;
-    GameLevelDynamic* makeRecord() const override;
+    std::unique_ptr<GameLevelDynamic> makeRecord() const override;
 };

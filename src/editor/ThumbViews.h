@@ -1,8 +1,8 @@
 #pragma once
 // The small views of the level designer's rows: one mission (its object's picture and count) or
 // one entry of the tile table (its food's picture, its percentage and modifier). Touching the view
-// edits the record, its corner cross deletes it; both call-backs get the record and the view's
-// parent.
+// edits the record, its corner cross deletes it; both call-backs get the record.
+#include <functional>
 #include <string>
 
 #include "content/GameLevelDynamic.h"
@@ -16,35 +16,31 @@ protected:
     void build(const std::string& image, const std::string& text);
     virtual void edit() = 0;
     virtual void remove() = 0;
-
-private:
-    static void onEditButton(engine::Node* owner, engine::Button* button);
-    static void onDeleteButton(engine::Node* owner, engine::Button* button);
 };
 
 // A thumb of one kind of record.
 template <typename Record>
 class RecordThumbView : public ThumbView {
 public:
-    using RecordCallback = void (*)(Record* record, engine::Node* viewParent);
+    using RecordCallback = std::function<void(Record* record)>;
 
 protected:
     void keep(RecordCallback onDelete, RecordCallback onEdit, Record* record) {
-        onDelete_ = onDelete;
-        onEdit_ = onEdit;
+        onDelete_ = std::move(onDelete);
+        onEdit_ = std::move(onEdit);
         record_ = record;
     }
 
 private:
     void edit() override {
-        if (onEdit_) onEdit_(record_, getParent());
+        if (onEdit_) onEdit_(record_);
     }
     void remove() override {
-        if (onDelete_) onDelete_(record_, getParent());
+        if (onDelete_) onDelete_(record_);
     }
 
-    Record* record_ = nullptr;
-    RecordCallback onDelete_ = nullptr, onEdit_ = nullptr;
+    Record* record_ = nullptr;  // the designer's, shown here
+    RecordCallback onDelete_, onEdit_;
 };
 
 class MissionThumbView : public RecordThumbView<GameMission> {

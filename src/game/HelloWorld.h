@@ -105,10 +105,10 @@ public:
     GameSnapshot snapshot() const;
 
     // The call-backs the scene hands to its bottom bar, the end-game pages and the lives bar.
-    static void onBottomBarButton(engine::Node* responder, KeloButton* button);
-    static void onSuccessPageButton(engine::Node* responder, KeloButton* button);
-    static void onFailurePageButton(engine::Node* responder, KeloButton* button);
-    static void onLifeBarButton(engine::Node* responder, KeloButton* button);
+    void onBottomBarButton(const KeloButton& button);
+    void onSuccessPageButton();
+    void onFailurePageButton(const KeloButton& button);
+    void onLifeBarButton();
 
     BottomBar* bottomBar = nullptr;
     TimeBar* timeBar = nullptr;

@@ -95,17 +95,17 @@ void HelloWorld::showEndGame(bool won, int score, int stars, bool left) {
     sound->playSound(won ? SoundNames::WIN : SoundNames::LOSE);
     if (won) {
         recordWin(score, stars);
-        endGameView->fillForSuccess(&HelloWorld::onSuccessPageButton, this, stars, score, level);
+        endGameView->fillForSuccess([this](KeloButton&) { onSuccessPageButton(); }, stars, score, level);
     } else {
         sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelFail", levelLabel(level->mapId, level->levelId), 1);
-        endGameView->fillForFailure(&HelloWorld::onFailurePageButton, this, level, attempt_->snapshot().collected,
-                                    continueAvailable);
+        endGameView->fillForFailure([this](KeloButton& button) { onFailurePageButton(button); }, this, level,
+                                    attempt_->snapshot().collected, continueAvailable);
         timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
         starBarHome_ = starBar->getPosition();
         starBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(starBar, 1)}));
         lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {H * 0.13f, H * 0.94f}, {H * 0.25f, H * 0.0833f})
                       .addToParent(boardArea);
-        lifeBar->initOptions(&HelloWorld::onLifeBarButton);
+        lifeBar->initOptions([this](KeloButton&) { onLifeBarButton(); });
         gemBar = WidgetBuilder<GemBar>::create().setBounds({0.5f, 0.5f}, {W - H * 0.13f, H * 0.94f}, {H * 0.25f, H * 0.0833f})
                      .addToParent(boardArea);
         gemBar->initOptions();
@@ -126,7 +126,7 @@ void HelloWorld::recordWin(int score, int stars) {
     Player* player = Player::getInstance();
     player->addLife(1, false);
     if (openedFromDesigner == 0) {
-        player->addLevel(new PlayerLevelInfo(level->mapId, level->levelId, stars, score));
+        player->addLevel(std::make_unique<PlayerLevelInfo>(level->mapId, level->levelId, stars, score));
         GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, score);
     }
 }
@@ -161,29 +161,25 @@ void HelloWorld::continueGame(int kind) {
     playEvents();
 }
 
-void HelloWorld::onSuccessPageButton(Node* responder, KeloButton*) {
-    if (auto* scene = dynamic_cast<HelloWorld*>(responder)) scene->quitGame();
-}
+void HelloWorld::onSuccessPageButton() { quitGame(); }
 
-void HelloWorld::onFailurePageButton(Node* responder, KeloButton* button) {
-    auto* scene = dynamic_cast<HelloWorld*>(responder);
-    if (!scene) return;
-    if (button->getTag() != 1) {
-        scene->quitGame();
+void HelloWorld::onFailurePageButton(const KeloButton& button) {
+    if (button.getTag() != 1) {
+        quitGame();
         return;
     }
-    if (Player::getInstance()->gameInfo->lives == 0) {
-        WarningView::showOn(scene, WarningType::NO_LIFE);
+    if (Player::getInstance()->gameInfo().lives == 0) {
+        WarningView::showOn(this, WarningType::NO_LIFE);
         return;
     }
     // Trying a test play again is still a test play: it must record nothing and lead back to the
     // level designer.
     Director::getInstance()->replaceScene(
-        TransitionFlipX::create(0.5f, HelloWorld::createScene(scene->level, scene->openedFromDesigner, scene->options_)));
+        TransitionFlipX::create(0.5f, HelloWorld::createScene(level, openedFromDesigner, options_)));
 }
 
-void HelloWorld::onLifeBarButton(Node* responder, KeloButton*) {
-    if (!responder) return;
+void HelloWorld::onLifeBarButton() {
+    Node* responder = boardArea;
     const Size size = responder->getContentSize();
     LifeFillView* view = WidgetBuilder<LifeFillView>::create()
                              .setBounds({0.5f, 0.5f}, screenspace::centreIn(responder), {size.width * 0.8f, size.width})

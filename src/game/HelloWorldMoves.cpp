@@ -185,12 +185,7 @@ void HelloWorld::bottomBarItemClicked(int tag) {
     }
 }
 
-void HelloWorld::onBottomBarButton(Node* responder, KeloButton* button) {
-    // The bar's buttons answer to the board area, whose parent is this layer.
-    if (auto* scene = dynamic_cast<HelloWorld*>(responder ? responder->getParent() : nullptr)) {
-        scene->bottomBarItemClicked(button->getTag());
-    }
-}
+void HelloWorld::onBottomBarButton(const KeloButton& button) { bottomBarItemClicked(button.getTag()); }
 
 void HelloWorld::quitGame() {
     Scene* running = Director::getInstance()->getRunningScene();

@@ -185,7 +185,7 @@ void HelloWorld::buildBoard(std::uint64_t seed, const std::vector<int>& firstBoa
     }
 
     bottomBar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, {10, 5}, {W * 0.5f, size}).addToParent(boardArea);
-    bottomBar->initForMenu(2, {W * 0.5f, size}, &HelloWorld::onBottomBarButton);
+    bottomBar->initForMenu(2, {W * 0.5f, size}, [this](KeloButton& button) { onBottomBarButton(button); });
     if (attempt_->definition().tutorial) addTutorialTextBox();
     playEvents();
     scheduleUpdate();

@@ -32,27 +32,26 @@ std::unique_ptr<Player> Player::load() {
 }
 
 Player::Player()
-    : gameInfo(std::make_unique<PlayerGameInfo>()),
-      profileInfo(std::make_unique<PlayerProfileInfo>()),
-      timeInfo(std::make_unique<PlayerTimeInfo>()) {}
+    : gameInfo_(std::make_unique<PlayerGameInfo>()),
+      profileInfo_(std::make_unique<PlayerProfileInfo>()),
+      timeInfo_(std::make_unique<PlayerTimeInfo>()) {}
 
 Player::Player(const nlohmann::json& value)
-    : gameInfo(std::make_unique<PlayerGameInfo>(jsonfields::requireObject(value, "gameInfo"))),
-      profileInfo(std::make_unique<PlayerProfileInfo>(jsonfields::requireObject(value, "profileInfo"))),
-      timeInfo(std::make_unique<PlayerTimeInfo>(jsonfields::requireObject(value, "timeInfo"))) {}
+    : gameInfo_(std::make_unique<PlayerGameInfo>(jsonfields::requireObject(value, "gameInfo"))),
+      profileInfo_(std::make_unique<PlayerProfileInfo>(jsonfields::requireObject(value, "profileInfo"))),
+      timeInfo_(std::make_unique<PlayerTimeInfo>(jsonfields::requireObject(value, "timeInfo"))) {}
 
 nlohmann::json Player::createJsonObject() const {
-    return {{"gameInfo", gameInfo->createJsonObject()},
-            {"profileInfo", profileInfo->createJsonObject()},
-            {"timeInfo", timeInfo->createJsonObject()}};
+    return {{"gameInfo", gameInfo_->createJsonObject()},
+            {"profileInfo", profileInfo_->createJsonObject()},
+            {"timeInfo", timeInfo_->createJsonObject()}};
 }
 
 void Player::save() const { ZoFileUtils::savePlayer(createJsonObject()); }
 
-void Player::addLevel(PlayerLevelInfo* resultEntry) {
-    std::unique_ptr<PlayerLevelInfo> result(resultEntry);
+void Player::addLevel(std::unique_ptr<PlayerLevelInfo> result) {
     if (!result) return;
-    PlayerLevelInfo* stored = gameInfo->findLevel(result->mapId, result->levelId);
+    PlayerLevelInfo* stored = gameInfo_->findLevel(result->mapId, result->levelId);
     if (stored) {
         if (stored->score >= result->score) return;
         stored->score = result->score;
@@ -66,61 +65,72 @@ void Player::addLevel(PlayerLevelInfo* resultEntry) {
         stored = storeNewResult(std::move(result));
         creditStars(stored->stars);
     }
-    gameInfo->openImmediateLevel(stored);
-    server::updatePlayerLevel(stored);
+    gameInfo_->openImmediateLevel(stored);
+    server::updatePlayerLevel(*stored);
     save();
+    notify();
 }
 
 PlayerLevelInfo* Player::storeNewResult(std::unique_ptr<PlayerLevelInfo> result) {
-    PlayerMapInfo* map = gameInfo->findMap(result->mapId);
+    PlayerMapInfo* map = gameInfo_->findMap(result->mapId);
     if (!map) {
-        gameInfo->mapInfoList.push_back(std::make_unique<PlayerMapInfo>(result->mapId));
-        map = gameInfo->mapInfoList.back().get();
+        gameInfo_->mapInfoList.push_back(std::make_unique<PlayerMapInfo>(result->mapId));
+        map = gameInfo_->mapInfoList.back().get();
     }
     return map->addLevelInfo(std::move(result));
 }
 
 void Player::creditStars(int stars) {
     addGem(stars);
-    gameInfo->stars = playercounts::add(gameInfo->stars, stars);
+    gameInfo_->stars = playercounts::add(gameInfo_->stars, stars);
 }
 
-PlayerLevelInfo* Player::getLevelInfo(int levelId, int mapId) const { return gameInfo->findLevel(mapId, levelId); }
+const PlayerLevelInfo* Player::getLevelInfo(int levelId, int mapId) const {
+    return gameInfo_->findLevel(mapId, levelId);
+}
+
+bool Player::markLevelSynced(int levelId, int mapId) {
+    PlayerLevelInfo* entry = gameInfo_->findLevel(mapId, levelId);
+    if (!entry) return false;
+    entry->isSynced = true;
+    save();
+    return true;
+}
 
 void Player::addGem(int n) {
-    profileInfo->gem = playercounts::add(profileInfo->gem, n);
-    server::updatePlayerGem(profileInfo->gem);
+    profileInfo_->gem = playercounts::add(profileInfo_->gem, n);
+    server::updatePlayerGem(profileInfo_->gem);
     save();
     notify();
 }
 
 void Player::addLive(int n) {
-    gameInfo->lives = playercounts::add(gameInfo->lives, n);
+    gameInfo_->lives = playercounts::add(gameInfo_->lives, n);
     notify();
 }
 
 void Player::decreaseLife() {
-    if (gameInfo->lives > 0) {
-        gameInfo->lives -= 1;
-        if (timeInfo->lastLiveMillis == 0) {
-            timeInfo->lastLiveMillis = playerclock::nowSeconds();
+    if (gameInfo_->lives > 0) {
+        gameInfo_->lives -= 1;
+        if (timeInfo_->lastLiveMillis == 0) {
+            timeInfo_->lastLiveMillis = playerclock::nowSeconds();
             notify();
         }
-        if (gameInfo->lives == 0) sdk::Analytics::getInstance().logEvent("LIVE_EVENT", "Lives_Finished", "", 0);
+        if (gameInfo_->lives == 0) sdk::Analytics::getInstance().logEvent("LIVE_EVENT", "Lives_Finished", "", 0);
     }
     save();
 }
 
 void Player::addLife(int n, bool restartTimer) {
-    if (static_cast<std::int64_t>(gameInfo->lives) + n > gameInfo->maxLives) {
-        gameInfo->lives = gameInfo->maxLives;
-        timeInfo->lastLiveMillis = 0;
+    if (static_cast<std::int64_t>(gameInfo_->lives) + n > gameInfo_->maxLives) {
+        gameInfo_->lives = gameInfo_->maxLives;
+        timeInfo_->lastLiveMillis = 0;
     } else {
-        gameInfo->lives = playercounts::add(gameInfo->lives, n);
-        if (gameInfo->lives == gameInfo->maxLives) {
-            timeInfo->lastLiveMillis = 0;
+        gameInfo_->lives = playercounts::add(gameInfo_->lives, n);
+        if (gameInfo_->lives == gameInfo_->maxLives) {
+            timeInfo_->lastLiveMillis = 0;
         } else if (restartTimer) {
-            timeInfo->lastLiveMillis = playerclock::nowSeconds();
+            timeInfo_->lastLiveMillis = playerclock::nowSeconds();
         }
     }
     notify();
@@ -128,11 +138,11 @@ void Player::addLife(int n, bool restartTimer) {
 }
 
 void Player::settleLifeTimer() {
-    const bool belowCap = gameInfo->lives < gameInfo->maxLives;
-    const bool timerRuns = timeInfo->lastLiveMillis != 0;
+    const bool belowCap = gameInfo_->lives < gameInfo_->maxLives;
+    const bool timerRuns = timeInfo_->lastLiveMillis != 0;
     if (belowCap == timerRuns) return;
-    timeInfo->lastLiveMillis = belowCap ? playerclock::nowSeconds() : 0;
-    engine::log("PLAYER: %d of %d lives with the life timer %s; timer %s", gameInfo->lives, gameInfo->maxLives,
+    timeInfo_->lastLiveMillis = belowCap ? playerclock::nowSeconds() : 0;
+    engine::log("PLAYER: %d of %d lives with the life timer %s; timer %s", gameInfo_->lives, gameInfo_->maxLives,
                 timerRuns ? "running" : "stopped", belowCap ? "started now" : "cleared");
     save();
 }
@@ -144,5 +154,31 @@ void Player::setPlayerGsId(const std::string& text) {
         engine::log("PLAYER: the authentication answer has no \"userId\"; gsId unchanged");
         return;
     }
-    profileInfo->gsId = userId->get<std::string>();
+    profileInfo_->gsId = userId->get<std::string>();
+}
+
+void Player::replaceProgress(std::unique_ptr<PlayerProfileInfo> profile, std::unique_ptr<PlayerGameInfo> game) {
+    if (profile) profileInfo_ = std::move(profile);
+    if (game) gameInfo_ = std::move(game);
+    settleLifeTimer();
+    save();
+    notify();
+}
+
+void Player::bindFacebookAccount(const std::string& account) {
+    profileInfo_->fbId = account;
+    profileInfo_->localFbId = account;
+}
+
+void Player::edit(const std::function<void(Parts& parts)>& change) {
+    Parts parts{*gameInfo_, *profileInfo_, *timeInfo_};
+    change(parts);
+    notify();
+}
+
+void Player::replaceRecord(Player&& source) {
+    gameInfo_ = std::move(source.gameInfo_);
+    profileInfo_ = std::move(source.profileInfo_);
+    timeInfo_ = std::move(source.timeInfo_);
+    notify();
 }

@@ -7,10 +7,13 @@
 // "player.txt.damaged-<n>" and the default record is used, so nothing the file held is lost.
 // The default record is written first by the first change.
 //
-// Observers (the HUD widgets) are notified by addGem, addLive and the life operations only.
+// Observers (the HUD widgets) are notified after every change of what they show: gems, lives
+// and the life timer, levels and maps, and a replacement of the parts by the sync. The parts
+// are read through const accessors only; every write goes through an operation here.
 //
-// Lives: a life timer runs (timeInfo->lastLiveMillis != 0) while lives are below the cap; the
+// Lives: a life timer runs (timeInfo().lastLiveMillis != 0) while lives are below the cap; the
 // life bar turns its periods into lives (ui/LifeBar.h).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,10 +26,9 @@
 
 class Player : public Subject {
 public:
-    // Each part is replaceable as a whole (the sync swaps in the backend's copy).
-    std::unique_ptr<PlayerGameInfo> gameInfo;
-    std::unique_ptr<PlayerProfileInfo> profileInfo;
-    std::unique_ptr<PlayerTimeInfo> timeInfo;
+    const PlayerGameInfo& gameInfo() const { return *gameInfo_; }
+    const PlayerProfileInfo& profileInfo() const { return *profileInfo_; }
+    const PlayerTimeInfo& timeInfo() const { return *timeInfo_; }
 
     // The one record, loaded on the first call; never destroyed.
     static Player* getInstance();
@@ -43,14 +45,17 @@ public:
     nlohmann::json createJsonObject() const;
     void save() const;
 
-    // Records a won level, given as a new (mapId, levelId, stars, score) entry that this takes
-    // over. A score that does not beat the stored one changes, sends and saves nothing. A better
-    // one is stored; gems and stars are credited up to the best star count (so a level pays its
-    // best stars once, in steps); the next level or map may open; the entry is marked unsynced,
-    // reported and the record saved. Stored stars and earned gems never go down.
-    void addLevel(PlayerLevelInfo* result);
+    // Records a won level, given as a new (mapId, levelId, stars, score) entry. A score that
+    // does not beat the stored one changes, sends and saves nothing. A better one is stored;
+    // gems and stars are credited up to the best star count (so a level pays its best stars
+    // once, in steps); the next level or map may open; the entry is marked unsynced, reported,
+    // the record saved and the observers notified. Stored stars and earned gems never go down.
+    void addLevel(std::unique_ptr<PlayerLevelInfo> result);
     // Level levelId of map mapId, or null. NOTE: the level comes first.
-    PlayerLevelInfo* getLevelInfo(int levelId, int mapId) const;
+    const PlayerLevelInfo* getLevelInfo(int levelId, int mapId) const;
+    // The backend confirmed that level: marks it synced and saves. False (and nothing saved)
+    // when there is no such entry.
+    bool markLevelSynced(int levelId, int mapId);
 
     // Adds n gems (n may be negative), reports the new total, saves, notifies. The total stays
     // within 0..playercounts::kMaxCount (PlayerCounts.h), as do stars, levels and lives.
@@ -75,7 +80,32 @@ public:
     // answer that does not parse or has no string "userId" is logged and changes nothing.
     void setPlayerGsId(const std::string& text);
 
+    // The sync's merge: the profile and the game info replace the local ones as a whole (the
+    // life timer stays and is made to agree with the lives that came), the record is saved and
+    // the observers are told, so every bar shows the new values at once.
+    void replaceProgress(std::unique_ptr<PlayerProfileInfo> profile, std::unique_ptr<PlayerGameInfo> game);
+    // Binds the record to a Facebook account (fbId and localFbId). Does not save.
+    void bindFacebookAccount(const std::string& account);
+
+    // The parts, writable, for changes no operation above makes: fixtures of tests and tools
+    // that put the record into a state. The observers are notified after `change` returns;
+    // nothing is saved.
+    struct Parts {
+        PlayerGameInfo& gameInfo;
+        PlayerProfileInfo& profileInfo;
+        PlayerTimeInfo& timeInfo;
+    };
+    void edit(const std::function<void(Parts& parts)>& change);
+    // The whole record becomes `source`'s (a fresh one, or one read by load()); its observers
+    // stay and are notified. Nothing is saved.
+    void replaceRecord(Player&& source);
+
 private:
+    // Each part is replaceable as a whole (the sync swaps in the backend's copy).
+    std::unique_ptr<PlayerGameInfo> gameInfo_;
+    std::unique_ptr<PlayerProfileInfo> profileInfo_;
+    std::unique_ptr<PlayerTimeInfo> timeInfo_;
+
     PlayerLevelInfo* storeNewResult(std::unique_ptr<PlayerLevelInfo> result);
     void creditStars(int stars);
 };

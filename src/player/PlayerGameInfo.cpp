@@ -87,7 +87,7 @@ void PlayerGameInfo::openImmediateLevel(const PlayerLevelInfo& won, const std::v
 
 void PlayerGameInfo::openLevel(PlayerMapInfo& map, int levelId) {
     auto entry = std::make_unique<PlayerLevelInfo>(map.mapId, levelId, 0, 0);
-    server::updatePlayerLevel(entry.get());
+    server::updatePlayerLevel(*entry);
     map.addLevelInfo(std::move(entry));
     level = playercounts::add(level, 1);
 }

@@ -5,13 +5,15 @@
 //
 // A granted access token goes to the handler the entrance registers (it binds the account
 // with the backend). The token is the player's secret: it is handed on and never logged.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "sdk/social/SocialLogin.h"
 
 class FBHelper : public sdk::SocialLoginListener {
 public:
-    using AccessTokenHandler = void (*)(std::string token);
+    using AccessTokenHandler = std::function<void(const std::string& token)>;
 
     static constexpr const char* kMeTag = "me";
     static constexpr const char* kLoginFailedTitle = "login failed";
@@ -19,7 +21,7 @@ public:
     static FBHelper* getInstance();
 
     // Where a granted token goes; null drops tokens (logged, without the token).
-    void setAccessTokenHandler(AccessTokenHandler handler) { tokenHandler_ = handler; }
+    void setAccessTokenHandler(AccessTokenHandler handler) { tokenHandler_ = std::move(handler); }
 
     // Signed out: asks the service to sign in with the read permissions "email" and
     // "public_profile". Already signed in: asks the graph for "me" (GET, no parameters, tag
@@ -39,5 +41,5 @@ private:
     FBHelper() = default;
     void handOnAccessToken();
 
-    AccessTokenHandler tokenHandler_ = nullptr;
+    AccessTokenHandler tokenHandler_;
 };

@@ -22,12 +22,10 @@ std::vector<std::string> framesFor(int mode) {
     }
 }
 
-KeloButton* makeButton(const std::string& frame, const engine::Vec2& centre, float side, ButtonCallback callback,
-                       engine::Node* responder) {
+KeloButton* makeButton(const std::string& frame, const engine::Vec2& centre, float side, ButtonCallback callback) {
     KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
     button->setBounds(frame, centre, {side, side});
-    button->initOptions(callback, true, "");
-    button->setResponderParent(responder);
+    button->initOptions(std::move(callback), true, "");
     return button;
 }
 }  // namespace
@@ -39,25 +37,15 @@ void BottomBar::initForMenu(int mode, const engine::Size& size, ButtonCallback c
     const float s = size.height;
     rowY_ = s * 0.5f;
     const std::vector<std::string> frames = framesFor(mode);
-    addChild(makeButton(frames[0], {s * 0.5f, s * 0.5f}, s, &BottomBar::toggleCallback, this));
+    addChild(makeButton(frames[0], {s * 0.5f, s * 0.5f}, s, [this](KeloButton&) { toggleButtons(); }));
     for (size_t k = 1; k < frames.size(); ++k) {
-        KeloButton* button = makeButton(frames[k], {s * 0.5f * (2 * k + 1), s * 0.5f}, s * 0.8f, callback, getParent());
+        KeloButton* button = makeButton(frames[k], {s * 0.5f * (2 * k + 1), s * 0.5f}, s * 0.8f, callback);
         button->setTag(static_cast<int>(k));
         addChild(button);
         barButtons.push_back(button);
     }
     toggleButtons();
     setSound();
-}
-
-void BottomBar::onEnter() {
-    BaseComponent::onEnter();
-    // A bar built before it was added learns its parent here.
-    for (KeloButton* button : barButtons) button->setResponderParent(getParent());
-}
-
-void BottomBar::toggleCallback(engine::Node* responderParent, KeloButton*) {
-    if (auto* bar = dynamic_cast<BottomBar*>(responderParent)) bar->toggleButtons();
 }
 
 void BottomBar::toggleButtons() {

@@ -6,8 +6,8 @@
 //   mode 1 (home screen): friends (tag 1), sound (tag 2), leave (tag 3)
 //   mode 2 (game scene):  sound (tag 1), close (tag 2)
 //
-// The sound button is the second-to-last of the row in both. Row buttons answer to the bar's
-// parent; add the bar to it before initForMenu (or the bar picks it up when it enters).
+// The sound button is the second-to-last of the row in both. Every row button calls the owner's
+// one call-back.
 #include <vector>
 
 #include "engine/Types.h"
@@ -32,12 +32,9 @@ public:
     // Blurs the sound button while sound is off, and sharpens it otherwise.
     void setSound();
 
-    void onEnter() override;
-
     std::vector<KeloButton*> barButtons;  // the row in frame order, without the toggle
     bool collapsed = false;               // whether the row is hidden
 
 private:
     float rowY_ = 0;  // the row's centre line, the toggle's too
-    static void toggleCallback(engine::Node* responderParent, KeloButton* button);
 };

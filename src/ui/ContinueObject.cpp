@@ -14,12 +14,11 @@ ContinueObject* ContinueObject::create() {
 }
 
 void ContinueObject::initOptions(const std::string& frameName, int amount, bool inSeconds, bool enabled,
-                                 ButtonCallback handler, Node* responder) {
+                                 ButtonCallback handler) {
     const float w = getContentSize().width, h = getContentSize().height;
     button = WidgetBuilder<KeloButton>::create().getObject();
     button->setBounds(frameName, {w * 0.5f, h - w * 0.5f}, {w, w});
-    button->initOptions(handler, true, "");
-    button->setResponderParent(responder);
+    button->initOptions(std::move(handler), true, "");
     button->setTag(amount);
     button->isTouchable(enabled, true);
     addChild(button);

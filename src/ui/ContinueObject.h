@@ -16,10 +16,9 @@ public:
 
     static ContinueObject* create();
 
-    // The button shows frameName, carries amount as its tag and calls handler with responder.
-    // inSeconds picks the caption's unit: " s" for seconds, " m" for moves.
-    void initOptions(const std::string& frameName, int amount, bool inSeconds, bool enabled, ButtonCallback handler,
-                     engine::Node* responder);
+    // The button shows frameName, carries amount as its tag and calls handler. inSeconds picks
+    // the caption's unit: " s" for seconds, " m" for moves.
+    void initOptions(const std::string& frameName, int amount, bool inSeconds, bool enabled, ButtonCallback handler);
 
     KeloButton* button = nullptr;
 

@@ -20,7 +20,7 @@ EndGameView* EndGameView::create() { return createComponent<EndGameView>(); }
 
 EndGameView::~EndGameView() { sdk::RewardedVideo::getInstance().removeListener(this); }
 
-void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars, int score, GameLevel* endedLevel) {
+void EndGameView::fillForSuccess(ButtonCallback callback, int stars, int score, GameLevel* endedLevel) {
     if (!endedLevel) {
         // Without a level there is no end text to show; an empty dialog must not block the screen.
         log("EndGameView: success page without a level");
@@ -36,13 +36,13 @@ void EndGameView::fillForSuccess(ButtonCallback callback, Node* scene, int stars
     addMessage(texts->localize("SCORE", std::to_string(score)), getProportionalPosition(0.5f, 0.37f), 0.05f)
         ->setTextColor(AppColors::appGreenColor());
     addPageButton("play_button.png", 0.5f, 0.25f, getWidthProportionalSize(0.66f, 0.24f), texts->localize("CONTINUE"),
-                  callback, scene);
-    addPageButton("close_popup.png", 0.93f, 0.94f, getWidthProportionalSize(0.12f, 0.12f), "", callback, scene);
+                  callback);
+    addPageButton("close_popup.png", 0.93f, 0.94f, getWidthProportionalSize(0.12f, 0.12f), "", callback);
     addStars(stars);
 }
 
-void EndGameView::fillForFailure(ButtonCallback callback, Node* scene, GameLevel* endedLevel, std::vector<int> collected,
-                                 bool allowed) {
+void EndGameView::fillForFailure(ButtonCallback callback, EndGameViewDelegate* scene, GameLevel* endedLevel,
+                                 std::vector<int> collected, bool allowed) {
     if (!endedLevel) {
         log("EndGameView: failure page without a level");
         return;
@@ -50,7 +50,7 @@ void EndGameView::fillForFailure(ButtonCallback callback, Node* scene, GameLevel
     addTouchHandler(true);
     rewardEarned = false;
     level = endedLevel;
-    gameScene = dynamic_cast<EndGameViewDelegate*>(scene);
+    gameScene = scene;
     // Without a delegate no offer could resume the level, so none is offered.
     if (!gameScene) log("EndGameView: the game scene cannot continue a level; offers disabled");
     continueAllowed = allowed && gameScene != nullptr;
@@ -59,11 +59,11 @@ void EndGameView::fillForFailure(ButtonCallback callback, Node* scene, GameLevel
     addChief(false, 0.77f);
     addTargets(collected);
     KeloButton* tryAgain = addPageButton("play_button.png", 0.5f, 0.36f, getWidthProportionalSize(0.66f, 0.24f),
-                                         Localization::getInstance()->localize("TRY_AGAIN"), callback, scene);
+                                         Localization::getInstance()->localize("TRY_AGAIN"), callback);
     tryAgain->setTag(kTryAgainTag);
     buttons.push_back(tryAgain);
     addOffers();
-    KeloButton* close = addPageButton("close_popup.png", 0.93f, 0.95f, getWidthProportionalSize(0.12f, 0.12f), "", callback, scene);
+    KeloButton* close = addPageButton("close_popup.png", 0.93f, 0.95f, getWidthProportionalSize(0.12f, 0.12f), "", callback);
     close->setTag(kCloseTag);
     buttons.push_back(close);
 
@@ -77,11 +77,10 @@ Sprite* EndGameView::addPicture(const std::string& frame, float x, float y, cons
 }
 
 KeloButton* EndGameView::addPageButton(const std::string& frame, float x, float y, const Size& size, const std::string& title,
-                                       ButtonCallback callback, Node* responder) {
+                                       ButtonCallback callback) {
     KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
     button->setBounds(frame, getProportionalPosition(x, y), size);
-    button->initOptions(callback, true, title);
-    button->setResponderParent(responder);
+    button->initOptions(std::move(callback), true, title);
     addChild(button);
     return button;
 }
@@ -142,8 +141,8 @@ void EndGameView::addOffers() {
                                      .setBounds({0.5f, 0.5f}, getProportionalPosition(0.25f + 0.25f * i, 0.19f),
                                                 getWidthProportionalSize(0.2f, 0.25f))
                                      .addToParent(this);
-        object->initOptions(offer.frame, offer.amountFor(level->gameType), inSeconds, continueAllowed, &EndGameView::onContinueOffer,
-                            this);
+        object->initOptions(offer.frame, offer.amountFor(level->gameType), inSeconds, continueAllowed,
+                            [this](KeloButton& button) { takeOffer(offerForTag(button.getTag())); });
         buttons.push_back(object->button);
     }
 }

@@ -51,11 +51,14 @@ public:
     ~EndGameView() override;
 
     // The success page. stars is 0 to 3, score the final score; the level names the end text.
-    void fillForSuccess(ButtonCallback callback, engine::Node* gameScene, int stars, int score, GameLevel* level);
+    // callback serves CONTINUE and close.
+    void fillForSuccess(ButtonCallback callback, int stars, int score, GameLevel* level);
     // The failure page. collected[i] is how far the level's mission i got (a missing count
-    // shows as 0); continueAllowed enables the three offers.
-    void fillForFailure(ButtonCallback callback, engine::Node* gameScene, GameLevel* level, std::vector<int> collected,
-                        bool continueAllowed);
+    // shows as 0); continueAllowed enables the three offers, which resume the level through
+    // gameScene (without one, none is offered). callback serves TRY AGAIN and close (tags
+    // kTryAgainTag, kCloseTag).
+    void fillForFailure(ButtonCallback callback, EndGameViewDelegate* gameScene, GameLevel* level,
+                        std::vector<int> collected, bool continueAllowed);
     // Shows tour step 0 to 4 (starting the tour if it is not running); any other step ends a
     // running tour and stores that it has been seen. Failure page only.
     void showFailTutorial(int step);
@@ -87,7 +90,7 @@ private:
     // [SECTION] pages
     engine::Sprite* addPicture(const std::string& frame, float x, float y, const engine::Size& size);
     KeloButton* addPageButton(const std::string& frame, float x, float y, const engine::Size& size, const std::string& title,
-                              ButtonCallback callback, engine::Node* responder);
+                              ButtonCallback callback);
     // A red text 0.75 of the width across and `height` of the dialog's height high.
     engine::Label* addMessage(const std::string& text, const engine::Vec2& position, float height);
     void addChief(bool success, float y);
@@ -99,7 +102,6 @@ private:
     void setPageButtonsTouchable(bool touchable);
 
     // [SECTION] continue offers
-    static void onContinueOffer(engine::Node* responder, KeloButton* button);
     const ContinueOffer& offerForTag(int tag) const;
     void takeOffer(const ContinueOffer& offer);
     // Calls continueGame once per dialog; false when continuing is not (or no longer) allowed.
@@ -108,7 +110,6 @@ private:
     std::string levelLabelText() const;
 
     // [SECTION] first-fail tour
-    static void onTourNext(engine::Node* responder, KeloButton* button);
     void beginFailTutorial();
     void endFailTutorial();
     engine::Vec2 tourTarget(int step) const;

@@ -9,12 +9,6 @@
 
 using namespace engine;
 
-void EndGameView::onContinueOffer(Node* responder, KeloButton* button) {
-    auto* view = dynamic_cast<EndGameView*>(responder);
-    if (!view || !view->level) return;
-    view->takeOffer(view->offerForTag(button->getTag()));
-}
-
 // The tag is the amount the offer gives on this level; an amount that is neither the video's
 // nor the small pack's is the large pack.
 const ContinueOffer& EndGameView::offerForTag(int tag) const {
@@ -31,7 +25,7 @@ void EndGameView::takeOffer(const ContinueOffer& offer) {
         return;
     }
     Player* player = Player::getInstance();
-    if (player->profileInfo->gem < offer.gemCost) {
+    if (player->profileInfo().gem < offer.gemCost) {
         showNotEnoughGems();
         return;
     }

@@ -1,7 +1,5 @@
 #pragma once
-// What the end-game dialog tells the game scene that put it up. The scene hands itself to
-// EndGameView::fillForFailure as a plain node (it is the responder of the page's buttons too),
-// so the scene class must also derive from this interface for a continue to reach it.
+// What the end-game dialog tells the game scene that put it up (EndGameView::fillForFailure).
 class EndGameViewDelegate {
 public:
     virtual ~EndGameViewDelegate() = default;

@@ -33,10 +33,6 @@ void EndGameView::showFailTutorial(int step) {
     tutorialHand->runAction(move);
 }
 
-void EndGameView::onTourNext(Node* responder, KeloButton* button) {
-    if (auto* view = dynamic_cast<EndGameView*>(responder)) view->showFailTutorial(button->getTag() + 1);
-}
-
 // Only NEXT reacts while the tour runs; the chef makes room for the tour's text.
 void EndGameView::beginFailTutorial() {
     setPageButtonsTouchable(false);
@@ -48,7 +44,8 @@ void EndGameView::beginFailTutorial() {
                        .setBounds({0.4f, 0.9f}, tourTarget(0), getWidthProportionalSize(0.16f, 0.22f))
                        .addToParent(this);
     nextButton = addPageButton("play_button.png", 0.75f, -0.05f, getWidthProportionalSize(0.45f, 0.15f),
-                               Localization::getInstance()->localize("NEXT"), &EndGameView::onTourNext, this);
+                               Localization::getInstance()->localize("NEXT"),
+                               [this](KeloButton& button) { showFailTutorial(button.getTag() + 1); });
 }
 
 // A tour that is not running has nothing to end; the flag is cleared only by a completed tour.

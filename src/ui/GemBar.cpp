@@ -16,7 +16,7 @@ void GemBar::initOptions() {
     WidgetBuilder<engine::Sprite>::create("gem.png", true)
         .setBounds({0.5f, 0.5f}, {w - h * 0.5f - 5, h * 0.5f}, {h * 0.48f, h * 0.84f})
         .addToParent(this);
-    counterLabel = counterbar::addCounter(this, std::to_string(Player::getInstance()->profileInfo->gem));
+    counterLabel = counterbar::addCounter(this, std::to_string(Player::getInstance()->profileInfo().gem));
 }
 
-void GemBar::update() { counterLabel->setString(std::to_string(Player::getInstance()->profileInfo->gem)); }
+void GemBar::update() { counterLabel->setString(std::to_string(Player::getInstance()->profileInfo().gem)); }

@@ -12,7 +12,7 @@
 
 using namespace engine;
 
-void LevelBox::initOptions(ButtonCallback callback, PlayerLevelInfo* info, GameLevel* shown, Node* responder, int index,
+void LevelBox::initOptions(ButtonCallback callback, const PlayerLevelInfo* info, GameLevel* shown, int index,
                            bool newest) {
     level = shown;
     const float w = contentSize_.width, h = contentSize_.height;
@@ -35,9 +35,8 @@ void LevelBox::initOptions(ButtonCallback callback, PlayerLevelInfo* info, GameL
 
     button = WidgetBuilder<KeloButton>::create().getObject();
     button->setBounds(levelPictureFrame(*level), centre, {w * 0.6f, h * 0.6f});
-    button->setResponderParent(responder);
     button->setTag(index);
-    button->initOptions(callback, false, "");
+    button->initOptions(std::move(callback), false, "");
     button->isTouchable(false, true);
     addChild(button);
 

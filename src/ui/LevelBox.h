@@ -15,9 +15,8 @@ public:
 
     static LevelBox* create() { return createComponent<LevelBox>(); }
 
-    // info is null for a level not opened yet.
-    void initOptions(ButtonCallback callback, PlayerLevelInfo* info, GameLevel* shown, engine::Node* responder, int index,
-                     bool newest);
+    // info is null for a level not opened yet. The button carries index as its tag.
+    void initOptions(ButtonCallback callback, const PlayerLevelInfo* info, GameLevel* shown, int index, bool newest);
 
     KeloButton* button = nullptr;
     std::vector<engine::Sprite*> stars;

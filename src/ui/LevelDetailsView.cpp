@@ -22,7 +22,7 @@ constexpr int kLimitTag = 3;
 constexpr int kLeaderboardTag = 5;
 }  // namespace
 
-void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
+void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
     addBackKeyHandler();
     addTouchHandler(true);
     level = shown;
@@ -43,7 +43,8 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
 
     addMissions();
     tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",
-                                    getProportionalPosition(0.1f, 0.08f), {W * 0.16f, W * 0.2f}, kLimitTag, &LevelDetailsView::onLimit));
+                                    getProportionalPosition(0.1f, 0.08f), {W * 0.16f, W * 0.2f}, kLimitTag,
+                                    [this](KeloButton&) { onLimit(); }));
     // A move level also takes a move for every five seconds without one; the player is told so
     // here, beside the limit, before it happens.
     if (level->gameType == gameTypes::MOVE) {
@@ -54,11 +55,12 @@ void LevelDetailsView::initOptions(GameLevel* shown, PlayerLevelInfo*) {
         drain->setTextColor(AppColors::appRedColor());
     }
     tourButtons.push_back(addButton("play_button.png", getProportionalPosition(0.5f, 0.23f), {W * 0.55f, W * 0.2f}, 0,
-                                    &LevelDetailsView::onPlay, Localization::getInstance()->localize("PLAY")));
+                                    [this](KeloButton&) { onPlay(); }, Localization::getInstance()->localize("PLAY")));
     addCloseButton(0.94f);
     // Not a tour button: the first-run tour walks past it.
     leaderboardButton = addButton("buttonBg.png", getProportionalPosition(0.12f, 0.94f), {W * 0.18f, W * 0.09f}, kLeaderboardTag,
-                                  &LevelDetailsView::onLeaderboard, Localization::getInstance()->localize("LEADERBOARD_BUTTON"));
+                                  [this](KeloButton&) { showLeaderboard(); },
+                                  Localization::getInstance()->localize("LEADERBOARD_BUTTON"));
 }
 
 LeaderboardView* LevelDetailsView::showLeaderboard() {
@@ -69,10 +71,6 @@ LeaderboardView* LevelDetailsView::showLeaderboard() {
                                  .addToParentAnimated(parent);
     board->initOptions(level);
     return board;
-}
-
-void LevelDetailsView::onLeaderboard(Node* responder, KeloButton*) {
-    if (auto* details = dynamic_cast<LevelDetailsView*>(responder)) details->showLeaderboard();
 }
 
 void LevelDetailsView::startTour() {
@@ -88,8 +86,7 @@ KeloButton* LevelDetailsView::addButton(const std::string& frame, Vec2 at, Size 
     KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
     button->setBounds(frame, at, size);
     button->setTag(tag);
-    button->setResponderParent(this);
-    button->initOptions(callback, true, title);
+    button->initOptions(std::move(callback), true, title);
     addChild(button);
     return button;
 }
@@ -105,7 +102,7 @@ void LevelDetailsView::addMissions() {
         const GameMission* mission = level->missionList[k];
         WidgetBuilder<Sprite>::create("mission_ingredients.png", true).setBounds({0.5f, 0.5f}, at, {W * 0.16f, W * 0.16f}).addToParent(this);
         KeloButton* button = addButton(convertenum::missionObjectImageName(mission->missionObject), at, {W * 0.16f, W * 0.16f},
-                                       static_cast<int>(k), &LevelDetailsView::onMission);
+                                       static_cast<int>(k), [this](KeloButton& clicked) { onMission(clicked); });
         Label* amount = WidgetBuilder<Label>::createWithTTF("x" + std::to_string(mission->missionCount), FONT_GAME, FONT_SIZE_MIN)
                             .setBounds({0.5f, 0.5f}, getProportionalPosition(x, 0.36f), {W * 0.16f, W * 0.06f})
                             .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
@@ -115,33 +112,27 @@ void LevelDetailsView::addMissions() {
     }
 }
 
-void LevelDetailsView::onMission(Node* responder, KeloButton* button) {
-    auto* view = dynamic_cast<LevelDetailsView*>(responder);
-    if (!view) return;
-    const size_t k = static_cast<size_t>(button->getTag());
-    if (k >= view->level->missionList.size()) return;
-    view->changeDescription(descriptions::ofMission(*view->level->missionList[k]));
-    if (view->level->missionList.size() == 3) view->showTutorial(static_cast<int>(k) + 1);
+void LevelDetailsView::onMission(const KeloButton& button) {
+    const size_t k = static_cast<size_t>(button.getTag());
+    if (k >= level->missionList.size()) return;
+    changeDescription(descriptions::ofMission(*level->missionList[k]));
+    if (level->missionList.size() == 3) showTutorial(static_cast<int>(k) + 1);
 }
 
-void LevelDetailsView::onLimit(Node* responder, KeloButton*) {
-    auto* view = dynamic_cast<LevelDetailsView*>(responder);
-    if (!view) return;
-    view->changeDescription(descriptions::ofLimit(*view->level));
+void LevelDetailsView::onLimit() {
+    changeDescription(descriptions::ofLimit(*level));
     // The hand goes on to PLAY, the last tour button: step 4 after three missions, but step 1
     // when downloaded content gives the first level fewer missions; a fixed 4 would leave PLAY
     // locked and the first level unplayable.
-    view->showTutorial(static_cast<int>(view->tourButtons.size()) - 1);
+    showTutorial(static_cast<int>(tourButtons.size()) - 1);
 }
 
-void LevelDetailsView::onPlay(Node* responder, KeloButton*) {
-    auto* view = dynamic_cast<LevelDetailsView*>(responder);
-    if (!view) return;
-    view->dimLayer->setOpacity(0);
-    if (Scene* game = navigation::createGameScene(view->level)) {
+void LevelDetailsView::onPlay() {
+    dimLayer->setOpacity(0);
+    if (Scene* game = navigation::createGameScene(level)) {
         Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, game));
     }
-    view->removeFromParent(true);
+    removeFromParent(true);
 }
 
 void LevelDetailsView::showTutorial(int step) {

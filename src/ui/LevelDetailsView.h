@@ -18,7 +18,7 @@ public:
     static LevelDetailsView* create() { return createComponent<LevelDetailsView>(); }
 
     // The result entry is not used.
-    void initOptions(GameLevel* shown, PlayerLevelInfo* info);
+    void initOptions(GameLevel* shown, const PlayerLevelInfo* info);
     // Starts the tour, on map 1, level 1 only: every tour button but the first locked and
     // dimmed, the hand on the first. The home screen asks for it on the first run.
     void startTour();
@@ -44,8 +44,7 @@ private:
     KeloButton* addButton(const std::string& frame, engine::Vec2 at, engine::Size size, int tag, ButtonCallback callback,
                           const std::string& title = "");
 
-    static void onMission(engine::Node* responder, KeloButton* button);
-    static void onLimit(engine::Node* responder, KeloButton* button);
-    static void onPlay(engine::Node* responder, KeloButton* button);
-    static void onLeaderboard(engine::Node* responder, KeloButton* button);
+    void onMission(const KeloButton& button);
+    void onLimit();
+    void onPlay();
 };

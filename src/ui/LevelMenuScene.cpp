@@ -29,10 +29,12 @@ namespace {
 constexpr const char* kFirstPlayKey = "FirstPlay";
 }
 
-Scene* LevelMenuScene::createScene() {
+Scene* LevelMenuScene::createScene(LevelMenuScene** menu) {
     sdk::Analytics::getInstance().logScreen("HOME_SCREEN");
     Scene* scene = Scene::create();
-    scene->addChild(LevelMenuScene::create());
+    LevelMenuScene* layer = LevelMenuScene::create();
+    scene->addChild(layer);
+    if (menu) *menu = layer;
     return scene;
 }
 
@@ -102,15 +104,15 @@ void LevelMenuScene::addLevelGrid() {
     scrollView->setInnerContainerSize({W, innerHeight});
 
     Player* player = Player::getInstance();
-    const int opened = player->gameInfo->level;
+    const int opened = player->gameInfo().level;
     for (int i = 0; i < n; ++i) {
         GameLevel* level = levels[static_cast<size_t>(i)];
         const float x = static_cast<float>(i % 3) * 0.333f * W + 0.017f * W;
         const float y = innerHeight - static_cast<float>(i / 3 + 1) * 0.33f * W - 0.1f * H;
         LevelBox* box = WidgetBuilder<LevelBox>::create().setBounds({0, 0}, {x, y}, {0.3f * W, 0.3f * W}).getObject();
         scrollView->addChild(box);
-        box->initOptions(&LevelMenuScene::onLevelBox, player->getLevelInfo(level->levelId, level->mapId), level, this, i,
-                         i + 1 == opened);
+        box->initOptions([this](KeloButton& button) { levelObjectClicked(button.getTag()); },
+                         player->getLevelInfo(level->levelId, level->mapId), level, i, i + 1 == opened);
         levelBoxes.push_back(box);
     }
     // A grid shorter than the screen has nowhere to scroll: the container is then only the few
@@ -129,19 +131,20 @@ void LevelMenuScene::addBars() {
     const Size bar(std::min(0.25f * V.height, 0.45f * V.width), std::min(0.25f * V.height, 0.45f * V.width) / 3);
     const float side = 0.005f * V.height + bar.width * 0.5f;
     LifeBar* lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {side, 0.94f * V.height}, bar).addToParent(this);
-    lifeBar->initOptions(&LevelMenuScene::onLifeBar);
+    lifeBar->initOptions([](KeloButton&) { showLifeFill(); });
     GemBar* gemBar = WidgetBuilder<GemBar>::create().setBounds({0.5f, 0.5f}, {V.width - side, 0.94f * V.height}, bar).addToParent(this);
     gemBar->initOptions();
     bottomBar = WidgetBuilder<BottomBar>::create()
                     .setBounds({0.5f, 0.5f}, {0.35f * V.width, 0.06f * V.height}, {0.7f * V.width, 0.1f * V.height})
                     .addToParent(this);
-    bottomBar->initForMenu(1, {0.35f * V.width, 0.1f * V.height}, &LevelMenuScene::onBottomBar);
+    bottomBar->initForMenu(1, {0.35f * V.width, 0.1f * V.height},
+                           [this](KeloButton& button) { bottomBarItemClicked(button.getTag()); });
 }
 
 void LevelMenuScene::openDetailsOnFirstRun() {
     auto& defaults = UserDefaults::getInstance();
     bool firstPlay = defaults.getBoolForKey(kFirstPlayKey, true);
-    if (Player::getInstance()->gameInfo->level != 1 && firstPlay) {
+    if (Player::getInstance()->gameInfo().level != 1 && firstPlay) {
         firstPlay = false;
         defaults.setBoolForKey(kFirstPlayKey, false);
     }
@@ -161,12 +164,12 @@ Dialog* LevelMenuScene::popUpCentred() {
         .addToParentAnimated(this);
 }
 
-void LevelMenuScene::levelObjectClicked(int index) { showDetails(index); }
+LevelDetailsView* LevelMenuScene::levelObjectClicked(int index) { return showDetails(index); }
 
 LevelDetailsView* LevelMenuScene::showDetails(int index) {
     if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return nullptr;
     Player* player = Player::getInstance();
-    if (player->gameInfo->lives < 1) {
+    if (player->gameInfo().lives < 1) {
         WarningView::showOn(this, WarningType::NO_LIFE);
         return nullptr;
     }
@@ -192,21 +195,7 @@ void LevelMenuScene::bottomBarItemClicked(int tag) {
     }
 }
 
-void LevelMenuScene::onLevelBox(Node* responder, KeloButton* button) {
-    if (auto* menu = dynamic_cast<LevelMenuScene*>(responder)) menu->levelObjectClicked(button->getTag());
-}
-
-void LevelMenuScene::onBottomBar(Node* responder, KeloButton* button) {
-    // The bar's buttons answer to the bar; the menu is its parent.
-    for (Node* node = responder; node; node = node->getParent()) {
-        if (auto* menu = dynamic_cast<LevelMenuScene*>(node)) {
-            menu->bottomBarItemClicked(button->getTag());
-            return;
-        }
-    }
-}
-
-void LevelMenuScene::onLifeBar(Node* responder, KeloButton*) {
+void LevelMenuScene::showLifeFill() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
     const Size design = SD_designSize;

@@ -14,14 +14,15 @@ class LevelDetailsView;
 
 class LevelMenuScene : public engine::Layer {
 public:
-    static engine::Scene* createScene();
+    // `menu`, when given, is set to the scene's layer (for tools that put the menu into a state).
+    static engine::Scene* createScene(LevelMenuScene** menu = nullptr);
     static LevelMenuScene* create();
     // The map's music loop plays while the menu is on the screen.
     void onEnter() override;
     void onExit() override;
 
-    // Opens the level's details, or the no-lives warning.
-    void levelObjectClicked(int index);
+    // Opens the level's details (and returns them), or the no-lives warning (then null).
+    LevelDetailsView* levelObjectClicked(int index);
     // 1 credits, 2 sound, 3 the entrance; anything else nothing.
     void bottomBarItemClicked(int tag);
 
@@ -47,7 +48,6 @@ private:
     template <typename Dialog>
     Dialog* popUpCentred();
 
-    static void onLevelBox(engine::Node* responder, KeloButton* button);
-    static void onBottomBar(engine::Node* responder, KeloButton* button);
-    static void onLifeBar(engine::Node* responder, KeloButton* button);
+    // The refill dialog, on the running scene.
+    static void showLifeFill();
 };

@@ -16,7 +16,7 @@ constexpr const char* kTickKey = "lifeBarTick";
 
 // Lives owed for whole periods; more than the cap never matters, and the count must fit an int.
 int livesFor(std::int64_t periods, const Player& player) {
-    return static_cast<int>(std::min<std::int64_t>(periods, player.gameInfo->maxLives));
+    return static_cast<int>(std::min<std::int64_t>(periods, player.gameInfo().maxLives));
 }
 }  // namespace
 
@@ -33,16 +33,9 @@ void LifeBar::initOptions(ButtonCallback plusAction) {
     counterLabel = counterbar::addCounter(this, "--");
     plusButton = WidgetBuilder<KeloButton>::create().getObject();
     plusButton->setBounds("plusButton.png", {w - h * 0.5f - 5, h * 0.5f}, {h * 0.72f, h * 0.72f});
-    plusButton->initOptions(plusAction, true, "");
-    plusButton->setResponderParent(getParent());
+    plusButton->initOptions(std::move(plusAction), true, "");
     addChild(plusButton);
     changeCounter();
-}
-
-void LifeBar::onEnter() {
-    BaseComponent::onEnter();
-    // A bar initialised before it was added learns its parent here.
-    if (plusButton) plusButton->setResponderParent(getParent());
 }
 
 void LifeBar::update() { changeCounter(); }
@@ -50,7 +43,7 @@ void LifeBar::update() { changeCounter(); }
 void LifeBar::changeCounter() {
     Player* player = Player::getInstance();
     player->settleLifeTimer();
-    const std::int64_t start = player->timeInfo->lastLiveMillis;
+    const std::int64_t start = player->timeInfo().lastLiveMillis;
     if (start == 0) {
         showFull(*player);
         return;
@@ -75,12 +68,12 @@ void LifeBar::changeCounter() {
 void LifeBar::showFull(const Player& player) {
     LocalNotification::cancel(kLifeNotificationId);
     unschedule(kTickKey);
-    counterLabel->setString(std::to_string(player.gameInfo->lives));
+    counterLabel->setString(std::to_string(player.gameInfo().lives));
     plusButton->isTouchable(false, true);
 }
 
 void LifeBar::scheduleFullReminder(const Player& player) const {
-    const int periodsAfterThis = player.gameInfo->maxLives - player.gameInfo->lives - 1;
+    const int periodsAfterThis = player.gameInfo().maxLives - player.gameInfo().lives - 1;
     LocalNotification::cancel(kLifeNotificationId);
     LocalNotification::show(Localization::getInstance()->localize("NOTIFICATION_LIFE"),
                             periodsAfterThis * kSecondsPerLife + remaining, kLifeNotificationId);
@@ -91,7 +84,7 @@ void LifeBar::updateTimer(float) {
     const std::int64_t byClock = periodEnd_ - playerclock::nowSeconds();
     const std::int64_t left = std::min<std::int64_t>(remaining - 1, byClock);
     remaining = static_cast<int>(std::max<std::int64_t>(left, 0));
-    counterLabel->setString(std::to_string(player->gameInfo->lives) + "/" + timeconversion::convertToTimeFormat(remaining));
+    counterLabel->setString(std::to_string(player->gameInfo().lives) + "/" + timeconversion::convertToTimeFormat(remaining));
     if (left > 0) return;
     unschedule(kTickKey);
     // This period's life, plus one for every later period that also ended while no tick ran.

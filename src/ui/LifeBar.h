@@ -3,8 +3,8 @@
 // refill dialog. While a bar exists it is also what turns the life timer's periods into lives,
 // and it keeps the "lives are full" reminder (notification 3) in step with the record.
 //
-// Use: add the bar to its parent, sized, then initOptions. The plus button answers to the bar's
-// parent (the screen that opens the refill dialog on itself).
+// Use: add the bar to its parent, sized, then initOptions with what the plus button does (the
+// screen opens the refill dialog on itself).
 //
 // The countdown steps down one second per tick, but never lags the player clock: after a pause
 // of the frame loop (the app in the background) the first tick credits every period that ended
@@ -40,7 +40,6 @@ public:
     // The player record changed.
     void update() override;
     using BaseComponent::update;
-    void onEnter() override;
 
     engine::Label* counterLabel = nullptr;
     KeloButton* plusButton = nullptr;

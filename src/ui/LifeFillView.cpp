@@ -31,8 +31,7 @@ void LifeFillView::initOptions() {
 
     fillButton = WidgetBuilder<KeloButton>::create().getObject();
     fillButton->setBounds("bttn_fill.png", getProportionalPosition(0.5f, 0.23f), getWidthProportionalSize(0.6f, 0.4f));
-    fillButton->initOptions(&LifeFillView::fillButtonCallback, true, priceText(missingLives() * kGemsPerLife));
-    fillButton->setResponderParent(this);
+    fillButton->initOptions([this](KeloButton&) { fill(); }, true, priceText(missingLives() * kGemsPerLife));
     addChild(fillButton);
     addCloseButton(0.94f);
 }
@@ -50,15 +49,11 @@ void LifeFillView::close() {
     PopupView::close();
 }
 
-void LifeFillView::fillButtonCallback(engine::Node* responderParent, KeloButton*) {
-    if (auto* view = dynamic_cast<LifeFillView*>(responderParent)) view->fill();
-}
-
 void LifeFillView::fill() {
     Player* player = Player::getInstance();
     const int missing = missingLives();
     const int price = missing * kGemsPerLife;
-    if (player->profileInfo->gem < price) {
+    if (player->profileInfo().gem < price) {
         if (getParent()) WarningView::showOn(getParent(), NO_SALT);
     } else if (missing > 0) {
         player->addLife(missing, false);
@@ -70,7 +65,7 @@ void LifeFillView::fill() {
 
 int LifeFillView::missingLives() {
     // Lives above the cap (addLive has none) are not a negative price.
-    const PlayerGameInfo& info = *Player::getInstance()->gameInfo;
+    const PlayerGameInfo& info = Player::getInstance()->gameInfo();
     return std::max(0, info.maxLives - info.lives);
 }
 

@@ -30,7 +30,6 @@ public:
     KeloButton* fillButton = nullptr;
 
 private:
-    static void fillButtonCallback(engine::Node* responderParent, KeloButton* button);
     void fill();
     static int missingLives();
     static std::string priceText(int price);

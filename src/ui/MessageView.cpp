@@ -56,7 +56,6 @@ void MessageView::initOptions(const std::string& title, const std::string& text)
 
     KeloButton* ok = WidgetBuilder<KeloButton>::create().getObject();
     ok->setBounds("play_button.png", getProportionalPosition(0.5f, 0.2f), getWidthProportionalSize(0.55f, 0.2f));
-    ok->initOptions(&PopupView::closeButtonCallback, true, Localization::getInstance()->localize("OKEY"));
-    ok->setResponderParent(this);
+    ok->initOptions(closesThis(), true, Localization::getInstance()->localize("OKEY"));
     addChild(ok);
 }

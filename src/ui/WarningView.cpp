@@ -47,7 +47,6 @@ void WarningView::initOptions(WarningType type) {
 
     KeloButton* ok = WidgetBuilder<KeloButton>::create().getObject();
     ok->setBounds("play_button.png", getProportionalPosition(0.5f, 0.23f), getWidthProportionalSize(0.55f, 0.2f));
-    ok->initOptions(&PopupView::closeButtonCallback, true, texts->localize("OKEY"));
-    ok->setResponderParent(this);
+    ok->initOptions(closesThis(), true, texts->localize("OKEY"));
     addChild(ok);
 }

@@ -27,6 +27,7 @@ void KeloButton::setBounds(const std::string& frameName, const Vec2& point, cons
 
 void KeloButton::initOptions(ButtonCallback callback, bool swallowTouches, const std::string& title) {
     touchable = true;
+    callback_ = std::move(callback);
     if (!title.empty()) {
         const Size frame = getContentSize();
         titleLabel = Label::createWithTTF(title, FONT_GAME, FONT_SIZE_MAX);
@@ -48,7 +49,7 @@ void KeloButton::initOptions(ButtonCallback callback, bool swallowTouches, const
         return true;
     };
     listener_->onTouchMoved = [this](Touch*, Event*) { ++moveCount; };
-    listener_->onTouchEnded = [this, callback](Touch* touch, Event*) { onReleased(touch->getLocation(), callback); };
+    listener_->onTouchEnded = [this](Touch* touch, Event*) { onReleased(touch->getLocation()); };
     // The system took the touch away (the window lost focus, a call came in): the finger never
     // lifted on the button, so nothing is pressed.
     listener_->onTouchCancelled = [this](Touch*, Event*) {
@@ -58,7 +59,7 @@ void KeloButton::initOptions(ButtonCallback callback, bool swallowTouches, const
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_, this);
 }
 
-void KeloButton::onReleased(const Vec2& worldPoint, ButtonCallback callback) {
+void KeloButton::onReleased(const Vec2& worldPoint) {
     if (!touchable) return;
     stopActionByTag(kPressActionTag);
     if (moveCount > kMaxMovesForClick) {
@@ -76,8 +77,12 @@ void KeloButton::onReleased(const Vec2& worldPoint, ButtonCallback callback) {
                                     ScaleTo::create(0.1f, bx * 1.02f, by * 1.17f), ScaleTo::create(0.2f, bx, by)});
     jelly->setTag(kReleaseActionTag);
     runAction(jelly);
-    // The call-back may remove the button; it stays alive until the frame ends.
-    if (callback) callback(responderParent, this);
+    // The call-back may remove the button; it stays alive until the frame ends. It may also
+    // give the button a new call-back, so the one running is a copy.
+    if (callback_) {
+        const ButtonCallback callback = callback_;
+        callback(*this);
+    }
     SoundPlayer::getInstance()->playSound(SoundNames::BUTTON_CLICK);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The game's push button: a sprite-sheet frame with an optional centred title, a squash-and-
-// stretch press, a click sound, and a plain function-pointer call-back.
+// stretch press, a click sound, and the call-back its owner gives it.
 //
-// Use: create() (through WidgetBuilder), setBounds, initOptions, setResponderParent, then add it
-// to its parent.
+// Use: create() (through WidgetBuilder), setBounds, initOptions, then add it to its parent.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,9 +14,10 @@
 
 class KeloButton;
 
-// Button call-backs receive the responder parent (the dialog or scene that owns the button)
-// and the button; handlers tell buttons apart by tag.
-using ButtonCallback = void (*)(engine::Node* responderParent, KeloButton* button);
+// What a click does. It receives the button, so one handler can serve several buttons told apart
+// by tag. A call-back that captures its owner is safe as long as the owner holds the button
+// (a child dies with its parent); one that captures anything else must outlive the button.
+using ButtonCallback = std::function<void(KeloButton& button)>;
 
 class KeloButton : public engine::Sprite {
 public:
@@ -29,7 +30,6 @@ public:
 
     // Shows the frame, centres the button at `point` and scales the frame to `size`.
     void setBounds(const std::string& frameName, const engine::Vec2& point, const engine::Size& size);
-    void setResponderParent(engine::Node* parent) { responderParent = parent; }
     // Takes the call-back, whether touches are swallowed, and the title (empty: no label).
     void initOptions(ButtonCallback callback, bool swallowTouches, const std::string& title);
     // Untouchable buttons decline touches; with `dim` they show at opacity 100.
@@ -39,7 +39,6 @@ public:
     void setTitleArea(const engine::Rect& area);
 
     bool touchable = false;
-    engine::Node* responderParent = nullptr;
     engine::Vec2 baseScale{1, 1};
     std::int32_t moveCount = 0;
     engine::Label* titleLabel = nullptr;
@@ -47,7 +46,8 @@ public:
 private:
     KeloButton() = default;
     bool hitTest(const engine::Vec2& worldPoint) const;
-    void onReleased(const engine::Vec2& worldPoint, ButtonCallback callback);
+    void onReleased(const engine::Vec2& worldPoint);
 
     std::shared_ptr<engine::EventListenerTouchOneByOne> listener_;
+    ButtonCallback callback_;
 };

@@ -20,10 +20,6 @@ void PopupView::close() {
     removeFromParent(true);
 }
 
-void PopupView::closeButtonCallback(Node* responderParent, KeloButton*) {
-    if (auto* popup = dynamic_cast<PopupView*>(responderParent)) popup->close();
-}
-
 void PopupView::addBackKeyHandler() {
     keyListener_ = EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](KeyCode key, Event* event) {
@@ -77,8 +73,7 @@ Label* PopupView::addTitle(const std::string& text, float y) {
 KeloButton* PopupView::addCloseButton(float y) {
     KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
     button->setBounds("close_popup.png", getProportionalPosition(0.93f, y), getWidthProportionalSize(0.12f, 0.12f));
-    button->initOptions(&PopupView::closeButtonCallback, true, "");
-    button->setResponderParent(this);
+    button->initOptions(closesThis(), true, "");
     addChild(button);
     return button;
 }

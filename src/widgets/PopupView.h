@@ -20,8 +20,10 @@ public:
 
     // The dimming layer fades out at once, then the dialog pops out and detaches.
     virtual void close();
-    // The close button's call-back: closes the responder parent, which is the dialog.
-    static void closeButtonCallback(engine::Node* responderParent, KeloButton* button);
+    // A call-back for a button of this dialog that closes it (an OK button).
+    ButtonCallback closesThis() {
+        return [this](KeloButton&) { close(); };
+    }
 
 protected:
     // Closes the dialog on key-up of the back key.

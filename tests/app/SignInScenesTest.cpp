@@ -84,7 +84,7 @@ TEST_F(SignInScenesTest, ADeviceSignInLeadsAGuestToTheEntrance) {
     showSplash();
     runtime.step(2.1);
     signInDevice();
-    EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-1");
+    EXPECT_EQ(Player::getInstance()->profileInfo().gsId, "user-1");
     answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
     runtime.frame();
     EXPECT_NE(running<VoGameMenuScene>(), nullptr);
@@ -131,7 +131,7 @@ TEST_F(SignInScenesTest, AStalledSignInLeadsOnAsOfflineAndFinishesInTheBackgroun
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Player::getInstance()->profileInfo->gsId.clear();
+        Player::getInstance()->edit([](Player::Parts& parts) { parts.profileInfo.gsId.clear(); });
         showSplash();
         runtime.step(2.1);
         if (c.dropsAfterDeviceSignIn) {
@@ -154,7 +154,7 @@ TEST_F(SignInScenesTest, AStalledSignInLeadsOnAsOfflineAndFinishesInTheBackgroun
         runtime.step(1.0);
         EXPECT_NE(running<LevelMenuScene>(), nullptr) << "the player stays where they are";
         EXPECT_EQ(service->sentOf(".LogEventRequest", "getPlayerAllData").size(), playerData + 1);
-        EXPECT_EQ(Player::getInstance()->profileInfo->gsId, "user-1");
+        EXPECT_EQ(Player::getInstance()->profileInfo().gsId, "user-1");
         EXPECT_FALSE(service->sentOf(".LogEventRequest", "updatePlayerAllData").empty()) << "the record went up";
 
         // A fresh connection for the next case, as after a new launch.

@@ -99,9 +99,7 @@ protected:
 
     static void resetPlayer() {
         Player* player = Player::getInstance();
-        player->gameInfo = std::make_unique<PlayerGameInfo>();
-        player->profileInfo = std::make_unique<PlayerProfileInfo>();
-        player->timeInfo = std::make_unique<PlayerTimeInfo>();
+        player->replaceRecord(Player());
     }
 
     // The splash's start: the session begins and the service reports the connection available;

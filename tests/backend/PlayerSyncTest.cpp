@@ -32,13 +32,15 @@ protected:
 
     // The local record: `level` opened levels, bound to localFbId, 3 lives with a running timer.
     static void setLocal(int level, const std::string& localFbId) {
-        local().gameInfo->level = level;
-        local().gameInfo->lives = 3;
-        local().timeInfo->lastLiveMillis = kLocalTimer;
-        local().profileInfo->fbId = localFbId;
-        local().profileInfo->localFbId = localFbId;
-        local().profileInfo->displayName = "Local";
-        local().profileInfo->gem = 20;
+        local().edit([&](Player::Parts& parts) {
+            parts.gameInfo.level = level;
+            parts.gameInfo.lives = 3;
+            parts.timeInfo.lastLiveMillis = kLocalTimer;
+            parts.profileInfo.fbId = localFbId;
+            parts.profileInfo.localFbId = localFbId;
+            parts.profileInfo.displayName = "Local";
+            parts.profileInfo.gem = 20;
+        });
     }
 
     // The backend's copy; fbId nullptr leaves the key out.
@@ -84,30 +86,30 @@ TEST_P(Merge, TakesWholePartsFromOneSide) {
     setLocal(c.localLevel, c.localFbId);
     server::updatePlayer(remoteCopy(c.remoteLevel, c.remoteFbId, c.remoteLocalFbId).dump());
 
-    const PlayerProfileInfo& profile = *local().profileInfo;
+    const PlayerProfileInfo& profile = local().profileInfo();
     if (c.replaced) {
-        EXPECT_EQ(local().gameInfo->level, c.remoteLevel);
-        EXPECT_EQ(local().gameInfo->lives, 4);
+        EXPECT_EQ(local().gameInfo().level, c.remoteLevel);
+        EXPECT_EQ(local().gameInfo().lives, 4);
         EXPECT_EQ(profile.displayName, "Remote");
         EXPECT_EQ(profile.gem, 77);
         EXPECT_EQ(profile.gsId, "user-remote");
     } else {
-        EXPECT_EQ(local().gameInfo->level, c.localLevel);
-        EXPECT_EQ(local().gameInfo->lives, 3);
+        EXPECT_EQ(local().gameInfo().level, c.localLevel);
+        EXPECT_EQ(local().gameInfo().lives, 3);
         EXPECT_EQ(profile.displayName, "Local");
         EXPECT_EQ(profile.gem, 20);
     }
     EXPECT_EQ(profile.fbId, c.fbId);
     EXPECT_EQ(profile.localFbId, c.localFbIdAfter);
-    EXPECT_EQ(local().timeInfo->lastLiveMillis, kLocalTimer) << "the life timer never comes from the backend";
+    EXPECT_EQ(local().timeInfo().lastLiveMillis, kLocalTimer) << "the life timer never comes from the backend";
 
     const auto sent = uploads();
     ASSERT_EQ(sent.size(), c.uploaded ? 1u : 0u);
     if (c.uploaded) {
         const auto& fields = sent.front().request.getFields();
         EXPECT_EQ(fields.value("profileInfo", ""), profile.createJsonObject().dump());
-        EXPECT_EQ(fields.value("timeInfo", ""), local().timeInfo->createJsonObject().dump());
-        EXPECT_EQ(fields.value("gameInfo", ""), local().gameInfo->createJsonObject().dump());
+        EXPECT_EQ(fields.value("timeInfo", ""), local().timeInfo().createJsonObject().dump());
+        EXPECT_EQ(fields.value("gameInfo", ""), local().gameInfo().createJsonObject().dump());
     }
     EXPECT_EQ(saved(), c.saved);
     if (c.saved) {
@@ -141,8 +143,8 @@ TEST_F(PlayerSyncTest, AMissingOrNullFbIdNamesNoAccountEither) {
         resetPlayer();
         setLocal(12, "A");
         server::updatePlayer(copy.dump());
-        EXPECT_EQ(local().profileInfo->localFbId, "A");
-        EXPECT_EQ(local().gameInfo->level, 12);
+        EXPECT_EQ(local().profileInfo().localFbId, "A");
+        EXPECT_EQ(local().gameInfo().level, 12);
     }
     EXPECT_EQ(uploads().size(), 2u);
 }
@@ -157,13 +159,13 @@ TEST_F(PlayerSyncTest, WithEqualLevelsTheCopyWithMoreStarsWins) {
         SCOPED_TRACE(std::to_string(c.localStars) + " local stars, " + std::to_string(c.remoteStars) + " remote");
         resetPlayer();
         setLocal(5, "");
-        local().gameInfo->stars = c.localStars;
+        local().edit([&](Player::Parts& parts) { parts.gameInfo.stars = c.localStars; });
         json copy = remoteCopy(5, nullptr);
         copy["gameInfo"]["stars"] = c.remoteStars;
         const size_t uploadsBefore = uploads().size();
         server::updatePlayer(copy.dump());
-        EXPECT_EQ(local().gameInfo->stars, c.replaced ? c.remoteStars : c.localStars);
-        EXPECT_EQ(local().profileInfo->displayName, c.replaced ? "Remote" : "Local");
+        EXPECT_EQ(local().gameInfo().stars, c.replaced ? c.remoteStars : c.localStars);
+        EXPECT_EQ(local().profileInfo().displayName, c.replaced ? "Remote" : "Local");
         EXPECT_EQ(uploads().size() - uploadsBefore, c.replaced ? 0u : 1u);
     }
 }
@@ -181,11 +183,11 @@ TEST_P(LifeTimer, StaysLocalAndIsMadeToAgreeWithLivesThatCameIn) {
     const TimerCase& c = GetParam();
     const auto previous = playerclock::setNowFunction([] { return std::int64_t{5000}; });
     setLocal(2, "");
-    local().timeInfo->lastLiveMillis = c.localTimer;
+    local().edit([&](Player::Parts& parts) { parts.timeInfo.lastLiveMillis = c.localTimer; });
     server::updatePlayer(remoteCopy(9, nullptr, "", c.remoteLives).dump());
     playerclock::setNowFunction(previous);
-    EXPECT_EQ(local().gameInfo->lives, c.remoteLives);
-    EXPECT_EQ(local().timeInfo->lastLiveMillis, c.timerAfter);
+    EXPECT_EQ(local().gameInfo().lives, c.remoteLives);
+    EXPECT_EQ(local().timeInfo().lastLiveMillis, c.timerAfter);
     EXPECT_TRUE(savedAsNow());
 }
 
@@ -252,7 +254,7 @@ TEST_F(PlayerSyncTest, WithoutAReadyConnectionAnUploadIsSkippedAndTheRecordStays
     setLocal(12, "");
     server::updatePlayer(remoteCopy(9, nullptr).dump());
     EXPECT_TRUE(service->sent.empty());
-    EXPECT_EQ(local().gameInfo->level, 12);
+    EXPECT_EQ(local().gameInfo().level, 12);
 }
 
 // Answers kept as fuzz regressions: a copy holding counts at the top of the int range wins the
@@ -262,10 +264,10 @@ TEST_F(PlayerSyncTest, ACopyWithOverflowingCountsIsMergedClampedAndADeepOneIsRef
     setLocal(4, "");
     const json overflow = json::parse(regressionInput("backend_answer", "overflow-player.json"));
     server::updatePlayer(overflow["scriptData"].dump());
-    EXPECT_EQ(local().gameInfo->level, playercounts::kMaxCount);
-    EXPECT_EQ(local().profileInfo->gem, playercounts::kMaxCount);
+    EXPECT_EQ(local().gameInfo().level, playercounts::kMaxCount);
+    EXPECT_EQ(local().profileInfo().gem, playercounts::kMaxCount);
     local().addGem(1);
-    EXPECT_EQ(local().profileInfo->gem, playercounts::kMaxCount);
+    EXPECT_EQ(local().profileInfo().gem, playercounts::kMaxCount);
 
     setLocal(4, "");
     const json before = local().createJsonObject();
@@ -284,19 +286,21 @@ class LevelReport : public PlayerSyncTest {
 protected:
     void SetUp() override {
         PlayerSyncTest::SetUp();
-        PlayerGameInfo& game = *local().gameInfo;
-        game.findMap(1)->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, 3, 2, 900));
-        game.mapInfoList.push_back(std::make_unique<PlayerMapInfo>(3));
-        game.findMap(3)->addLevelInfo(std::make_unique<PlayerLevelInfo>(3, 1, 1, 100));
+        local().edit([](Player::Parts& parts) {
+            PlayerGameInfo& game = parts.gameInfo;
+            game.findMap(1)->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, 3, 2, 900));
+            game.mapInfoList.push_back(std::make_unique<PlayerMapInfo>(3));
+            game.findMap(3)->addLevelInfo(std::make_unique<PlayerLevelInfo>(3, 1, 1, 100));
+        });
         level3map1 = local().getLevelInfo(3, 1);
         level1map3 = local().getLevelInfo(1, 3);
     }
-    PlayerLevelInfo* level3map1 = nullptr;
-    PlayerLevelInfo* level1map3 = nullptr;
+    const PlayerLevelInfo* level3map1 = nullptr;
+    const PlayerLevelInfo* level1map3 = nullptr;
 };
 
 TEST_F(LevelReport, SendsTheEntryAsOneCompactTextAndTheConfirmationMarksItSynced) {
-    server::updatePlayerLevel(level3map1);
+    server::updatePlayerLevel(*level3map1);
     ASSERT_EQ(sentLines(),
               std::vector<std::string>{
                   R"(.LogEventRequest {"eventKey":"updatePlayerLevelData","levelDataList":)"
@@ -322,7 +326,7 @@ class ConfirmationThatMarksNothing : public LevelReport, public ::testing::WithP
 
 TEST_P(ConfirmationThatMarksNothing, LeavesTheEntryUnsyncedAndSavesNothing) {
     const ConfirmationCase& c = GetParam();
-    server::updatePlayerLevel(level3map1);
+    server::updatePlayerLevel(*level3map1);
     if (c.error) {
         service->fail(service->sent.front(), c.answer);
     } else if (!c.answer.is_null()) {
@@ -347,9 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A report that failed goes again with the next sign-in's merge, in the order the levels were
 // opened, until the backend confirms it; confirmed entries are not sent again.
 TEST_F(LevelReport, EveryUnconfirmedEntryIsReportedAgainAfterEachMergeUntilConfirmed) {
-    PlayerLevelInfo* level1map1 = local().getLevelInfo(1, 1);
-    ASSERT_NE(level1map1, nullptr);
-    level1map1->isSynced = true;
+    ASSERT_TRUE(local().markLevelSynced(1, 1));
     const auto reports = [this] {
         std::vector<std::string> levels;
         for (const auto& sent : service->sentOf(sdk::backend::kLogEventRequest, "updatePlayerLevelData")) {
@@ -372,11 +374,9 @@ TEST_F(LevelReport, EveryUnconfirmedEntryIsReportedAgainAfterEachMergeUntilConfi
     EXPECT_EQ(reports(), (std::vector<std::string>{"1_3", "3_1", "3_1"}));
 }
 
-TEST_F(LevelReport, NothingIsSentWithoutAReadyConnectionOrForNoEntry) {
+TEST_F(LevelReport, NothingIsSentWithoutAReadyConnection) {
     host.connected = false;
-    server::updatePlayerLevel(level3map1);
-    host.connected = true;
-    server::updatePlayerLevel(nullptr);
+    server::updatePlayerLevel(*level3map1);
     EXPECT_TRUE(service->sent.empty());
     EXPECT_FALSE(level3map1->isSynced);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/convertenum.h"
 
@@ -71,12 +74,52 @@ TEST(ConvertEnumTest, NamesLowerCaseByteByByteIntoImageNames) {
     EXPECT_EQ(mixed, "a-z_az\xC3\x9C");
 }
 
-TEST(ConvertEnumTest, ConstantsHoldTheirOwnNames) {
-    EXPECT_EQ(gameDynamicObject::CHOCOLADE, "CHOCOLADE");
-    EXPECT_EQ(gameMissionObject::STICK, "STICK");
-    EXPECT_EQ(gameDynamicObjectClass::POISON, "POISON");
-    EXPECT_EQ(gameTypes::MOVE, "MOVE");
-    EXPECT_EQ(gameMissionType::COLLECT_OBJECT, "COLLECT_OBJECT");
+bool listed(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// The code reads content through the named constants and the editor offers the pick lists: a
+// constant spelt otherwise than its list, or a lookup that does not know it, would make content
+// the game writes unreadable to itself. Every constant is here.
+TEST(ConvertEnumTest, EveryNamedConstantIsAWordItsListAndLookupsKnow) {
+    using namespace gameDynamicObject;
+    const std::vector<std::string> foods = {
+        APPLE,  AVOCADO, CARROT,  CHEESE, CHICKEN, CORN,  CUCUMBER, EGG,        EGGPLANT, FISH,
+        GARLIC, LEMON,   LETTUCE, MEAT,   MILK,    ONION, PEPPER,   POTATO,     PUMPKIN,  RADISH,
+        SAUSAGE, STEAK,  SUGAR,   BEAN,   RICE,    CHOCOLADE, STRAWBERRY, TOMATO};
+    EXPECT_EQ(foods.size(), convertenum::gameDynamicObjectTypeVector().size());
+    std::set<int> foodCodes;
+    for (const std::string& food : foods) {
+        EXPECT_TRUE(listed(convertenum::gameDynamicObjectTypeVector(), food)) << food;
+        EXPECT_TRUE(listed(convertenum::gameMissionObjectVector(), food)) << food;
+        const int code = convertenum::getDynamicObjectClass(food);
+        EXPECT_EQ(convertenum::getDynamicObjectFromClass(code), food) << "its kind code names it back";
+        EXPECT_EQ(convertenum::getMissionObjectClass(food), code) << food;
+        foodCodes.insert(code);
+    }
+    EXPECT_EQ(foodCodes.size(), foods.size()) << "no two foods share a kind";
+
+    using namespace gameMissionObject;
+    std::set<int> figureCodes;
+    for (const std::string& figure : {FATMAN, LONGHORSE, SNAKE, SQUARE, STICK}) {
+        EXPECT_TRUE(listed(convertenum::gameMissionObjectVector(), figure)) << figure;
+        const int code = convertenum::getMissionObjectClass(figure);
+        EXPECT_TRUE(code >= 25 && code <= 29) << figure << " is a figure, kind " << code;
+        figureCodes.insert(code);
+    }
+    EXPECT_EQ(figureCodes.size(), 5u);
+
+    using namespace gameDynamicObjectClass;
+    const std::vector<std::pair<std::string, int>> modifiers = {{DEFAULT, 0}, {ROTTEN, 100}, {POISON, 200}, {BOMB, 300}};
+    for (const auto& [modifier, code] : modifiers) {
+        EXPECT_TRUE(listed(convertenum::gameDynamicObjectClassVector(), modifier)) << modifier;
+        EXPECT_EQ(convertenum::getDynamicObjectType(modifier), code) << modifier;
+    }
+
+    EXPECT_EQ(convertenum::gameTypesVector(), (std::vector<std::string>{gameTypes::TIME, gameTypes::MOVE}));
+    for (const std::string& kind : {gameMissionType::COLLECT_SHAPE, gameMissionType::COLLECT_OBJECT}) {
+        EXPECT_TRUE(listed(convertenum::gameMissionTypeVector(), kind)) << kind;
+    }
 }
 
 TEST(ConvertEnumTest, PickListsKeepTheirFixedOrder) {

@@ -70,7 +70,7 @@ TEST_F(Designer, PlayTestsTheFormAsItStandsAndLeavingComesBackToTheFormUnchanged
 }
 
 TEST_F(Designer, ATestPlayTriedAgainIsStillATestPlayAndTheFirstLevelsComesBackToo) {
-    const int levelsBefore = Player::getInstance()->gameInfo->level;
+    const int levelsBefore = Player::getInstance()->gameInfo().level;
     for (const auto& [mapId, levelId] : {std::pair{2, 3}, std::pair{1, 1}}) {
         SCOPED_TRACE(std::to_string(mapId) + "_" + std::to_string(levelId));
         LevelDesignView* designer = designLevel(levelJson(mapId, levelId, 1, true));
@@ -99,7 +99,7 @@ TEST_F(Designer, ATestPlayTriedAgainIsStillATestPlayAndTheFirstLevelsComesBackTo
         runtime.step(0.2);
         EXPECT_TRUE(backInTheEditor());
         EXPECT_EQ(first<LevelDesignView>(), designer);
-        EXPECT_EQ(Player::getInstance()->gameInfo->level, levelsBefore) << "a test play opens no level";
+        EXPECT_EQ(Player::getInstance()->gameInfo().level, levelsBefore) << "a test play opens no level";
     }
 }
 

@@ -268,16 +268,16 @@ TEST_F(GameSceneTest, TryAgainNeedsALife) {
     RefPtr<KeloButton> tryAgain(KeloButton::create());
     tryAgain->setTag(1);
     Player* player = Player::getInstance();
-    while (player->gameInfo->lives > 0) player->decreaseLife();
+    while (player->gameInfo().lives > 0) player->decreaseLife();
     const Scene* attempt = game->getScene();
-    HelloWorld::onFailurePageButton(game, tryAgain.get());
+    game->onFailurePageButton(*tryAgain.get());
     runtime.frame();
     EXPECT_EQ(Director::getInstance()->getRunningScene(), attempt);  // a warning instead
     player->addLife(2, false);
-    HelloWorld::onFailurePageButton(game, tryAgain.get());
+    game->onFailurePageButton(*tryAgain.get());
     runtime.step(1.0);
     EXPECT_NE(Director::getInstance()->getRunningScene(), attempt);
-    EXPECT_EQ(Player::getInstance()->gameInfo->lives, 1);  // the new attempt took one
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, 1);  // the new attempt took one
 }
 
 TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
@@ -308,16 +308,16 @@ TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {
         runtime.step(2.0);
     }
     // Nothing of a left attempt runs on: the sanitizer build checks no step reaches a freed node.
-    EXPECT_EQ(Player::getInstance()->gameInfo->lives, 0) << "each of the five attempts took its life";
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, 0) << "each of the five attempts took its life";
 }
 
 TEST_F(GameSceneTest, OpeningALevelCostsALifeEvenWhenLeftAtOnce) {
     level = makeLevel("MOVE", 20, kTomatoMission);
-    const int before = Player::getInstance()->gameInfo->lives;
+    const int before = Player::getInstance()->gameInfo().lives;
     open(level.get());
     game->quitGame();
     runtime.step(1.0);
-    EXPECT_EQ(Player::getInstance()->gameInfo->lives, before - 1);
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, before - 1);
     EXPECT_EQ(analytics.screens.front(), "GAME_SCREEN");
 }
 

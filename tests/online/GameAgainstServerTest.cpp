@@ -47,7 +47,7 @@ protected:
         })) << "the server confirmed the won level's entry";
     }
 
-    static const std::string& playerId() { return Player::getInstance()->profileInfo->gsId; }
+    static const std::string& playerId() { return Player::getInstance()->profileInfo().gsId; }
     // Whether the content cache is in the current data directory.
     static bool contentCached() { return !FileOperation::readFromFile(ZoFileUtils::kMapCacheName, false).empty(); }
 };
@@ -65,14 +65,14 @@ TEST_F(GameAgainstServerTest, TheFirstLaunchMakesThePlayerAndAFreshDataDirectory
     std::remove(FileOperation::fullPath(ZoFileUtils::kMapCacheName).c_str());
     ASSERT_TRUE(launchToEntrance(firstDir));
     ASSERT_TRUE(pumpUntil(contentCached));
-    const int openedLevels = Player::getInstance()->gameInfo->level;
+    const int openedLevels = Player::getInstance()->gameInfo().level;
     ASSERT_GT(openedLevels, 1);
 
     // A new install on this device: nothing local, everything back from the server.
     const std::string secondDir = freshDir("second");
     ASSERT_TRUE(launchToEntrance(secondDir));
     EXPECT_EQ(playerId(), made);
-    EXPECT_EQ(Player::getInstance()->gameInfo->level, openedLevels);
+    EXPECT_EQ(Player::getInstance()->gameInfo().level, openedLevels);
     const PlayerLevelInfo* restored = Player::getInstance()->getLevelInfo(1, 1);
     ASSERT_NE(restored, nullptr);
     EXPECT_GT(restored->score, 0);
@@ -87,12 +87,14 @@ TEST_F(GameAgainstServerTest, UnconfirmedResultsGoAgainAndAFreshInstallNeverOver
     ASSERT_TRUE(launchToEntrance(firstDir));
     const std::string id = playerId();
     Player* player = Player::getInstance();
-    PlayerMapInfo* map = player->gameInfo->findMap(1);
+    PlayerMapInfo* map = player->gameInfo().findMap(1);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(pumpUntil([] { return Player::getInstance()->getLevelInfo(1, 1)->isSynced; }));
     for (int level = 2; level <= kLevels; ++level) map->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, level, 2, 100 * level));
-    player->gameInfo->level = kLevels;
-    player->gameInfo->stars = 2 * (kLevels - 1);
+    player->edit([&](Player::Parts& parts) {
+        parts.gameInfo.level = kLevels;
+        parts.gameInfo.stars = 2 * (kLevels - 1);
+    });
     player->save();
     const auto storedLevels = [&] {
         return storedNumber(database(), "SELECT json_extract(game_info, '$.level') FROM players WHERE player_id = ?", {id});
@@ -104,7 +106,7 @@ TEST_F(GameAgainstServerTest, UnconfirmedResultsGoAgainAndAFreshInstallNeverOver
 
     ASSERT_TRUE(launchToEntrance(firstDir));
     ASSERT_TRUE(pumpUntil([&] {
-        for (const auto& entry : Player::getInstance()->gameInfo->findMap(1)->levelInfoList)
+        for (const auto& entry : Player::getInstance()->gameInfo().findMap(1)->levelInfoList)
             if (!entry->isSynced) return false;
         return storedEntries() == kLevels && storedLevels() == kLevels;
     })) << storedEntries().value_or(-1) << " entries stored";
@@ -114,7 +116,7 @@ TEST_F(GameAgainstServerTest, UnconfirmedResultsGoAgainAndAFreshInstallNeverOver
     ASSERT_TRUE(launchToEntrance(secondDir));
     ASSERT_TRUE(pumpUntil(contentCached)) << "everything of the sign-in has been answered";
     EXPECT_EQ(playerId(), id);
-    EXPECT_EQ(Player::getInstance()->gameInfo->level, kLevels);
+    EXPECT_EQ(Player::getInstance()->gameInfo().level, kLevels);
     EXPECT_EQ(storedLevels(), kLevels);
     EXPECT_EQ(storedEntries(), kLevels);
 }
@@ -123,7 +125,7 @@ TEST_F(GameAgainstServerTest, AWonLevelsEntryScoreAndGemsAreStored) {
     ASSERT_TRUE(launchToEntrance(freshDir("game")));
     winFirstLevel();
     const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
-    const int gems = Player::getInstance()->profileInfo->gem;
+    const int gems = Player::getInstance()->profileInfo().gem;
     const std::string id = playerId();
     EXPECT_TRUE(pumpUntil([&] {
         return storedNumber(database(), "SELECT score FROM level_scores WHERE map_id = 1 AND level_id = 1 AND player_id = ?",

@@ -105,9 +105,7 @@ void OnlineFixture::TearDown() {
     sdk::backend::setConnectionFactory({});
     server.reset();
     engine::FileUtils::getInstance().setWritablePath(programWritablePath());
-    Player::getInstance()->gameInfo = std::make_unique<PlayerGameInfo>();
-    Player::getInstance()->profileInfo = std::make_unique<PlayerProfileInfo>();
-    Player::getInstance()->timeInfo = std::make_unique<PlayerTimeInfo>();
+    Player::getInstance()->replaceRecord(Player());
     ContentStore::reload();
     GameFixture::TearDown();
 }
@@ -140,11 +138,7 @@ void OnlineFixture::launch(const std::string& dataDir) {
     GSHelper::resetInstance();
     engine::Director::getInstance()->reset();
     engine::FileUtils::getInstance().setWritablePath(dataDir);
-    std::unique_ptr<Player> stored = Player::load();
-    Player* player = Player::getInstance();
-    player->gameInfo = std::move(stored->gameInfo);
-    player->profileInfo = std::move(stored->profileInfo);
-    player->timeInfo = std::move(stored->timeInfo);
+    Player::getInstance()->replaceRecord(std::move(*Player::load()));
     ContentStore::reload();
     GameApp app(1);
     app.launch();

@@ -64,7 +64,7 @@ protected:
     }
     // The player has opened `levels` levels, as if played there.
     void setOpenedLevels(int levels) {
-        Player::getInstance()->gameInfo->level = levels;
+        Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.level = levels; });
         Player::getInstance()->save();
     }
     // LOGIN on the entrance, filled in in the browser as this person.
@@ -74,7 +74,7 @@ protected:
         FBHelper::getInstance()->login();
         return inTheMapMenu(kSignInSeconds);
     }
-    static int openedLevels() { return Player::getInstance()->gameInfo->level; }
+    static int openedLevels() { return Player::getInstance()->gameInfo().level; }
 };
 
 TEST_F(SocialSignInTest, TwoDevicesOfOneAccountEndWithTheRecordThatIsFurthest) {
@@ -87,7 +87,7 @@ TEST_F(SocialSignInTest, TwoDevicesOfOneAccountEndWithTheRecordThatIsFurthest) {
     setOpenedLevels(9);
     ASSERT_TRUE(logIn("Ayse", "ayse@example.org")) << server->log();
     EXPECT_EQ(openedLevels(), 9);
-    const std::string accountId = Player::getInstance()->profileInfo->localFbId;
+    const std::string accountId = Player::getInstance()->profileInfo().localFbId;
     EXPECT_FALSE(accountId.empty());
 
     // The phone, 12 levels in, signs in with the same account: 12 against 9, the phone's
@@ -100,7 +100,7 @@ TEST_F(SocialSignInTest, TwoDevicesOfOneAccountEndWithTheRecordThatIsFurthest) {
         return count(database(), "SELECT COUNT(*) FROM players WHERE game_info LIKE '%\"level\":12%'") == 1;
     }));
     EXPECT_EQ(openedLevels(), 12);
-    EXPECT_EQ(Player::getInstance()->profileInfo->localFbId, accountId);
+    EXPECT_EQ(Player::getInstance()->profileInfo().localFbId, accountId);
 
     // The tablet starts again still signed in: the splash signs in with the account and takes
     // the record that is ahead, 9 against 12.

@@ -22,9 +22,9 @@ using nlohmann::json;
 json recordWithLevels(int levels, int gem) {
     Player player;
     for (int level = 2; level <= levels; ++level) {
-        player.gameInfo->mapInfoList[0]->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, level, 3, 1000 + level));
+        player.gameInfo().mapInfoList[0]->addLevelInfo(std::make_unique<PlayerLevelInfo>(1, level, 3, 1000 + level));
     }
-    player.profileInfo->gem = gem;
+    player.edit([&](Player::Parts& parts) { parts.profileInfo.gem = gem; });
     return player.createJsonObject();
 }
 

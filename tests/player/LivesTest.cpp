@@ -41,9 +41,11 @@ protected:
     }
 
     void setLives(int lives, int maxLives, std::int64_t timerStart) {
-        player.gameInfo->lives = lives;
-        player.gameInfo->maxLives = maxLives;
-        player.timeInfo->lastLiveMillis = timerStart;
+        player.edit([&](Player::Parts& parts) {
+            parts.gameInfo.lives = lives;
+            parts.gameInfo.maxLives = maxLives;
+            parts.timeInfo.lastLiveMillis = timerStart;
+        });
     }
 
     // The record as the player file now holds it.
@@ -78,8 +80,8 @@ TEST_F(LivesTest, DecreaseLifeSpendsOneStartsTheTimerFromFullAndAlwaysSaves) {
         observer.updates = 0;
         analytics.events.clear();
         player.decreaseLife();
-        EXPECT_EQ(player.gameInfo->lives, c.livesAfter) << c.name;
-        EXPECT_EQ(player.timeInfo->lastLiveMillis, c.timerAfter) << c.name;
+        EXPECT_EQ(player.gameInfo().lives, c.livesAfter) << c.name;
+        EXPECT_EQ(player.timeInfo().lastLiveMillis, c.timerAfter) << c.name;
         EXPECT_EQ(observer.updates, c.notifications) << c.name;
         const std::vector<sdk::RecordingAnalytics::Event> expected =
             c.finished ? std::vector<sdk::RecordingAnalytics::Event>{{"LIVE_EVENT", "Lives_Finished", "", 0}}
@@ -87,8 +89,8 @@ TEST_F(LivesTest, DecreaseLifeSpendsOneStartsTheTimerFromFullAndAlwaysSaves) {
         EXPECT_EQ(analytics.events, expected) << c.name;
         ASSERT_TRUE(fileSaved()) << c.name;
         const auto file = saved();
-        EXPECT_EQ(file->gameInfo->lives, c.livesAfter) << c.name;
-        EXPECT_EQ(file->timeInfo->lastLiveMillis, c.timerAfter) << c.name;
+        EXPECT_EQ(file->gameInfo().lives, c.livesAfter) << c.name;
+        EXPECT_EQ(file->timeInfo().lastLiveMillis, c.timerAfter) << c.name;
     }
 }
 
@@ -117,21 +119,21 @@ TEST_F(LivesTest, AddLifeCapsTheLivesAndClearsOrRestartsTheTimer) {
         observer.updates = 0;
         player.addLife(c.n, c.restartTimer);
         ASSERT_TRUE(fileSaved()) << c.name;
-        EXPECT_EQ(player.gameInfo->lives, c.livesAfter) << c.name;
-        EXPECT_EQ(player.timeInfo->lastLiveMillis, c.timerAfter) << c.name;
+        EXPECT_EQ(player.gameInfo().lives, c.livesAfter) << c.name;
+        EXPECT_EQ(player.timeInfo().lastLiveMillis, c.timerAfter) << c.name;
         EXPECT_EQ(observer.updates, 1) << c.name;
-        EXPECT_EQ(saved()->gameInfo->lives, c.livesAfter) << c.name;
-        EXPECT_EQ(saved()->timeInfo->lastLiveMillis, c.timerAfter) << c.name;
+        EXPECT_EQ(saved()->gameInfo().lives, c.livesAfter) << c.name;
+        EXPECT_EQ(saved()->timeInfo().lastLiveMillis, c.timerAfter) << c.name;
     }
     EXPECT_TRUE(analytics.events.empty());
 }
 
 TEST_F(LivesTest, WinningTheLevelStartedAtFullLivesEndsFullWithNoTimer) {
     player.decreaseLife();
-    ASSERT_EQ(player.timeInfo->lastLiveMillis, kNow);
+    ASSERT_EQ(player.timeInfo().lastLiveMillis, kNow);
     player.addLife(1, false);
-    EXPECT_EQ(player.gameInfo->lives, 5);
-    EXPECT_EQ(player.timeInfo->lastLiveMillis, 0);
+    EXPECT_EQ(player.gameInfo().lives, 5);
+    EXPECT_EQ(player.timeInfo().lastLiveMillis, 0);
 }
 
 struct SettleCase {
@@ -155,8 +157,8 @@ TEST_F(LivesTest, SettleLifeTimerRunsATimerExactlyWhileLivesAreBelowTheCap) {
         observer.updates = 0;
         playertest::LogCapture log;
         player.settleLifeTimer();
-        EXPECT_EQ(player.timeInfo->lastLiveMillis, c.timerAfter) << c.name;
-        EXPECT_EQ(player.gameInfo->lives, c.lives) << c.name;
+        EXPECT_EQ(player.timeInfo().lastLiveMillis, c.timerAfter) << c.name;
+        EXPECT_EQ(player.gameInfo().lives, c.lives) << c.name;
         EXPECT_EQ(log.count("PLAYER: "), c.repaired ? 1u : 0u) << c.name;
         EXPECT_EQ(fileSaved(), c.repaired) << c.name;
         EXPECT_EQ(observer.updates, 0) << c.name;
@@ -168,7 +170,7 @@ TEST_F(LivesTest, ATimerStartedAfter2038SurvivesTheFile) {
     const auto previous = playerclock::setNowFunction([year2100] { return year2100; });
     player.decreaseLife();
     playerclock::setNowFunction(previous);
-    EXPECT_EQ(saved()->timeInfo->lastLiveMillis, year2100);
+    EXPECT_EQ(saved()->timeInfo().lastLiveMillis, year2100);
 }
 
 }  // namespace

@@ -26,12 +26,12 @@ protected:
 TEST_F(PlayerCountsTest, CountsOutOfRangeAreClampedWhenReadWithALineEach) {
     playertest::LogCapture log;
     const auto player = loadRegression("overflow-counts.json");
-    const PlayerGameInfo& game = *player->gameInfo;
+    const PlayerGameInfo& game = player->gameInfo();
     EXPECT_EQ(game.level, kMaxCount);
     EXPECT_EQ(game.stars, kMaxCount);
     EXPECT_EQ(game.lives, kMaxCount);
     EXPECT_EQ(game.maxLives, playercounts::kMaxLivesCap);
-    EXPECT_EQ(player->profileInfo->gem, kMaxCount);
+    EXPECT_EQ(player->profileInfo().gem, kMaxCount);
     const PlayerLevelInfo* second = player->getLevelInfo(2, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->stars, 3);
@@ -49,12 +49,12 @@ TEST_F(PlayerCountsTest, AwardsAtTheTopOfTheRangeSaturate) {
     const auto player = loadRegression("overflow-counts.json");
     player->addGem(5);
     player->addLive(INT_MAX);
-    player->addLevel(new PlayerLevelInfo(1, 3, 3, 900));  // three new stars and gems
-    EXPECT_EQ(player->profileInfo->gem, kMaxCount);
-    EXPECT_EQ(player->gameInfo->lives, kMaxCount);
-    EXPECT_EQ(player->gameInfo->stars, kMaxCount);
+    player->addLevel(std::make_unique<PlayerLevelInfo>(1, 3, 3, 900));  // three new stars and gems
+    EXPECT_EQ(player->profileInfo().gem, kMaxCount);
+    EXPECT_EQ(player->gameInfo().lives, kMaxCount);
+    EXPECT_EQ(player->gameInfo().stars, kMaxCount);
     player->addGem(-INT_MAX);
-    EXPECT_EQ(player->profileInfo->gem, 0);
+    EXPECT_EQ(player->profileInfo().gem, 0);
     // What was saved reads back without a clamp.
     playertest::LogCapture log;
     EXPECT_EQ(Player::load()->createJsonObject(), player->createJsonObject());
@@ -64,7 +64,7 @@ TEST_F(PlayerCountsTest, AwardsAtTheTopOfTheRangeSaturate) {
 TEST_F(PlayerCountsTest, ALifeTimerBeforeTheEpochIsReadAsNone) {
     playertest::LogCapture log;
     const auto player = loadRegression("life-timer-far-past.json");
-    EXPECT_EQ(player->timeInfo->lastLiveMillis, 0);
+    EXPECT_EQ(player->timeInfo().lastLiveMillis, 0);
     EXPECT_EQ(log.count("PLAYER: \"lastLiveMillis\" -9223372036854775808 is out of"), 1u);
 }
 

@@ -69,7 +69,7 @@ TEST_F(PlayerFileTest, ARecordSurvivesSaveAndLoadIncludingA64BitTimer) {
     Player(sampleRecord()).save();
     const auto loaded = Player::load();
     EXPECT_EQ(loaded->createJsonObject(), sampleRecord());
-    EXPECT_EQ(loaded->timeInfo->lastLiveMillis, 4102444800LL);
+    EXPECT_EQ(loaded->timeInfo().lastLiveMillis, 4102444800LL);
     EXPECT_TRUE(loaded->createJsonObject()["timeInfo"]["lastLiveMillis"].is_number_integer());
 }
 
@@ -83,16 +83,16 @@ TEST_F(PlayerFileTest, OptionalIdsAndListsMayBeMissingOrNull) {
     playertest::LogCapture log;
     const auto player = Player::load();
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(player->profileInfo->gsId, "");
-    EXPECT_EQ(player->profileInfo->fbId, "");
-    EXPECT_EQ(player->profileInfo->localFbId, "");
-    ASSERT_EQ(player->gameInfo->mapInfoList.size(), 1u);
-    EXPECT_TRUE(player->gameInfo->mapInfoList[0]->levelInfoList.empty());
-    EXPECT_EQ(player->gameInfo->level, 3);
+    EXPECT_EQ(player->profileInfo().gsId, "");
+    EXPECT_EQ(player->profileInfo().fbId, "");
+    EXPECT_EQ(player->profileInfo().localFbId, "");
+    ASSERT_EQ(player->gameInfo().mapInfoList.size(), 1u);
+    EXPECT_TRUE(player->gameInfo().mapInfoList[0]->levelInfoList.empty());
+    EXPECT_EQ(player->gameInfo().level, 3);
 
     record["gameInfo"].erase("mapInfoList");
     writePlayerFile(record.dump());
-    EXPECT_TRUE(Player::load()->gameInfo->mapInfoList.empty());
+    EXPECT_TRUE(Player::load()->gameInfo().mapInfoList.empty());
 }
 
 struct DamagedCase {

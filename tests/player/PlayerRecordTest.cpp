@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "PlayerTestSupport.h"
+#include "content/ContentStore.h"
 #include "content/MapCatalogue.h"
 #include "player/Player.h"
 #include "player/PlayerClock.h"
@@ -45,10 +46,12 @@ protected:
         const auto text = engine::FileUtils::readFile(std::string(KELO_TEST_DATA_DIR) + "/content/mapObjects.json");
         ASSERT_TRUE(text.has_value());
         ASSERT_TRUE(FileOperation::writeToFile(ZoFileUtils::kMapCacheName, *text, false));
+        // An earlier test of the program may have read other content already.
+        ContentStore::reload();
     }
 
     void win(Player& player, int mapId, int levelId, int stars, int score) {
-        player.addLevel(new PlayerLevelInfo(mapId, levelId, stars, score));
+        player.addLevel(std::make_unique<PlayerLevelInfo>(mapId, levelId, stars, score));
     }
 
     bool playerFileExists() const { return engine::FileUtils::fileExists(FileOperation::fullPath("player.txt")); }
@@ -56,15 +59,15 @@ protected:
 
 TEST_F(PlayerRecordTest, AFreshRecordHoldsTheDefaults) {
     const Player player;
-    EXPECT_EQ(player.gameInfo->level, 1);
-    EXPECT_EQ(player.gameInfo->stars, 0);
-    EXPECT_EQ(player.gameInfo->lives, 5);
-    EXPECT_EQ(player.gameInfo->maxLives, 5);
-    EXPECT_EQ(player.profileInfo->gem, 10);
-    EXPECT_EQ(player.profileInfo->displayName, "Player");
-    EXPECT_EQ(entries(*player.gameInfo), "1-1:0/0/0");
+    EXPECT_EQ(player.gameInfo().level, 1);
+    EXPECT_EQ(player.gameInfo().stars, 0);
+    EXPECT_EQ(player.gameInfo().lives, 5);
+    EXPECT_EQ(player.gameInfo().maxLives, 5);
+    EXPECT_EQ(player.profileInfo().gem, 10);
+    EXPECT_EQ(player.profileInfo().displayName, "Player");
+    EXPECT_EQ(entries(player.gameInfo()), "1-1:0/0/0");
     EXPECT_FALSE(player.getLevelInfo(1, 1)->isSynced);
-    EXPECT_EQ(player.timeInfo->lastLiveMillis, 0);
+    EXPECT_EQ(player.timeInfo().lastLiveMillis, 0);
     EXPECT_EQ(PlayerMapInfo(1).levelInfoList.size(), 1u);
     EXPECT_TRUE(PlayerMapInfo(2).levelInfoList.empty());
 }
@@ -78,7 +81,7 @@ struct Win {
 TEST_F(PlayerRecordTest, ABetterResultMarksAConfirmedEntryUnsyncedAgain) {
     Player player;
     win(player, 1, 1, 1, 100);
-    player.getLevelInfo(1, 1)->isSynced = true;
+    ASSERT_TRUE(player.markLevelSynced(1, 1));
     win(player, 1, 1, 1, 90);
     EXPECT_TRUE(player.getLevelInfo(1, 1)->isSynced);
     win(player, 1, 1, 2, 200);
@@ -105,10 +108,10 @@ TEST_P(AddLevelTest, CreditsStoresOpensAndSaves) {
     std::remove(FileOperation::fullPath("player.txt").c_str());
 
     win(player, c.result.mapId, c.result.levelId, c.result.stars, c.result.score);
-    EXPECT_EQ(player.profileInfo->gem, c.gem);
-    EXPECT_EQ(player.gameInfo->stars, c.stars);
-    EXPECT_EQ(player.gameInfo->level, c.level);
-    EXPECT_EQ(entries(*player.gameInfo), c.entries);
+    EXPECT_EQ(player.profileInfo().gem, c.gem);
+    EXPECT_EQ(player.gameInfo().stars, c.stars);
+    EXPECT_EQ(player.gameInfo().level, c.level);
+    EXPECT_EQ(entries(player.gameInfo()), c.entries);
     EXPECT_EQ(playerFileExists(), c.saved);
     if (c.saved) {
         EXPECT_EQ(ZoFileUtils::getPlayer(), player.createJsonObject());
@@ -153,8 +156,8 @@ TEST_F(PlayerRecordTest, AWinOnARecordWithoutMapsListsLevelOneOnce) {
     record["gameInfo"]["mapInfoList"] = json::array();
     Player player(record);
     win(player, 1, 1, 3, 500);
-    EXPECT_EQ(entries(*player.gameInfo), "1-1:3/500/3 1-2:0/0/0");
-    EXPECT_EQ(player.profileInfo->gem, 13);
+    EXPECT_EQ(entries(player.gameInfo()), "1-1:3/500/3 1-2:0/0/0");
+    EXPECT_EQ(player.profileInfo().gem, 13);
 }
 
 // Records of the given map entries, each holding levels 1..count.
@@ -237,7 +240,7 @@ TEST_F(PlayerRecordTest, GemsSaveAndNotifyLivesOnlyNotify) {
     observer.setModel(&player);
 
     player.addGem(3);
-    EXPECT_EQ(player.profileInfo->gem, 13);
+    EXPECT_EQ(player.profileInfo().gem, 13);
     EXPECT_EQ(observer.updates, 1);
     EXPECT_EQ(ZoFileUtils::getPlayer()["profileInfo"]["gem"], 13);
     player.addGem(-5);
@@ -246,10 +249,30 @@ TEST_F(PlayerRecordTest, GemsSaveAndNotifyLivesOnlyNotify) {
 
     std::remove(FileOperation::fullPath("player.txt").c_str());
     player.addLive(2);
-    EXPECT_EQ(player.gameInfo->lives, 7);  // no cap
+    EXPECT_EQ(player.gameInfo().lives, 7);  // no cap
     EXPECT_EQ(observer.updates, 3);
     EXPECT_FALSE(playerFileExists());
-    EXPECT_EQ(player.timeInfo->lastLiveMillis, 0);
+    EXPECT_EQ(player.timeInfo().lastLiveMillis, 0);
+}
+
+// The map menu redraws its grid from what an observer sees last: that must be the record with the
+// won level's successor open, not the one between the gem credit and the opening.
+TEST_F(PlayerRecordTest, AWonLevelIsAnnouncedOnceTheNextLevelIsOpen) {
+    struct Watcher : PlayerObserver {
+        const Player* player = nullptr;
+        int lastLevel = 0, lastGem = 0;
+        void update() override {
+            lastLevel = player->gameInfo().level;
+            lastGem = player->profileInfo().gem;
+        }
+    };
+    Player player;
+    Watcher watcher;
+    watcher.player = &player;
+    watcher.setModel(&player);
+    win(player, 1, 1, 3, 1200);
+    EXPECT_EQ(watcher.lastLevel, 2);
+    EXPECT_EQ(watcher.lastGem, 13);
 }
 
 TEST_F(PlayerRecordTest, SetPlayerGsIdTakesTheUserIdOrLogsAndKeepsTheOldOne) {
@@ -269,7 +292,7 @@ TEST_F(PlayerRecordTest, SetPlayerGsIdTakesTheUserIdOrLogsAndKeepsTheOldOne) {
     for (const auto& c : cases) {
         playertest::LogCapture log;
         player.setPlayerGsId(c.answer);
-        EXPECT_EQ(player.profileInfo->gsId, c.gsId) << c.answer;
+        EXPECT_EQ(player.profileInfo().gsId, c.gsId) << c.answer;
         EXPECT_EQ(log.count("PLAYER: the authentication answer has no \"userId\""), c.logged ? 1u : 0u) << c.answer;
     }
     EXPECT_FALSE(playerFileExists());

@@ -37,8 +37,8 @@ TEST_F(SaveFaultTest, AFailedSaveAtAnyStepKeepsThePreviousRecordAndTheGameGoesOn
     }
     EXPECT_GE(failures, 4);
     // Every award counted in memory, and the save that went through holds them all.
-    EXPECT_EQ(player.profileInfo->gem, 11 + failures + 1);
-    EXPECT_EQ(Player::load()->profileInfo->gem, player.profileInfo->gem);
+    EXPECT_EQ(player.profileInfo().gem, 11 + failures + 1);
+    EXPECT_EQ(Player::load()->profileInfo().gem, player.profileInfo().gem);
 }
 
 // A player file that exists but cannot be read may still hold the player's progress: it is never
@@ -55,16 +55,16 @@ TEST_F(SaveFaultTest, AnUnreadablePlayerFileIsLoggedAndNeverOverwritten) {
         ASSERT_TRUE(fault.fired());
     }
     EXPECT_EQ(log.count("PLAYER: [player.txt] exists but cannot be read"), 1u);
-    EXPECT_EQ(player->profileInfo->gem, 10);  // plays on the default record, in memory
+    EXPECT_EQ(player->profileInfo().gem, 10);  // plays on the default record, in memory
     player->addGem(3);
     player->decreaseLife();
-    EXPECT_EQ(player->profileInfo->gem, 13);
+    EXPECT_EQ(player->profileInfo().gem, 13);
     EXPECT_EQ(FileOperation::readFromFile(ZoFileUtils::kPlayerFileName, false), raw);
     EXPECT_EQ(playertest::writableFiles(), std::vector<std::string>{"\\player.txt"});
     // Once it reads again, so do the saves.
-    EXPECT_EQ(Player::load()->profileInfo->gem, 35);
+    EXPECT_EQ(Player::load()->profileInfo().gem, 35);
     player->addGem(1);
-    EXPECT_EQ(Player::load()->profileInfo->gem, 14);
+    EXPECT_EQ(Player::load()->profileInfo().gem, 14);
 }
 
 }  // namespace

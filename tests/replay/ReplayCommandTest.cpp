@@ -55,7 +55,7 @@ Outcome runForErrors(const std::string& environment, const std::string& argument
 // The player file of someone who has won the first level, as the game writes it.
 std::string playerFileAfterTheFirstLevel() {
     Player player;
-    player.addLevel(new PlayerLevelInfo(1, 1, 3, 540));
+    player.addLevel(std::make_unique<PlayerLevelInfo>(1, 1, 3, 540));
     return engine::FileUtils::readFile(FileOperation::fullPath(ZoFileUtils::kPlayerFileName)).value_or("");
 }
 

@@ -83,7 +83,7 @@ TEST_P(GameScreens, TheDialogsOverTheFailurePageAreCentredDimEverythingAndAnswer
     };
     const auto noLives = [this]() -> Node* {
         failedLevel();
-        Player::getInstance()->gameInfo->lives = 0;
+        Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 0; });
         runtime.tap(middleOf(game->endGameView->buttons[EndGameView::TRY_AGAIN_BUTTON]));
         return dialogOn<WarningView>(game);
     };
@@ -112,7 +112,7 @@ TEST_P(GameScreens, TheFirstFailTourAndTheSuccessPageAnswer) {
 TEST_P(GameScreens, TheTutorialsSpeechBoxLeavesTheMenuBarUncoveredAndTakesTouchesItself) {
     const auto tutorial = [this]() -> Node* {
         level = makeLevel("MOVE", 20, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);
-        Player::getInstance()->gameInfo->lives = 5;
+        Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 5; });
         open(level.get());
         runtime.step(1.2);
         unfoldBar();

@@ -202,8 +202,10 @@ void ScreenMatrixTest::expectDialogsRight(const std::vector<DialogCase>& dialogs
 LevelMenuScene* ScreenMatrixTest::showHomeScreen(int opened, int lives) {
     resetPlayer(opened);
     Player* player = Player::getInstance();
-    player->gameInfo->lives = lives;
-    player->profileInfo->gem = 100;
+    player->edit([&](Player::Parts& parts) {
+        parts.gameInfo.lives = lives;
+        parts.profileInfo.gem = 100;
+    });
     Director::getInstance()->replaceScene(LevelMenuScene::createScene());
     runtime.frame();
     menu = firstChildOf<LevelMenuScene>(Director::getInstance()->getRunningScene());
@@ -217,8 +219,10 @@ const char* kScreenMissions = R"([{"missionCount":20,"missionObject":"TOMATO","m
 
 void refillPlayer() {
     Player* player = Player::getInstance();
-    player->profileInfo->gem = 100;
-    player->gameInfo->lives = 5;
+    player->edit([&](Player::Parts& parts) {
+        parts.profileInfo.gem = 100;
+        parts.gameInfo.lives = 5;
+    });
 }
 }  // namespace
 

@@ -82,7 +82,7 @@ protected:
         return scene;
     }
     HelloWorld* playLevel(int mapId, int levelId) {
-        Player::getInstance()->gameInfo->lives = 5;
+        Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 5; });
         level = makeLevel("TIME", 30, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"},
             {"missionCount":2,"missionObject":"STICK","missionType":"COLLECT_SHAPE"},
             {"missionCount":4,"missionObject":"SNAKE","missionType":"COLLECT_SHAPE"}])",
@@ -121,7 +121,7 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
 
     // The home screen and its dialogs.
     resetPlayer(static_cast<int>(levels.size()));
-    Player::getInstance()->gameInfo->lives = 2;
+    Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 2; });
     showMenu();
     menu->bottomBar->toggleButtons();
     expectScreenFits("home screen");

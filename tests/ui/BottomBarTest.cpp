@@ -20,17 +20,17 @@ using namespace engine;
 // its look; every press is recorded.
 struct Owner {
     static BottomBar* bar;
-    static std::vector<std::pair<Node*, int>> presses;
-    static void onButton(Node* responder, KeloButton* button) {
-        presses.push_back({responder, button->getTag()});
-        if (button == bar->barButtons[bar->barButtons.size() - 2]) {
+    static std::vector<int> presses;  // tags
+    static void onButton(KeloButton& button) {
+        presses.push_back(button.getTag());
+        if (&button == bar->barButtons[bar->barButtons.size() - 2]) {
             SoundPlayer::getInstance()->toggleSound();
             bar->setSound();
         }
     }
 };
 BottomBar* Owner::bar = nullptr;
-std::vector<std::pair<Node*, int>> Owner::presses;
+std::vector<int> Owner::presses;
 
 constexpr float kSide = 80;  // the bar's height, which sizes its buttons
 const Vec2 kBarOrigin{10, 5};
@@ -51,7 +51,7 @@ protected:
 
     BottomBar* build(int mode) {
         Owner::bar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, kBarOrigin, {270, kSide}).addToParent(scene);
-        Owner::bar->initForMenu(mode, {135, kSide}, &Owner::onButton);
+        Owner::bar->initForMenu(mode, {135, kSide}, Owner::onButton);
         runtime.step(0.2);  // the row's first fold ends
         return Owner::bar;
     }
@@ -87,7 +87,6 @@ TEST_F(BottomBarTest, EachModeLaysOutItsRowBesideTheToggle) {
             EXPECT_EQ(button->getTag(), static_cast<int>(k)) << c.mode;
             EXPECT_FLOAT_EQ(button->getPositionX(), kSide * 0.5f * (2 * k + 1)) << c.mode;
             EXPECT_FLOAT_EQ(button->getBoundingBox().size.width, kSide * 0.8f) << c.mode;
-            EXPECT_EQ(button->responderParent, scene) << c.mode;
         }
         EXPECT_EQ(bar->barButtons[bar->barButtons.size() - 2]->getImageName(), "soundButton.png") << c.mode;
         scene->removeAllChildren();
@@ -117,7 +116,7 @@ TEST_F(BottomBarTest, TheTogglePressFoldsTheRowOutAndBackIn) {
         runtime.tap(livestest::touchPoint(bar->barButtons[2]));
         EXPECT_EQ(Owner::presses.size(), steps[i].collapsed ? 0u : 1u) << i;
         if (!Owner::presses.empty()) {
-            EXPECT_EQ(Owner::presses[0], std::make_pair(static_cast<Node*>(scene), 3)) << i;
+            EXPECT_EQ(Owner::presses[0], 3) << i;
         }
     }
 }
@@ -139,12 +138,14 @@ TEST_F(BottomBarTest, TheSoundButtonIsBlurredExactlyWhileSoundIsOff) {
     }
 }
 
-TEST_F(BottomBarTest, ABarBuiltBeforeItIsAddedAnswersToItsParent) {
+TEST_F(BottomBarTest, ABarBuiltBeforeItIsAddedCallsItsOwner) {
     BottomBar* bar = WidgetBuilder<BottomBar>::create().setBounds({0, 0}, kBarOrigin, {270, kSide}).getObject();
     Owner::bar = bar;
-    bar->initForMenu(BottomBar::kGameMenu, {135, kSide}, &Owner::onButton);
+    bar->initForMenu(BottomBar::kGameMenu, {135, kSide}, Owner::onButton);
     scene->addChild(bar);
-    for (KeloButton* button : bar->barButtons) EXPECT_EQ(button->responderParent, scene);
+    pressToggle();
+    runtime.tap(livestest::touchPoint(bar->barButtons[1]));
+    EXPECT_EQ(Owner::presses, std::vector<int>{2});
 }
 
 TEST_F(BottomBarTest, AnUnknownModeIsLoggedAndKeepsOnlyTheToggle) {

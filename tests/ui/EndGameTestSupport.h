@@ -1,6 +1,6 @@
 #pragma once
-// The end-game dialog's tests: a running scene holding a fake game scene (the dialog's owner and
-// the responder of its page buttons), recorded analytics, a scripted rewarded video, and 16 x 16
+// The end-game dialog's tests: a running scene holding a fake game scene (the dialog's owner,
+// whose call-back the page buttons get), recorded analytics, a scripted rewarded video, and 16 x 16
 // stand-in frames under the names the dialog shows, so its buttons can be touched without the
 // generated art.
 #include <gtest/gtest.h>
@@ -41,7 +41,10 @@ public:
         return fake;
     }
     void continueGame(int kind) override { continued.push_back(kind); }
-    static void onPageButton(engine::Node* responder, KeloButton* button) { presses.push_back({responder, button->getTag()}); }
+    // The page buttons' call-back: each press is recorded with the scene it reached.
+    ButtonCallback pageButtons() {
+        return [this](KeloButton& button) { presses.push_back({this, button.getTag()}); };
+    }
 
     std::vector<int> continued;
     static inline std::vector<Press> presses;
@@ -80,8 +83,10 @@ protected:
         SceneFixture::TearDown();
     }
 
-    static void setGems(int gems) { Player::getInstance()->profileInfo->gem = gems; }
-    static int gems() { return Player::getInstance()->profileInfo->gem; }
+    static void setGems(int gems) {
+        Player::getInstance()->edit([gems](Player::Parts& parts) { parts.profileInfo.gem = gems; });
+    }
+    static int gems() { return Player::getInstance()->profileInfo().gem; }
     static std::string text(const std::string& key) { return Localization::getInstance()->localize(key); }
 
     // A level with `missions` missions (up to four distinct ones).
@@ -102,12 +107,12 @@ protected:
     }
     EndGameView* showSuccess(int stars, GameLevel* level, int score = 0) {
         EndGameView* view = addDialog(kSuccessHeight);
-        view->fillForSuccess(&FakeGameScene::onPageButton, owner, stars, score, level);
+        view->fillForSuccess(owner->pageButtons(), stars, score, level);
         return view;
     }
     EndGameView* showFailure(GameLevel* level, std::vector<int> collected = {0, 0, 0, 0}, bool continueAllowed = true) {
         EndGameView* view = addDialog(kFailureHeight);
-        view->fillForFailure(&FakeGameScene::onPageButton, owner, level, std::move(collected), continueAllowed);
+        view->fillForFailure(owner->pageButtons(), owner, level, std::move(collected), continueAllowed);
         return view;
     }
 

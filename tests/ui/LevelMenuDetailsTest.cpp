@@ -232,7 +232,7 @@ TEST_F(LevelMenuDetailsTest, PlayHandsTheLevelToTheRegisteredGameScene) {
     ASSERT_TRUE(tapOn(buttonShowing(view, "play_button.png")));
     EXPECT_EQ(view->dimLayer->getOpacity(), 0);
     EXPECT_EQ(FakeScreens::gameLevels, std::vector<GameLevel*>{shown});
-    EXPECT_EQ(Player::getInstance()->gameInfo->lives, 5) << "the game scene takes the life, not the dialog";
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, 5) << "the game scene takes the life, not the dialog";
     runtime.step(0.7);  // the flip
     EXPECT_EQ(Director::getInstance()->getRunningScene(), FakeScreens::lastBuilt);
 }

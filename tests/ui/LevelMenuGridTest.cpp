@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "LevelMenuTestSupport.h"
+#include "ui/BottomBar.h"
 #include "ui/LevelDetailsView.h"
+#include "ui/LifeBar.h"
 #include "ui/WarningView.h"
 #include "widgets/AppColors.h"
 
@@ -33,9 +35,21 @@ TEST_F(LevelMenuGridTest, TwentyLevelsFillSevenRowsNumberedFifteenToAMap) {
     showMenu();
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->levelBoxes.size(), 20u);
-    // Seven rows of 0.33 of the screen width, plus room for the bars.
-    const float inner = 540 * 0.33f * 7 + 960 * 0.18f;
-    EXPECT_NEAR(menu->scrollView->getInnerContainerSize().height, inner, 0.01);
+    // Every row can be scrolled into view clear of the bars: the first under the lives bar, the
+    // last above the bottom bar. A grid too short for its rows would leave the last row clipped
+    // under the bottom bar, or below the list, whatever the scroll.
+    const auto onScreen = [](const Node* node) {
+        return node->getParent()->getNodeToWorldTransform().applyToRect(node->getBoundingBox());
+    };
+    menu->scrollView->jumpToTop();
+    runtime.frame();
+    const LifeBar* lives = firstChildOf<LifeBar>(menu);
+    ASSERT_NE(lives, nullptr);
+    EXPECT_LE(onScreen(menu->levelBoxes[0]).getMaxY(), onScreen(lives).getMinY());
+    menu->scrollView->jumpToBottom();
+    runtime.frame();
+    EXPECT_GE(onScreen(menu->levelBoxes[19]).getMinY(), onScreen(menu->bottomBar).getMaxY() - 1);
+    const float inner = menu->scrollView->getInnerContainerSize().height;
 
     std::set<int> rows;
     for (size_t i = 0; i < menu->levelBoxes.size(); ++i) {
@@ -176,7 +190,7 @@ TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsOrTheNoLivesWarnin
     for (const TouchCase& c : cases) {
         useContent(20);
         resetPlayer(5);
-        Player::getInstance()->gameInfo->lives = c.lives;
+        Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = c.lives; });
         showMenu();
         const LevelBox* box = menu->levelBoxes[c.box];
         tapOn(box->button);
@@ -197,7 +211,7 @@ TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsOrTheNoLivesWarnin
             EXPECT_NEAR(warnings[0]->getContentSize().height, 540 * 0.58f, 0.01);
             EXPECT_EQ(firstChildOf<Label>(warnings[0])->getString(), text("NO_LIFE"));
         }
-        EXPECT_EQ(Player::getInstance()->gameInfo->lives, c.lives) << "opening spends nothing";
+        EXPECT_EQ(Player::getInstance()->gameInfo().lives, c.lives) << "opening spends nothing";
     }
 }
 

@@ -122,10 +122,11 @@ protected:
     // stars (0 for those not listed).
     static void resetPlayer(int opened, const std::vector<int>& stars = {}) {
         Player* player = Player::getInstance();
-        player->gameInfo = std::make_unique<PlayerGameInfo>();
-        player->profileInfo = std::make_unique<PlayerProfileInfo>();
-        player->timeInfo = std::make_unique<PlayerTimeInfo>();
-        PlayerGameInfo& info = *player->gameInfo;
+        player->replaceRecord(Player());
+        player->edit([&](Player::Parts& parts) { openLevels(parts.gameInfo, opened, stars); });
+    }
+
+    static void openLevels(PlayerGameInfo& info, int opened, const std::vector<int>& stars) {
         for (int i = 0; i < opened; ++i) {
             const int mapId = i / kLevelsPerMap + 1;
             PlayerMapInfo* map = info.findMap(mapId);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LivesWidgetsTestSupport.h"
+#include "backend/PlayerSync.h"
 #include "player/Player.h"
 #include "player/PlayerClock.h"
 #include "sdk/analytics/Analytics.h"
@@ -30,8 +33,8 @@ constexpr int kNoReminder = -1;
 std::string localized(const std::string& key) { return Localization::getInstance()->localize(key); }
 
 LifeFillView* openedView = nullptr;
-// The plus button's action as the screens have it: the refill dialog, centred on the responder.
-void openFillView(Node* responder, KeloButton*) {
+// The plus button's action as the screens have it: the refill dialog, centred on the screen.
+void openFillView(Node* responder) {
     const Size half = responder->getContentSize() * 0.5f;
     openedView = WidgetBuilder<LifeFillView>::create()
                      .setBounds({0.5f, 0.5f}, {half.width, half.height}, {SD_designSize.width * 0.8f, SD_designSize.width})
@@ -67,10 +70,12 @@ protected:
 
     // startedAgo: seconds since the life timer started, or kNoTimer.
     void setRecord(int lives, std::int64_t startedAgo, int gem) {
-        player->gameInfo->lives = lives;
-        player->gameInfo->maxLives = 5;
-        player->timeInfo->lastLiveMillis = startedAgo == kNoTimer ? 0 : now - startedAgo;
-        player->profileInfo->gem = gem;
+        player->edit([&](Player::Parts& parts) {
+            parts.gameInfo.lives = lives;
+            parts.gameInfo.maxLives = 5;
+            parts.timeInfo.lastLiveMillis = startedAgo == kNoTimer ? 0 : now - startedAgo;
+            parts.profileInfo.gem = gem;
+        });
     }
 
     // Every widget goes, and is destroyed, so it stops watching the record.
@@ -85,7 +90,7 @@ protected:
 
     LifeBar* buildLifeBar() {
         LifeBar* bar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {270, 900}, {240, 80}).addToParent(scene);
-        bar->initOptions(&openFillView);
+        bar->initOptions([this](KeloButton&) { openFillView(scene); });
         return bar;
     }
 
@@ -160,8 +165,8 @@ TEST_F(LivesWidgetsTest, ALifeBarShowsAndSettlesTheRecordItIsBuiltOn) {
         const std::int64_t builtAt = now;
         LifeBar* bar = buildLifeBar();
         EXPECT_EQ(bar->counterLabel->getString(), c.atBuild) << c.name;
-        EXPECT_EQ(player->gameInfo->lives, c.livesAfter) << c.name;
-        EXPECT_EQ(player->timeInfo->lastLiveMillis, c.startedAgoAfter == kNoTimer ? 0 : builtAt - c.startedAgoAfter) << c.name;
+        EXPECT_EQ(player->gameInfo().lives, c.livesAfter) << c.name;
+        EXPECT_EQ(player->timeInfo().lastLiveMillis, c.startedAgoAfter == kNoTimer ? 0 : builtAt - c.startedAgoAfter) << c.name;
         EXPECT_EQ(reminderDelay(), c.reminderDelay) << c.name;
         ASSERT_FALSE(host->calls.empty()) << c.name;
         const bool regenerating = c.reminderDelay != kNoReminder;
@@ -189,15 +194,15 @@ TEST_F(LivesWidgetsTest, ALifeBarShowsAndSettlesTheRecordItIsBuiltOn) {
 TEST_F(LivesWidgetsTest, ALifeTimerAtEitherEndOfTheClockNeitherOverflowsNorStops) {
     clearScene();
     setRecord(2, kNoTimer, 10);
-    player->timeInfo->lastLiveMillis = std::numeric_limits<std::int64_t>::min();
+    player->edit([&](Player::Parts& parts) { parts.timeInfo.lastLiveMillis = std::numeric_limits<std::int64_t>::min(); });
     EXPECT_EQ(buildLifeBar()->counterLabel->getString(), "5");
-    EXPECT_EQ(player->timeInfo->lastLiveMillis, 0);
+    EXPECT_EQ(player->timeInfo().lastLiveMillis, 0);
 
     clearScene();
     setRecord(2, kNoTimer, 10);
-    player->timeInfo->lastLiveMillis = std::numeric_limits<std::int64_t>::max();
+    player->edit([&](Player::Parts& parts) { parts.timeInfo.lastLiveMillis = std::numeric_limits<std::int64_t>::max(); });
     LifeBar* bar = buildLifeBar();
-    EXPECT_EQ(player->gameInfo->lives, 2);
+    EXPECT_EQ(player->gameInfo().lives, 2);
     EXPECT_GT(bar->remaining, 0);
     EXPECT_LE(bar->remaining, 2 * LifeBar::kSecondsPerLife);
     EXPECT_GT(reminderDelay(), 0);
@@ -226,10 +231,10 @@ TEST_F(LivesWidgetsTest, TheLastSecondOfAPeriodAddsALifeAndStartsTheNext) {
         tick(c.ticks);
         const std::string name = std::to_string(c.lives) + " lives, " + std::to_string(c.ticks) + " ticks";
         EXPECT_EQ(bar->counterLabel->getString(), c.shown) << name;
-        EXPECT_EQ(player->gameInfo->lives, c.livesAfter) << name;
+        EXPECT_EQ(player->gameInfo().lives, c.livesAfter) << name;
         EXPECT_EQ(reminderDelay(), c.reminderDelay) << name;
         if (c.livesAfter > c.lives && c.livesAfter < 5) {
-            EXPECT_EQ(player->timeInfo->lastLiveMillis, periodEnd) << name << ": the next period starts at the add";
+            EXPECT_EQ(player->timeInfo().lastLiveMillis, periodEnd) << name << ": the next period starts at the add";
         }
     }
 }
@@ -256,9 +261,9 @@ TEST_F(LivesWidgetsTest, TheCountdownNeverLagsThePlayerClock) {
         now += c.jump;
         tick();
         EXPECT_EQ(bar->counterLabel->getString(), c.shown) << c.jump;
-        EXPECT_EQ(player->gameInfo->lives, c.livesAfter) << c.jump;
+        EXPECT_EQ(player->gameInfo().lives, c.livesAfter) << c.jump;
         if (c.livesAfter != 2) {
-            EXPECT_EQ(player->timeInfo->lastLiveMillis, now) << c.jump;
+            EXPECT_EQ(player->timeInfo().lastLiveMillis, now) << c.jump;
             tick();
             EXPECT_EQ(bar->counterLabel->getString(), "4/9:59") << c.jump;
         }
@@ -289,6 +294,26 @@ TEST_F(LivesWidgetsTest, BothBarsFollowTheRecord) {
     EXPECT_EQ(analytics->events, Events{});
 }
 
+// A sign-in whose merge takes the backend's copy (it has opened more levels) swaps the record's
+// parts; the bars on screen must show what came in, not what was there before.
+TEST_F(LivesWidgetsTest, BothBarsShowTheBackendsCopyOnceAMergeTakesIt) {
+    LifeBar* lifeBar = buildLifeBar();
+    GemBar* gemBar = buildGemBar();
+    PlayerGameInfo remoteGame;
+    remoteGame.level = player->gameInfo().level + 8;
+    remoteGame.lives = 2;
+    PlayerProfileInfo remoteProfile;
+    remoteProfile.gem = 42;
+    const nlohmann::json remote = {{"profileInfo", remoteProfile.createJsonObject()},
+                                   {"gameInfo", remoteGame.createJsonObject()}};
+    server::updatePlayer(remote.dump());
+    ASSERT_EQ(player->gameInfo().level, remoteGame.level) << "the backend's copy was taken";
+    EXPECT_EQ(gemBar->counterLabel->getString(), "42");
+    EXPECT_EQ(reminderDelay(), 3 * 600) << "two lives, and the timer started for the third";
+    tick();
+    EXPECT_EQ(lifeBar->counterLabel->getString(), "2/9:59");
+}
+
 struct RefillCase {
     std::string name;
     int lives, gem;
@@ -306,7 +331,7 @@ TEST_F(LivesWidgetsTest, TheFillButtonBuysTheMissingLivesOrWarnsWhenGemsAreShort
     for (const auto& c : cases) {
         clearScene();
         setRecord(c.lives, 60, c.gem);
-        const std::int64_t timer = player->timeInfo->lastLiveMillis;
+        const std::int64_t timer = player->timeInfo().lastLiveMillis;
         openWithPlus(buildLifeBar());
         LifeFillView* view = openedView;
         const int price = (5 - c.lives) * LifeFillView::kGemsPerLife;
@@ -314,9 +339,9 @@ TEST_F(LivesWidgetsTest, TheFillButtonBuysTheMissingLivesOrWarnsWhenGemsAreShort
         EXPECT_EQ(view->fillButton->titleLabel->getString(), std::to_string(price) + localized("GRAM")) << c.name;
 
         runtime.tap(livestest::touchPoint(view->fillButton));
-        EXPECT_EQ(player->gameInfo->lives, c.livesAfter) << c.name;
-        EXPECT_EQ(player->profileInfo->gem, c.gemAfter) << c.name;
-        EXPECT_EQ(player->timeInfo->lastLiveMillis, c.warned ? timer : 0) << c.name;
+        EXPECT_EQ(player->gameInfo().lives, c.livesAfter) << c.name;
+        EXPECT_EQ(player->profileInfo().gem, c.gemAfter) << c.name;
+        EXPECT_EQ(player->timeInfo().lastLiveMillis, c.warned ? timer : 0) << c.name;
         EXPECT_EQ(analytics->events, c.events) << c.name;
         EXPECT_EQ(view->dimLayer->getOpacity(), 0) << c.name;
 
@@ -340,7 +365,7 @@ TEST_F(LivesWidgetsTest, AnOpenRefillFollowsRegenerationAndClosesWhenFull) {
     LifeFillView* view = openedView;
     EXPECT_EQ(view->fillButton->titleLabel->getString(), "18" + localized("GRAM"));
     tick(10);
-    ASSERT_EQ(player->gameInfo->lives, 3);
+    ASSERT_EQ(player->gameInfo().lives, 3);
     EXPECT_EQ(view->fillButton->titleLabel->getString(), "12" + localized("GRAM"));
 
     player->addLife(2, false);
@@ -348,7 +373,7 @@ TEST_F(LivesWidgetsTest, AnOpenRefillFollowsRegenerationAndClosesWhenFull) {
     runtime.step(0.4);
     EXPECT_FALSE(inScene(view));
     EXPECT_FALSE(bar->plusButton->touchable);
-    EXPECT_EQ(player->profileInfo->gem, 10);
+    EXPECT_EQ(player->profileInfo().gem, 10);
 }
 
 TEST_F(LivesWidgetsTest, CloseButtonAndBackKeyCloseTheRefillWithoutBuying) {
@@ -366,8 +391,8 @@ TEST_F(LivesWidgetsTest, CloseButtonAndBackKeyCloseTheRefillWithoutBuying) {
         EXPECT_EQ(view->dimLayer->getOpacity(), 0) << withBackKey;
         runtime.step(0.4);
         EXPECT_FALSE(inScene(view)) << withBackKey;
-        EXPECT_EQ(player->gameInfo->lives, 3) << withBackKey;
-        EXPECT_EQ(player->profileInfo->gem, 30) << withBackKey;
+        EXPECT_EQ(player->gameInfo().lives, 3) << withBackKey;
+        EXPECT_EQ(player->profileInfo().gem, 30) << withBackKey;
         EXPECT_EQ(analytics->events, Events{}) << withBackKey;
     }
 }

@@ -17,7 +17,7 @@ struct Clicks {
     static int count;
     static size_t soundsAtCall;
     static engine::headless::RecordingAudio* audio;
-    static void onClick(Node*, KeloButton*) {
+    static void onClick(KeloButton&) {
         ++count;
         soundsAtCall = audio->played.size();
     }
@@ -37,8 +37,7 @@ protected:
         Clicks::audio = &audio;
         button = WidgetBuilder<KeloButton>::create().getObject();
         button->setBounds("square.png", centre, {80, 40});
-        button->initOptions(&Clicks::onClick, true, "");
-        button->setResponderParent(scene);
+        button->initOptions(Clicks::onClick, true, "");
         scene->addChild(button);
     }
 };
@@ -133,7 +132,7 @@ TEST_F(KeloButtonTest, ATouchInProgressEndsWithoutEffectOnceUntouchable) {
 TEST_F(KeloButtonTest, TitleIsCentredInTheFrame) {
     KeloButton* titled = KeloButton::create();
     titled->setBounds("square.png", centre, {80, 40});
-    titled->initOptions(&Clicks::onClick, true, "PLAY");
+    titled->initOptions(Clicks::onClick, true, "PLAY");
     ASSERT_NE(titled->titleLabel, nullptr);
     EXPECT_EQ(titled->titleLabel->getPosition(), Vec2(8, 8));
     EXPECT_FLOAT_EQ(titled->titleLabel->getMaxLineWidth(), 16 * 0.8f);

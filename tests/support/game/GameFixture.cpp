@@ -21,7 +21,7 @@ void GameFixture::SetUp() {
     FileUtils::getInstance().setSearchPaths({"res/md/", "res/"});
     pre::preloadFiles();
     Player* player = Player::getInstance();
-    player->gameInfo->lives = 5;
+    player->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 5; });
     // What the application registers at launch: the menus' and the designer's way to a game.
     navigation::setGameSceneFactory([](GameLevel* shown, bool testPlay) {
         return HelloWorld::createScene(shown, testPlay ? 1 : 0, GameOptions::withSeed(kSeed));
