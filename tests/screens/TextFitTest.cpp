@@ -201,6 +201,12 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
         const std::string name = text(levelLabel(shown->mapId, shown->levelId));
         expectFits(endText, Localization::getInstance()->localize("END_GAME", name), "end text");
     }
+    // Every line the page may say about the result's ranking.
+    for (const char* key : {"NOT_RANKED_OFFLINE", "NOT_RANKED_EXPIRED", "NOT_RANKED_PRACTICE", "NOT_RANKED",
+                            "NOT_RANKED_REFUSED", "RESULT_HELD"}) {
+        expectFits(game->endGameView->resultLine, text(key), "result line");
+    }
+    expectFits(game->endGameView->resultLine, Localization::getInstance()->localize("RANKED_PLACE", "20"), "result line");
 
     // Every text of the language file was among those laid out.
     const auto file = FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + Localization::languageFileName());
