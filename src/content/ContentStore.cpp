@@ -19,6 +19,8 @@ const MapCatalogue& ContentStore::reload() {
 
 std::vector<GameLevel*> ContentStore::levelsInOrder() {
     std::vector<GameLevel*> levels;
-    for (const GameMap* map : current().getMaps()) levels.insert(levels.end(), map->levelList.begin(), map->levelList.end());
+    for (const GameMap* map : current().getMaps()) {
+        for (const auto& level : map->levelList) levels.push_back(level.get());
+    }
     return levels;
 }

@@ -8,22 +8,17 @@
 
 namespace {
 template <typename Record>
-nlohmann::json arrayOf(const std::vector<Record*>& records) {
+nlohmann::json arrayOf(const std::vector<std::unique_ptr<Record>>& records) {
     nlohmann::json array = nlohmann::json::array();
-    for (const Record* record : records) array.push_back(record->createJsonObject());
+    for (const auto& record : records) array.push_back(record->createJsonObject());
     return array;
-}
-
-template <typename Record>
-void deleteAll(std::vector<Record*>& records) {
-    for (Record* record : records) delete record;
-    records.clear();
 }
 }  // namespace
 
 GameLevel::GameLevel(std::string tag, int mapId, int levelId, std::string gameType, int gameTypeCount,
-                     std::vector<int> starPointList, std::vector<GameMission*> missionList,
-                     std::vector<GameLevelDynamic*> dynamicObjectList, std::vector<GameLevelObject*> staticObjectList)
+                     std::vector<int> starPointList, std::vector<std::unique_ptr<GameMission>> missionList,
+                     std::vector<std::unique_ptr<GameLevelDynamic>> dynamicObjectList,
+                     std::vector<std::unique_ptr<GameLevelObject>> staticObjectList)
     : tag(std::move(tag)),
       mapId(mapId),
       levelId(levelId),
@@ -35,38 +30,24 @@ GameLevel::GameLevel(std::string tag, int mapId, int levelId, std::string gameTy
       staticObjectList(std::move(staticObjectList)) {}
 
 GameLevel::GameLevel(const nlohmann::json& value) : starPointList() {
-    // The lists fill as they are read; if a later key throws, the destructor does not run, so
-    // what was read so far must be freed here.
-    try {
-        mapId = jsonfields::requireInt(value, "mapId");
-        levelId = jsonfields::requireInt(value, "levelId");
-        gameTypeCount = jsonfields::requireInt(value, "gameTypeCount");
-        tag = jsonfields::optionalString(value, "tag", "");
-        gameType = jsonfields::requireString(value, "gameType");
-        jsonfields::forEachElement(value, "starPointList", [this](const nlohmann::json& point) {
-            starPointList.push_back(jsonfields::asInt(point));
-        });
-        jsonfields::forEachElement(value, "missionList", [this](const nlohmann::json& element) {
-            missionList.push_back(new GameMission(element));
-        });
-        jsonfields::forEachElement(value, "dynamicObjectList", [this](const nlohmann::json& element) {
-            dynamicObjectList.push_back(new GameLevelDynamic(element));
-        });
-        jsonfields::forEachElement(value, "staticObjectList", [this](const nlohmann::json& element) {
-            staticObjectList.push_back(new GameLevelObject(element));
-        });
-    } catch (...) {
-        deleteAll(missionList);
-        deleteAll(dynamicObjectList);
-        deleteAll(staticObjectList);
-        throw;
-    }
-}
-
-GameLevel::~GameLevel() {
-    deleteAll(missionList);
-    deleteAll(dynamicObjectList);
-    deleteAll(staticObjectList);
+    // A record that throws part-way frees what it read: the lists own their records.
+    mapId = jsonfields::requireInt(value, "mapId");
+    levelId = jsonfields::requireInt(value, "levelId");
+    gameTypeCount = jsonfields::requireInt(value, "gameTypeCount");
+    tag = jsonfields::optionalString(value, "tag", "");
+    gameType = jsonfields::requireString(value, "gameType");
+    jsonfields::forEachElement(value, "starPointList", [this](const nlohmann::json& point) {
+        starPointList.push_back(jsonfields::asInt(point));
+    });
+    jsonfields::forEachElement(value, "missionList", [this](const nlohmann::json& element) {
+        missionList.push_back(std::make_unique<GameMission>(element));
+    });
+    jsonfields::forEachElement(value, "dynamicObjectList", [this](const nlohmann::json& element) {
+        dynamicObjectList.push_back(std::make_unique<GameLevelDynamic>(element));
+    });
+    jsonfields::forEachElement(value, "staticObjectList", [this](const nlohmann::json& element) {
+        staticObjectList.push_back(std::make_unique<GameLevelObject>(element));
+    });
 }
 
 nlohmann::json GameLevel::createJsonObject() const {

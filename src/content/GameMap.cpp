@@ -13,30 +13,20 @@ GameMap::GameMap(const nlohmann::json& value)
     : mapId(jsonfields::requireInt(value, "mapId")),
       mapName(jsonfields::optionalString(value, "mapName", "default")),
       requiredStars(jsonfields::requireInt(value, "requiredStars")) {
-    // Levels read so far must be freed here if a later one throws: the destructor won't run.
-    try {
-        jsonfields::forEachElement(value, "levelList", [this](const nlohmann::json& element) {
-            levelList.push_back(new GameLevel(element));
-        });
-    } catch (...) {
-        for (GameLevel* level : levelList) delete level;
-        throw;
-    }
-}
-
-GameMap::~GameMap() {
-    for (GameLevel* level : levelList) delete level;
+    jsonfields::forEachElement(value, "levelList", [this](const nlohmann::json& element) {
+        levelList.push_back(std::make_unique<GameLevel>(element));
+    });
 }
 
 nlohmann::json GameMap::createJsonObject() const {
     nlohmann::json levels = nlohmann::json::array();
-    for (const GameLevel* level : levelList) levels.push_back(level->createJsonObject());
+    for (const auto& level : levelList) levels.push_back(level->createJsonObject());
     return {{"mapId", mapId}, {"requiredStars", requiredStars}, {"mapName", mapName}, {"levelList", levels}};
 }
 
 GameLevel* GameMap::findLevel(int levelId) const {
-    for (GameLevel* level : levelList) {
-        if (level->levelId == levelId) return level;
+    for (const auto& level : levelList) {
+        if (level->levelId == levelId) return level.get();
     }
     return nullptr;
 }

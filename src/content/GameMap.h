@@ -1,9 +1,10 @@
 #pragma once
 // A map (world) of levels, in list order.
 //
-// Ownership: a map owns the levels in levelList and deletes them with itself; whoever takes a
-// level out of the list owns it from then on. Maps are not copyable. Maps read from files or
+// Ownership: a map owns the levels in levelList (they go with it); a level moved out of the list
+// is the taker's. Maps are not copyable. Maps read from files or
 // from the backend live in a MapCatalogue, which hands out plain pointers.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,12 @@ public:
     int mapId = 0;
     std::string mapName = "default";
     int requiredStars = 0;  // stars needed to open the map
-    std::vector<GameLevel*> levelList;
+    std::vector<std::unique_ptr<GameLevel>> levelList;
 
     GameMap(std::string mapName, int mapId, int requiredStars);
     // A null or absent "mapName" gives "default", a null or absent "levelList" no levels.
     // Throws jsonfields::FieldError naming the key on anything else that is missing or mistyped.
     explicit GameMap(const nlohmann::json& value);
-    ~GameMap();
     GameMap(const GameMap&) = delete;
     GameMap& operator=(const GameMap&) = delete;
 

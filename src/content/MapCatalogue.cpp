@@ -54,7 +54,7 @@ std::unique_ptr<GameMap> readMap(const json& mapJson, size_t mapIndex, const std
     for (size_t index = 0; index < levels->size(); ++index) {
         const json& levelJson = (*levels)[index];
         try {
-            map->levelList.push_back(readLevel(levelJson).release());
+            map->levelList.push_back(readLevel(levelJson));
         } catch (const jsonfields::FieldError& error) {
             logRefusal(source, mapLabel + " " + label("level", levelJson, "levelId", index), error.what());
         }

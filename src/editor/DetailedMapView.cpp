@@ -111,22 +111,19 @@ LevelDesignView* DetailedMapView::updateLevel(GameLevel* level) { return openDes
 void DetailedMapView::saveLevel(std::unique_ptr<GameLevel> level) {
     auto& levels = map->levelList;
     const int id = level->levelId;
-    const auto same = std::find_if(levels.begin(), levels.end(), [id](const GameLevel* l) { return l->levelId == id; });
-    // The map's list owns its levels.
+    const auto same = std::find_if(levels.begin(), levels.end(), [id](const auto& l) { return l->levelId == id; });
     if (same == levels.end()) {
-        levels.push_back(level.release());
+        levels.push_back(std::move(level));
     } else {
-        delete *same;
-        *same = level.release();
+        *same = std::move(level);
     }
     updateLevelList();
 }
 
 void DetailedMapView::deleteLevel(GameLevel* level) {
     auto& levels = map->levelList;
-    const auto found = std::find(levels.begin(), levels.end(), level);
+    const auto found = std::find_if(levels.begin(), levels.end(), [level](const auto& l) { return l.get() == level; });
     if (found == levels.end()) return;
-    delete *found;
     levels.erase(found);
     updateLevelList();
 }
@@ -134,9 +131,9 @@ void DetailedMapView::deleteLevel(GameLevel* level) {
 void DetailedMapView::onLevelButton(size_t index, bool remove) {
     if (!map || index >= map->levelList.size()) return;
     if (remove) {
-        deleteLevel(map->levelList[index]);
+        deleteLevel(map->levelList[index].get());
     } else {
-        updateLevel(map->levelList[index]);
+        updateLevel(map->levelList[index].get());
     }
 }
 

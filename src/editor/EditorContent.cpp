@@ -116,7 +116,7 @@ std::string EditorContent::idFault(int id, const GameMap* map) const {
 
 void EditorContent::renumber(GameMap& map, int id) {
     map.mapId = id;
-    for (GameLevel* level : map.levelList) level->mapId = id;
+    for (const auto& level : map.levelList) level->mapId = id;
 }
 
 std::string EditorContent::levelFault(const GameLevel& level) {
@@ -127,7 +127,7 @@ std::string EditorContent::mapFault(const GameMap& map) {
     json shell = map.createJsonObject();
     shell.erase("levelList");
     if (std::string fault = contentrules::mapFault(shell); !fault.empty()) return fault;
-    for (const GameLevel* level : map.levelList) {
+    for (const auto& level : map.levelList) {
         if (std::string fault = levelFault(*level); !fault.empty()) return "level " + std::to_string(level->levelId) + ": " + fault;
     }
     return "";

@@ -15,8 +15,8 @@ LevelForm LevelForm::of(const GameLevel& level, int mapId) {
     for (size_t i = 0; i < kStarFields && i < level.starPointList.size(); ++i) {
         form.starTexts[i] = std::to_string(level.starPointList[i]);
     }
-    for (const GameMission* mission : level.missionList) form.missions.push_back(std::make_unique<GameMission>(*mission));
-    for (const GameLevelDynamic* dynamic : level.dynamicObjectList) {
+    for (const auto& mission : level.missionList) form.missions.push_back(std::make_unique<GameMission>(*mission));
+    for (const auto& dynamic : level.dynamicObjectList) {
         form.dynamics.push_back(std::make_unique<GameLevelDynamic>(*dynamic));
     }
     return form;
@@ -28,12 +28,12 @@ std::unique_ptr<GameLevel> LevelForm::build(std::string& fault) const {
         fault = formnumbers::read("star " + std::to_string(i + 1), starTexts[i], 0, stars[i]);
         if (!fault.empty()) return nullptr;
     }
-    std::vector<GameMission*> missionList;
-    for (const auto& mission : missions) missionList.push_back(new GameMission(*mission));
-    std::vector<GameLevelDynamic*> dynamicList;
-    for (const auto& dynamic : dynamics) dynamicList.push_back(new GameLevelDynamic(*dynamic));
-    auto level = std::make_unique<GameLevel>(tag, mapId, levelId, gameType, gameTypeCount, stars, missionList,
-                                             dynamicList, std::vector<GameLevelObject*>());
+    std::vector<std::unique_ptr<GameMission>> missionList;
+    for (const auto& mission : missions) missionList.push_back(std::make_unique<GameMission>(*mission));
+    std::vector<std::unique_ptr<GameLevelDynamic>> dynamicList;
+    for (const auto& dynamic : dynamics) dynamicList.push_back(std::make_unique<GameLevelDynamic>(*dynamic));
+    auto level = std::make_unique<GameLevel>(tag, mapId, levelId, gameType, gameTypeCount, stars, std::move(missionList),
+                                             std::move(dynamicList), std::vector<std::unique_ptr<GameLevelObject>>());
     fault = contentrules::levelFault(level->createJsonObject());
     if (!fault.empty()) return nullptr;
     return level;

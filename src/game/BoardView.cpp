@@ -108,10 +108,6 @@ void BoardView::setSelected(int cell, bool selected) {
     if (TileNode* node = tileInCell(cell)) node->setSelected(selected);
 }
 
-void BoardView::deselectAll() {
-    for (TileNode* node : tiles_) node->setSelected(false);
-}
-
 void BoardView::blurAll() {
     for (TileNode* node : tiles_) node->blur();
 }

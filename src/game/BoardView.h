@@ -38,7 +38,6 @@ public:
     void recode(int cell, int code);
     void setLocks(const std::array<bool, board::kCells>& locked);
     void setSelected(int cell, bool selected);
-    void deselectAll();
     void blurAll();
     void removeBlurAll();
 

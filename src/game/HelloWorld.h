@@ -125,7 +125,6 @@ public:
     bool inputEnabled = false;
     bool endGameShown = false;
     int openedFromDesigner = 0;
-    bool continueAvailable = false;
     engine::Sprite* boardArea = nullptr;
 
 private:

@@ -101,8 +101,9 @@ void HelloWorld::showEndGame(bool won, int score, int stars, bool left) {
         recordWin(score, stars);
     } else {
         sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelFail", levelLabel(level->mapId, level->levelId), 1);
+        const level::Snapshot model = attempt_->snapshot();
         endGameView->fillForFailure([this](KeloButton& button) { onFailurePageButton(button); }, this, level,
-                                    attempt_->snapshot().collected, continueAvailable);
+                                    model.collected, model.continueAvailable);
         timeBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(timeBar, 1)}));
         starBarHome_ = starBar->getPosition();
         starBar->runAction(MoveBy::create(kSlide, {0, distanceOffScreen(starBar, 1)}));
@@ -160,7 +161,6 @@ void HelloWorld::finishAttempt() {
 
 void HelloWorld::continueGame(int kind) {
     if (!attempt_ || !attempt_->continueWith(kind)) return;
-    continueAvailable = false;
     endGameShown = false;
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "ContinueGame",
                                            levelLabel(level->mapId, level->levelId) + "_" + level->gameType, kind);

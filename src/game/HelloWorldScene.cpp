@@ -104,7 +104,6 @@ bool HelloWorld::init() {
     setOpacity(0);
     Player::getInstance()->decreaseLife();
     inputEnabled = true;
-    continueAvailable = true;
 
     keyListener_ = EventListenerKeyboard::create();
     keyListener_->onKeyReleased = [this](KeyCode key, Event*) {
@@ -180,7 +179,7 @@ void HelloWorld::buildBoard(std::uint64_t seed, const std::vector<int>& firstBoa
         TargetBar* bar = WidgetBuilder<TargetBar>::create()
                              .setBounds({0.5f, 0.5f}, {x, H * 0.9f - W * 0.2f}, {W * 0.3f, W * 0.4f})
                              .addToParent(boardArea);
-        bar->initOptions(level->missionList[k], W * 0.3f, W * 0.4f);
+        bar->initOptions(level->missionList[k].get(), W * 0.3f, W * 0.4f);
         targetBars.push_back(bar);
     }
 

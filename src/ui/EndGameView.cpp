@@ -137,7 +137,7 @@ void EndGameView::addStars(int earned) {
 // for it).
 void EndGameView::addTargets(const std::vector<int>& collected) {
     static const std::vector<float> kX[3] = {{0.5f}, {0.33f, 0.67f}, {0.25f, 0.5f, 0.75f}};
-    const std::vector<GameMission*>& missions = level->missionList;
+    const auto& missions = level->missionList;
     if (missions.empty() || missions.size() > 3) return;
     if (collected.size() < missions.size()) log("EndGameView: %zu collected counts for %zu missions", collected.size(), missions.size());
     for (size_t i = 0; i < missions.size(); ++i) {

@@ -101,7 +101,7 @@ void LevelDetailsView::addMissions() {
         const float fk = static_cast<float>(k);
         const float x = count == 1 ? 0.5f : count == 2 ? 0.34f + 0.32f * fk : 0.3f + 0.2f * fk;
         const Vec2 at = getProportionalPosition(x, 0.45f);
-        const GameMission* mission = level->missionList[k];
+        const GameMission* mission = level->missionList[k].get();
         WidgetBuilder<Sprite>::create("mission_ingredients.png", true).setBounds({0.5f, 0.5f}, at, {W * 0.16f, W * 0.16f}).addToParent(this);
         KeloButton* button = addButton(convertenum::missionObjectImageName(mission->missionObject), at, {W * 0.16f, W * 0.16f},
                                        static_cast<int>(k), [this](KeloButton& clicked) { onMission(clicked); });

@@ -128,9 +128,14 @@ TEST(RecordJsonTest, TextConstructorsReadTheSameKeys) {
 
 TEST(RecordJsonTest, FieldConstructorOwnsItsRecordsAndWritesThem) {
     GameMap map("Farm", 3, 40);
-    map.levelList.push_back(new GameLevel("t", 3, 1, "MOVE", 25, {10, 20, 30},
-                                          {new GameMission("COLLECT_OBJECT", "EGG", 9)},
-                                          {new GameLevelDynamic("DEFAULT", "EGG", 100)}, {new GameLevelObject()}));
+    std::vector<std::unique_ptr<GameMission>> missions;
+    missions.push_back(std::make_unique<GameMission>("COLLECT_OBJECT", "EGG", 9));
+    std::vector<std::unique_ptr<GameLevelDynamic>> tiles;
+    tiles.push_back(std::make_unique<GameLevelDynamic>("DEFAULT", "EGG", 100));
+    std::vector<std::unique_ptr<GameLevelObject>> objects;
+    objects.push_back(std::make_unique<GameLevelObject>());
+    map.levelList.push_back(std::make_unique<GameLevel>("t", 3, 1, "MOVE", 25, std::vector<int>{10, 20, 30}, std::move(missions),
+                                                        std::move(tiles), std::move(objects)));
     const json written = map.createJsonObject();
     EXPECT_EQ(written["levelList"][0]["missionList"][0]["missionObject"], "EGG");
     EXPECT_EQ(written["levelList"][0]["staticObjectList"][0]["tag"], "tag");

@@ -251,7 +251,7 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
         runtime.step(2.0);
         ASSERT_NE(game->endGameView, nullptr);
         game->continueGame(c.kind);
-        EXPECT_FALSE(game->continueAvailable);
+        EXPECT_FALSE(game->attempt()->snapshot().continueAvailable);
         EXPECT_EQ(game->endGameView, nullptr);
         runtime.step(1.05);
         EXPECT_EQ(game->timeBar->countLabel->getString(), std::to_string(c.grant)) << c.type << " " << c.kind;

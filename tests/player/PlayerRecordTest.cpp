@@ -180,7 +180,7 @@ MapCatalogue contentOf(const std::vector<std::pair<int, int>>& maps) {
     MapCatalogue catalogue;
     for (const auto& [mapId, count] : maps) {
         GameMap* map = catalogue.addMap(std::make_unique<GameMap>("m", mapId, 0));
-        for (int level = 0; level < count; ++level) map->levelList.push_back(new GameLevel());
+        for (int level = 0; level < count; ++level) map->levelList.push_back(std::make_unique<GameLevel>());
     }
     return catalogue;
 }

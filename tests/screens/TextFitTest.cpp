@@ -131,7 +131,7 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
         ASSERT_NE(details, nullptr) << i;
         expectScreenFits("details of " + levelLabel(levels[i]->mapId, levels[i]->levelId));
         expectFits(details->descriptionLabel, descriptions::ofLimit(*levels[i]), "limit description");
-        for (const GameMission* mission : levels[i]->missionList) {
+        for (const auto& mission : levels[i]->missionList) {
             expectFits(details->descriptionLabel, descriptions::ofMission(*mission), "mission description");
         }
         if (i == 0) {

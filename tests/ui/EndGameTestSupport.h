@@ -95,10 +95,11 @@ protected:
                                                 {"COLLECT_SHAPE", "STICK", 5},
                                                 {"COLLECT_OBJECT", "TOMATO", 7},
                                                 {"COLLECT_OBJECT", "EGG", 3}};
-        std::vector<GameMission*> list;
-        for (size_t i = 0; i < missions; ++i) list.push_back(new GameMission(kMissions[i]));
-        levels.push_back(std::make_unique<GameLevel>("", mapId, levelId, gameType, 20, std::vector<int>{100, 200, 300}, list,
-                                                     std::vector<GameLevelDynamic*>{}, std::vector<GameLevelObject*>{}));
+        std::vector<std::unique_ptr<GameMission>> list;
+        for (size_t i = 0; i < missions; ++i) list.push_back(std::make_unique<GameMission>(kMissions[i]));
+        levels.push_back(std::make_unique<GameLevel>("", mapId, levelId, gameType, 20, std::vector<int>{100, 200, 300},
+                                                     std::move(list), std::vector<std::unique_ptr<GameLevelDynamic>>{},
+                                                     std::vector<std::unique_ptr<GameLevelObject>>{}));
         return levels.back().get();
     }
 

@@ -54,11 +54,9 @@ TEST_F(LevelMenuDetailsTest, MissionsAreSpreadByTheirNumberAndOnlyOneToThreeAreS
     useContent(5, {3, 1, 2, 1, 1});
     // The loader refuses levels of no mission and of more than three, so the view's own guard
     // is reached only through a level changed after loading (as an editor could).
-    std::vector<GameMission*>& noMission = ContentStore::current().findLevel(1, 4)->missionList;
-    for (GameMission* mission : noMission) delete mission;
-    noMission.clear();
-    std::vector<GameMission*>& fourMissions = ContentStore::current().findLevel(1, 5)->missionList;
-    for (int i = 0; i < 3; ++i) fourMissions.push_back(new GameMission("COLLECT_OBJECT", "APPLE", 5 + i));
+    ContentStore::current().findLevel(1, 4)->missionList.clear();
+    auto& fourMissions = ContentStore::current().findLevel(1, 5)->missionList;
+    for (int i = 0; i < 3; ++i) fourMissions.push_back(std::make_unique<GameMission>("COLLECT_OBJECT", "APPLE", 5 + i));
     resetPlayer(5);
     const std::vector<MissionLayoutCase> cases = {
         {1, 1, {0.5f}}, {2, 2, {0.34f, 0.66f}}, {0, 3, {0.3f, 0.5f, 0.7f}}, {3, 0, {}}, {4, 4, {}}};
@@ -73,7 +71,7 @@ TEST_F(LevelMenuDetailsTest, MissionsAreSpreadByTheirNumberAndOnlyOneToThreeAreS
         ASSERT_EQ(backdrops.size(), c.xs.size()) << c.missions << " missions";
         ASSERT_EQ(amounts.size(), c.xs.size()) << c.missions << " missions";
         for (size_t k = 0; k < c.xs.size(); ++k) {
-            const GameMission* mission = view->level->missionList[k];
+            const GameMission* mission = view->level->missionList[k].get();
             const Vec2 centre = at(view, c.xs[k], 0.45f);
             EXPECT_TRUE(samePlace(buttons[k]->getPosition(), centre)) << c.missions << " missions, mission " << k;
             EXPECT_EQ(buttons[k]->getTag(), static_cast<int>(k));
