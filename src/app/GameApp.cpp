@@ -50,11 +50,22 @@ engine::Scene* gameSceneFor(GameLevel* level, bool testPlay) {
     return HelloWorld::createScene(level, testPlay ? 1 : 0, std::move(options));
 }
 
+// Every try of a dealt game (the daily challenge's) is on the same deal.
+engine::Scene* dealtGameFor(GameLevel* level, std::uint64_t seed) {
+    GameApp* app = GameApp::current();
+    GameOptions options = app ? app->gameOptions() : GameOptions();
+    options.seeds = [seed] { return seed; };
+    return HelloWorld::createScene(level, 0, std::move(options));
+}
+
 // The menus reach these screens through ui/Navigation.h (they sit above the menus).
 void registerScreens() {
     navigation::setGameSceneFactory(&gameSceneFor);
     navigation::setEntranceFactory(&VoGameMenuScene::createScene);
-    LeaderboardSource::install(&leaderboardfetch::fetch);
+    navigation::setDealtGameFactory(&dealtGameFor);
+    LeaderboardSource::install([](const std::string& shortCode, LeaderboardSource::Reply reply) {
+        leaderboardfetch::fetch(shortCode, std::move(reply));
+    });
     // Results not answered yet go again at every sign-in.
     scores::ResultReports::listenForSignIns();
 }

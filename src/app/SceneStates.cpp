@@ -16,6 +16,7 @@
 #include "game/HelloWorld.h"
 #include "player/Player.h"
 #include "services/FBHelper.h"
+#include "ui/DailyChallengeView.h"
 #include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
@@ -75,7 +76,7 @@ Scene* menuWithLeaderboard(GameLevel* level) {
 
 Scene* menuWithSampleLeaderboard(GameLevel* level) {
     static const char* const kNames[] = {"Ayşe", "Bora", "Cem", "Deniz", "Ece", "Fatih", "Gül", "Hakan", "Irmak", "Jale"};
-    LeaderboardSource::install([](int, int, LeaderboardSource::Reply reply) {
+    LeaderboardSource::install([](const std::string&, LeaderboardSource::Reply reply) {
         LeaderboardAnswer answer;
         answer.status = LeaderboardAnswer::Status::OK;
         answer.playerId = "me";
@@ -87,6 +88,32 @@ Scene* menuWithSampleLeaderboard(GameLevel* level) {
         reply(answer);
     });
     return menuWithLeaderboard(level);
+}
+
+namespace {
+// The dialog opens with a life left, as the button needs.
+DailyChallengeView* openDaily(LevelMenuScene& menu) {
+    Player* player = Player::getInstance();
+    if (player->gameInfo().lives < 1) player->edit([](Player::Parts& parts) { parts.gameInfo.lives = 1; });
+    return menu.showDailyChallenge();
+}
+}  // namespace
+
+Scene* menuWithDailyChallenge() {
+    return menuThen([](LevelMenuScene& menu) { openDaily(menu); });
+}
+
+Scene* menuWithSampleDailyChallenge(GameLevel* level) {
+    return menuThen([level](LevelMenuScene& menu) {
+        if (DailyChallengeView* daily = openDaily(menu)) {
+            scores::DailyChallenge sample;
+            sample.day = "2026-12-31";
+            sample.shortCode = LeaderboardSource::dailyBoard(sample.day);
+            sample.map = level->mapId;
+            sample.level = level->levelId;
+            daily->showChallenge(sample);
+        }
+    });
 }
 
 Scene* menuWithCredits() {

@@ -27,11 +27,16 @@ LeaderboardView::~LeaderboardView() {
 }
 
 void LeaderboardView::initOptions(const GameLevel* shown) {
+    initOptions(LeaderboardSource::levelBoard(shown->mapId, shown->levelId), Localization::getInstance()->localize("LEADERBOARD"));
+}
+
+void LeaderboardView::initOptions(const std::string& board, const std::string& title) {
+    shortCode = board;
     addBackKeyHandler();
     addTouchHandler(true);
     addDimLayer(kDimAlpha);
     addWindow("play_window.png");
-    addTitle(Localization::getInstance()->localize("LEADERBOARD"));
+    addTitle(title);
     addCloseButton(0.94f);
     const float W = contentSize_.width, H = contentSize_.height;
 
@@ -51,7 +56,7 @@ void LeaderboardView::initOptions(const GameLevel* shown) {
 
     self_ = std::make_shared<LeaderboardView*>(this);
     const std::weak_ptr<LeaderboardView*> alive = self_;
-    LeaderboardSource::request(shown->mapId, shown->levelId, [alive](const LeaderboardAnswer& answer) {
+    LeaderboardSource::request(shortCode, [alive](const LeaderboardAnswer& answer) {
         const auto view = alive.lock();
         if (view && *view) (*view)->showAnswer(answer);
     });

@@ -24,6 +24,8 @@
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/EndGameView.h"
+#include "ui/DailyChallengeView.h"
+#include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
@@ -156,6 +158,24 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     }
     board->removeFromParent(false);
     firstChildOf<LevelDetailsView>(menu)->removeFromParent(false);
+    // The daily challenge with a day of every level's name, and each line it may show.
+    DailyChallengeView* daily = menu->showDailyChallenge();
+    ASSERT_NE(daily, nullptr);
+    expectScreenFits("daily challenge, offline");
+    scores::DailyChallenge day;
+    day.day = "2026-12-31";
+    day.shortCode = LeaderboardSource::dailyBoard(day.day);
+    day.map = levels.front()->mapId;
+    day.level = levels.front()->levelId;
+    daily->showChallenge(day);
+    expectScreenFits("daily challenge");
+    for (const char* key : {"DAILY_RANKED", "DAILY_PRACTICE", "DAILY_OFFLINE", "DAILY_UNKNOWN_LEVEL"}) {
+        expectFits(daily->statusLabel, text(key), "daily challenge line");
+    }
+    daily->showDayBoard();
+    expectScreenFits("the day's board");
+    firstChildOf<LeaderboardView>(menu)->removeFromParent(false);
+    daily->removeFromParent(false);
     menu->bottomBarItemClicked(1);
     expectScreenFits("credits");
     firstChildOf<CreditsView>(menu)->removeFromParent(false);
