@@ -39,6 +39,7 @@ const std::map<std::string, engine::Scene* (*)(GameLevel*)>& levelCatalog() {
         {"fail:", &scenestates::levelFailed},
         {"refill:", &scenestates::levelFailedWithRefill},
         {"win:", &scenestates::levelWon},
+        {"replay:", &scenestates::replayOfTheBotsWin},
     };
     return scenes;
 }

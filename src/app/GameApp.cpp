@@ -19,6 +19,7 @@
 #include "services/Localization.h"
 #include "storage/rwfile.h"
 #include "ui/Navigation.h"
+#include "watch/ReplayScene.h"
 #include "widgets/AppConstants.h"
 
 namespace {
@@ -63,6 +64,7 @@ void registerScreens() {
     navigation::setGameSceneFactory(&gameSceneFor);
     navigation::setEntranceFactory(&VoGameMenuScene::createScene);
     navigation::setDealtGameFactory(&dealtGameFor);
+    navigation::setReplayFactory(&ReplayScene::createScene);
     LeaderboardSource::install([](const std::string& shortCode, LeaderboardSource::Reply reply) {
         leaderboardfetch::fetch(shortCode, std::move(reply));
     });

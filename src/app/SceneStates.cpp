@@ -23,6 +23,7 @@
 #include "ui/LevelMenuScene.h"
 #include "ui/MessageView.h"
 #include "ui/Navigation.h"
+#include "watch/ReplayScene.h"
 
 using namespace engine;
 
@@ -114,6 +115,22 @@ Scene* menuWithSampleDailyChallenge(GameLevel* level) {
             daily->showChallenge(sample);
         }
     });
+}
+
+Scene* replayOfTheBotsWin(GameLevel* level) {
+    Scene* scene = ReplayScene::createScene(LeaderboardSource::levelBoard(level->mapId, level->levelId), "bot", "Ayşe");
+    const std::optional<level::AttemptRecord> won = botsWin(*level, kFirstSeedTried, kSeedsTried);
+    ReplayScene* replay = nullptr;
+    for (Node* child : scene->getChildren()) replay = replay ? replay : dynamic_cast<ReplayScene*>(child);
+    if (!won || !replay) return scene;
+    scores::Replay sample;
+    sample.map = level->mapId;
+    sample.level = level->levelId;
+    sample.rank = 1;
+    sample.levelData = level->createJsonObject();
+    sample.attempt = *won;
+    replay->showReplay(sample);
+    return scene;
 }
 
 Scene* menuWithCredits() {

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/LayerColor.h"
+#include "engine/Scene.h"
 #include "services/Localization.h"
+#include "ui/Navigation.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/TextSizes.h"
@@ -62,6 +65,10 @@ void LeaderboardView::initOptions(const std::string& board, const std::string& t
     });
 }
 
+void LeaderboardView::watchRow(const std::string& board, const LeaderboardRow& row) {
+    if (Scene* replay = navigation::createReplay(board, row.userId, row.userName)) Director::getInstance()->pushScene(replay);
+}
+
 void LeaderboardView::showAnswer(const LeaderboardAnswer& answer) {
     if (answered) return;
     answered = true;
@@ -92,6 +99,14 @@ void LeaderboardView::showAnswer(const LeaderboardAnswer& answer) {
 
 void LeaderboardView::addRow(const LeaderboardRow& row, float y, bool own) {
     const float W = contentSize_.width, H = contentSize_.height;
+    // A Top 20 row's attempt can be watched: the server keeps it.
+    if (row.rank >= 1 && row.rank <= LeaderboardSource::kEntryCount) {
+        KeloButton* watch = WidgetBuilder<KeloButton>::create().getObject();
+        watch->setBounds("play_button.png", getProportionalPosition(0.95f, y), {W * 0.07f, H * kRowStep * 0.9f});
+        watch->initOptions([board = shortCode, row](KeloButton&) { watchRow(board, row); }, true, "");
+        addChild(watch);
+        watchButtons.push_back(watch);
+    }
     if (own) {
         LayerColor* backdrop = LayerColor::create(kOwnRowBackdrop, W * 0.84f, H * kRowStep);
         backdrop->setAnchorPoint({0, 0});

@@ -21,7 +21,10 @@
 #include "scores/SeedBook.h"
 #include "services/Localization.h"
 #include "ui/EndGameView.h"
+#include "ui/LeaderboardSource.h"
 #include "ui/Navigation.h"
+#include "level/LevelSession.h"
+#include "watch/ReplayScene.h"
 #include "player/Player.h"
 #include "storage/FileOperation.h"
 #include "sdk/backend/Message.h"
@@ -241,6 +244,34 @@ TEST_F(GameAgainstServerTest, AnOfflineWinIsKeptAndReachesTheServerAtTheNextSign
                            {id}),
               1);
     EXPECT_EQ(storedNumber(database(), "SELECT COUNT(*) FROM level_scores", {}), 0);
+}
+
+// A Top 20 row's attempt, fetched from the server and played back on the board at 4x, ends on
+// the row's score; pausing stops its time, and leaving returns to where it was opened from.
+TEST_F(GameAgainstServerTest, ATopRowsAttemptPlaysBackToItsScore) {
+    ASSERT_TRUE(launchToEntrance(freshDir("replay")));
+    winFirstLevel();
+    const int score = Player::getInstance()->getLevelInfo(1, 1)->score;
+    engine::Scene* from = engine::Director::getInstance()->getRunningScene();
+    engine::Director::getInstance()->pushScene(navigation::createReplay(LeaderboardSource::levelBoard(1, 1), playerId(), "Me"));
+    runtime.frame();
+    ReplayScene* replay = running<ReplayScene>();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(pumpUntil([replay] { return replay->session() != nullptr; })) << replay->statusLabel->getString();
+    replay->setSpeed(4);
+    runtime.step(1.0);
+    replay->togglePlay();
+    const level::Micros paused = replay->session()->now();
+    runtime.step(1.0);
+    EXPECT_EQ(replay->session()->now(), paused);
+    replay->togglePlay();
+    ASSERT_TRUE(pumpUntil([replay] { return replay->finished; }, 20));
+    EXPECT_EQ(replay->session()->score(), score);
+    EXPECT_TRUE(replay->session()->won());
+    EXPECT_EQ(replay->statusLabel->getString(), Localization::getInstance()->localize("REPLAY_END", std::to_string(score)));
+    replay->leave();
+    runtime.frame();
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), from);
 }
 
 TEST_F(GameAgainstServerTest, TheMapListComesDownAndReplacesTheCache) {

@@ -21,6 +21,7 @@
 #include "engine/FileUtils.h"
 #include "game/HelloWorld.h"
 #include "game/TutorialTextBox.h"
+#include "app/SceneStates.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/EndGameView.h"
@@ -32,6 +33,7 @@
 #include "ui/LifeFillView.h"
 #include "ui/LevelMenuTestSupport.h"
 #include "ui/WarningView.h"
+#include "watch/ReplayScene.h"
 #include "widgets/ScreenSpace.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -221,6 +223,19 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
         const std::string name = text(levelLabel(shown->mapId, shown->levelId));
         expectFits(endText, Localization::getInstance()->localize("END_GAME", name), "end text");
     }
+    // The replay screen, and every line it may show.
+    Director::getInstance()->replaceScene(scenestates::replayOfTheBotsWin(levels[1]));
+    runtime.frame();
+    ReplayScene* replay = firstChildOf<ReplayScene>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(replay, nullptr);
+    expectScreenFits("replay");
+    for (const char* key : {"REPLAY_LOADING", "REPLAY_FAILED"}) expectFits(replay->statusLabel, text(key), "replay line");
+    expectFits(replay->statusLabel, Localization::getInstance()->localize("REPLAY_END", "99999"), "replay line");
+    expectFits(replay->titleLabel, Localization::getInstance()->localize("REPLAY_TITLE", "Ayşe Yılmaz-Öztürk") + " #20", "replay title");
+    expectFits(replay->playButton->titleLabel, text("REPLAY_PLAY"), "replay button");
+    playLevel(2, 3);
+    ASSERT_TRUE(winOnScreen());
+    runtime.step(10, 0.05);
     // Every line the page may say about the result's ranking.
     for (const char* key : {"NOT_RANKED_OFFLINE", "NOT_RANKED_EXPIRED", "NOT_RANKED_PRACTICE", "NOT_RANKED",
                             "NOT_RANKED_REFUSED", "RESULT_HELD"}) {
