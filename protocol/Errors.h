@@ -19,6 +19,7 @@ inline constexpr const char* kRate = "rate";
 inline constexpr const char* kServer = "server";
 inline constexpr const char* kTimeout = "timeout";            // made by the client: no answer in time
 inline constexpr const char* kDetail = "detail";
+inline constexpr const char* kResult = "result";              // a reported result that does not replay
 }  // namespace errorkey
 
 // Error values.
@@ -47,10 +48,21 @@ inline constexpr const char* kReused = "REUSED";              // a requestId alr
 inline constexpr const char* kNotSignedIn = "NOT_SIGNED_IN";
 inline constexpr const char* kNotAnAuthor = "NOT_AN_AUTHOR";
 inline constexpr const char* kNotVerified = "NOT_VERIFIED";
+// reported results, their seeds and levels
+inline constexpr const char* kImpossible = "IMPOSSIBLE";      // an input the attempt could not take, with a "detail"
+inline constexpr const char* kNotFinished = "NOT_FINISHED";    // the attempt had not ended at its end
+inline constexpr const char* kScoreMismatch = "SCORE_MISMATCH";  // replayed, it scores otherwise ("detail")
+inline constexpr const char* kNotOpen = "NOT_OPEN";            // a level the player has not opened
+inline constexpr const char* kUsed = "USED";                  // a seed already reported
+inline constexpr const char* kNotYours = "NOT_YOURS";          // a seed issued to another player
+inline constexpr const char* kOtherLevel = "OTHER_LEVEL";      // a seed issued for another level or day
+inline constexpr const char* kMismatch = "MISMATCH";           // a content version other than the seed's
+inline constexpr const char* kNotRanked = "NOT_RANKED";        // a replay of a row outside the Top 20
 // limits and the server
 inline constexpr const char* kTooManyRequests = "TOO_MANY_REQUESTS";
 inline constexpr const char* kTooManyNewPlayers = "TOO_MANY_NEW_PLAYERS";  // from one network address
 inline constexpr const char* kUnavailable = "UNAVAILABLE";
+inline constexpr const char* kBusy = "BUSY";                  // the verification queue is full: try again later
 // made by the client
 inline constexpr const char* kNoAnswer = "NO_ANSWER";
 }  // namespace errorcode

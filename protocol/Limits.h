@@ -34,6 +34,12 @@ inline constexpr int kDefaultMaxConnections = 10000;
 // the second, is closed (1008 or 1013, the reason naming unread answers).
 inline constexpr std::size_t kDefaultAnswerBytes = 1024 * 1024;
 inline constexpr std::size_t kDefaultAnswerTotalBytes = 64 * 1024 * 1024;
+// A reported attempt (postLevelScore's "attempt", the record of protocol/README.md): its text, its
+// inputs and its model time are bounded, so that checking one costs a bounded time. Over them it
+// is refused ({"attempt": "TOO_LONG"} or {"attempt": "INVALID"}) and nothing is stored.
+inline constexpr std::size_t kMaxAttemptBytes = 64 * 1024;
+inline constexpr std::size_t kMaxAttemptInputs = 2000;
+inline constexpr std::int64_t kMaxAttemptMicros = 30LL * 60 * 1000000;
 
 // Random bytes in a handshake nonce, at least.
 inline constexpr std::size_t kMinNonceBytes = 16;

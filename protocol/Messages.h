@@ -52,6 +52,11 @@ inline constexpr const char* kUpdatePlayerGem = "updatePlayerGem";
 inline constexpr const char* kCheckGameMapVersion = "checkGameMapVersion";
 inline constexpr const char* kUpdateGameLevel = "updateGameLevel";
 inline constexpr const char* kUpdateGameMap = "updateGameMap";
+// verified results: seeds, the daily challenge and kept replays
+inline constexpr const char* kGetLevelSeed = "getLevelSeed";
+inline constexpr const char* kGetDailyChallenge = "getDailyChallenge";
+inline constexpr const char* kStartDailyChallenge = "startDailyChallenge";
+inline constexpr const char* kGetReplay = "getReplay";
 }  // namespace event
 
 // Field names of requests and answers.
@@ -96,6 +101,18 @@ inline constexpr const char* kData = "data";
 inline constexpr const char* kRank = "rank";
 inline constexpr const char* kUserName = "userName";
 inline constexpr const char* kPlayerEntry = "playerEntry";
+// verified results (postLevelScore's second form, seeds, the daily challenge, replays)
+inline constexpr const char* kContentVersion = "contentVersion";
+inline constexpr const char* kAttempt = "attempt";
+inline constexpr const char* kDaily = "daily";
+inline constexpr const char* kSeed = "seed";
+inline constexpr const char* kExpiresMs = "expiresMs";
+inline constexpr const char* kVerified = "verified";
+inline constexpr const char* kRanked = "ranked";
+inline constexpr const char* kUnranked = "unranked";
+inline constexpr const char* kWon = "won";
+inline constexpr const char* kDay = "day";
+inline constexpr const char* kRankedPlayed = "rankedPlayed";
 // push registration
 inline constexpr const char* kPushId = "pushId";
 inline constexpr const char* kRegistrationId = "registrationId";
@@ -106,5 +123,7 @@ inline constexpr const char* kExtCode = "extCode";
 // The leaderboard of one level: "levelScoreLeaderboard.level.<level>.map.<map>" (decimal).
 inline constexpr const char* kLeaderboardPrefix = "levelScoreLeaderboard.level.";
 inline constexpr const char* kLeaderboardMapPart = ".map.";
+// The daily challenge's leaderboard of one day (UTC): "dailyChallengeLeaderboard.YYYY-MM-DD".
+inline constexpr const char* kDailyLeaderboardPrefix = "dailyChallengeLeaderboard.";
 
 }  // namespace protocol

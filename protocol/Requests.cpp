@@ -35,9 +35,14 @@ std::vector<RequestRule> buildRules() {
           text(field::kGameInfo, 2, kFrameBound)}},
         {Request::UpdatePlayerLevelData, kLogEventRequest, event::kUpdatePlayerLevelData, kLogEventResponse, true,
          false, {{field::kLevelDataList, FieldType::StringList, true, 1, 100, 4096}}},
+        // The second form adds the attempt (Limits.h bounds it) and the content version it was
+        // played on; the first form's three fields alone still get an answer (README.md).
         {Request::PostLevelScore, kLogEventRequest, event::kPostLevelScore, kLogEventResponse, true, false,
          {integer(field::kMap, 0, kInt32Max), integer(field::kLevel, 0, kInt32Max),
-          integer(field::kScore, 0, kInt32Max)}},
+          integer(field::kScore, 0, kInt32Max),
+          {field::kContentVersion, FieldType::Integer, false, 0, std::numeric_limits<std::int64_t>::max()},
+          text(field::kAttempt, 2, static_cast<std::int64_t>(kMaxAttemptBytes), false),
+          text(field::kDaily, 10, 10, false)}},
         {Request::UpdatePlayerGem, kLogEventRequest, event::kUpdatePlayerGem, kLogEventResponse, true, false,
          {integer(field::kAmount, 0, kInt32Max)}},
         {Request::CheckGameMapVersion, kLogEventRequest, event::kCheckGameMapVersion, kLogEventResponse, true, false,
@@ -51,6 +56,13 @@ std::vector<RequestRule> buildRules() {
           text(field::kLeaderboardShortCode, 1, 128)}},
         {Request::PushRegistration, kPushRegistrationRequest, "", kPushRegistrationResponse, true, false,
          {text(field::kDeviceOS, 0, 32), text(field::kPushId, 1, 4096)}},
+        {Request::GetLevelSeed, kLogEventRequest, event::kGetLevelSeed, kLogEventResponse, true, false,
+         {integer(field::kMap, 0, kInt32Max), integer(field::kLevel, 0, kInt32Max)}},
+        {Request::GetDailyChallenge, kLogEventRequest, event::kGetDailyChallenge, kLogEventResponse, true, false, {}},
+        {Request::StartDailyChallenge, kLogEventRequest, event::kStartDailyChallenge, kLogEventResponse, true, false,
+         {}},
+        {Request::GetReplay, kLogEventRequest, event::kGetReplay, kLogEventResponse, true, false,
+         {text(field::kLeaderboardShortCode, 1, 128), text(field::kUserId, 1, 64)}},
     };
 }
 
@@ -185,6 +197,28 @@ bool readNumber(const std::string& text, std::size_t& pos, int& number) {
     return true;
 }
 }  // namespace
+
+std::string dailyLeaderboardShortCode(const std::string& day) { return kDailyLeaderboardPrefix + day; }
+
+bool parseDailyLeaderboardShortCode(const std::string& code, std::string& day) {
+    const std::string prefix = kDailyLeaderboardPrefix;
+    if (code.compare(0, prefix.size(), prefix) != 0) return false;
+    day = code.substr(prefix.size());
+    return isDay(day);
+}
+
+bool isDay(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text[i] < '0' || text[i] > '9') return false;
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(5, 2));
+    const int day = std::stoi(text.substr(8, 2));
+    if (year < 2000 || month < 1 || month > 12 || day < 1) return false;
+    static const int kDaysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDaysIn[month - 1] + (month == 2 && leap ? 1 : 0);
+}
 
 bool parseLeaderboardShortCode(const std::string& code, int& map, int& level) {
     const std::string prefix = kLeaderboardPrefix;

@@ -26,8 +26,12 @@ enum class Request {
     UpdateGameMap,
     LeaderboardData,
     PushRegistration,
+    GetLevelSeed,
+    GetDailyChallenge,
+    StartDailyChallenge,
+    GetReplay,
 };
-inline constexpr std::size_t kRequestCount = static_cast<std::size_t>(Request::PushRegistration) + 1;
+inline constexpr std::size_t kRequestCount = static_cast<std::size_t>(Request::GetReplay) + 1;
 
 // Every string, of any type below, must be text (protocol/Text.h: UTF-8 without a NUL), else
 // {"<field>": "NOT_TEXT"}.
@@ -80,5 +84,11 @@ std::string requestIdOf(const nlohmann::json& frame);
 // The leaderboard of a level, and back: false when the code names no level's leaderboard.
 std::string leaderboardShortCode(int map, int level);
 bool parseLeaderboardShortCode(const std::string& code, int& map, int& level);
+// The daily challenge's leaderboard of a day ("YYYY-MM-DD"), and back: false when the code names
+// no well-formed day's board.
+std::string dailyLeaderboardShortCode(const std::string& day);
+bool parseDailyLeaderboardShortCode(const std::string& code, std::string& day);
+// Whether the text is a day of the calendar written YYYY-MM-DD (years 2000 to 9999).
+bool isDay(const std::string& text);
 
 }  // namespace protocol

@@ -118,16 +118,18 @@ const keloserver::ServiceContext& context() {
 }
 
 // What the server's handler makes of an accepted request, for a signed-in player: an answer at
-// once (a refusal) or a storage task, never both, never neither.
+// once (a refusal) or its storage work, never both, never neither.
 void checkPlan(const json& frame, const protocol::RequestRule& rule) {
     static const std::string player = "5f0c2a7d19e84b36a1c0d2e4";
     static const std::string session = "fuzz/1";
     const keloserver::Plan plan = keloserver::handlerFor(rule)(context(), {frame, rule, player, session});
     if (!plan.refusal.is_null()) {
         checkRefusal(plan.refusal, rule.requestClass);
-        check(!plan.task, "a refused request still plans a storage task");
+        check(!plan.task && !plan.deferred, "a refused request still plans a storage task");
     } else {
-        check(static_cast<bool>(plan.task), "an accepted request plans no storage task and no answer");
+        // A reported result plans deferred work (read, replay, store) instead of one task.
+        check(static_cast<bool>(plan.task) != static_cast<bool>(plan.deferred),
+              "an accepted request plans no storage task and no answer, or both kinds of work");
     }
 }
 

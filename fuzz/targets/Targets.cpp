@@ -13,6 +13,7 @@ const std::vector<Target>& targets() {
         {"identity", runIdentity},            {"server_settings", runServerSettings},
         {"social_session", runSocialSession}, {"http_reply", runHttpReply},
         {"user_defaults", runUserDefaults},   {"property_list_json", runPropertyListJson},
+        {"result_check", runResultCheck},
     };
     return all;
 }

@@ -62,5 +62,9 @@ void runUserDefaults(std::string_view input);
 // The browser build's property-list reader: what it reads of a packed list is what the desktop's
 // XML reader reads of the same list.
 void runPropertyListJson(std::string_view input);
+// A reported attempt's record, decoded and replayed as the server does: a refusal names the
+// attempt and says why; an accepted one is within the limits, reads back the same, and replays to
+// the same result as the level model's own replay, every input taken.
+void runResultCheck(std::string_view input);
 
 }  // namespace fuzz

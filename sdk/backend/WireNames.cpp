@@ -1,5 +1,6 @@
 #include "sdk/backend/WireNames.h"
 
+#include "protocol/Errors.h"
 #include "protocol/Messages.h"
 
 namespace sdk::backend {
@@ -25,6 +26,10 @@ const char* const kUpdatePlayerGem = protocol::event::kUpdatePlayerGem;
 const char* const kCheckGameMapVersion = protocol::event::kCheckGameMapVersion;
 const char* const kUpdateGameLevel = protocol::event::kUpdateGameLevel;
 const char* const kUpdateGameMap = protocol::event::kUpdateGameMap;
+const char* const kGetLevelSeed = protocol::event::kGetLevelSeed;
+const char* const kGetDailyChallenge = protocol::event::kGetDailyChallenge;
+const char* const kStartDailyChallenge = protocol::event::kStartDailyChallenge;
+const char* const kGetReplay = protocol::event::kGetReplay;
 }  // namespace event
 
 namespace field {
@@ -55,8 +60,30 @@ const char* const kRank = protocol::field::kRank;
 const char* const kUserName = protocol::field::kUserName;
 const char* const kPlayerEntry = protocol::field::kPlayerEntry;
 const char* const kPushId = protocol::field::kPushId;
+const char* const kStars = protocol::field::kStars;
+const char* const kVersion = protocol::field::kVersion;
+const char* const kContentVersion = protocol::field::kContentVersion;
+const char* const kAttempt = protocol::field::kAttempt;
+const char* const kDaily = protocol::field::kDaily;
+const char* const kSeed = protocol::field::kSeed;
+const char* const kExpiresMs = protocol::field::kExpiresMs;
+const char* const kVerified = protocol::field::kVerified;
+const char* const kRanked = protocol::field::kRanked;
+const char* const kUnranked = protocol::field::kUnranked;
+const char* const kWon = protocol::field::kWon;
+const char* const kDay = protocol::field::kDay;
+const char* const kRankedPlayed = protocol::field::kRankedPlayed;
 }  // namespace field
+
+namespace error {
+const char* const kServer = protocol::errorkey::kServer;
+const char* const kRate = protocol::errorkey::kRate;
+const char* const kTimeout = protocol::errorkey::kTimeout;
+const char* const kAuthentication = protocol::errorkey::kAuthentication;
+const char* const kMessage = protocol::errorkey::kMessage;
+}  // namespace error
 
 const char* const kLeaderboardPrefix = protocol::kLeaderboardPrefix;
 const char* const kLeaderboardMapPart = protocol::kLeaderboardMapPart;
+const char* const kDailyLeaderboardPrefix = protocol::kDailyLeaderboardPrefix;
 }  // namespace sdk::backend

@@ -32,6 +32,10 @@ extern const char* const kUpdatePlayerGem;
 extern const char* const kCheckGameMapVersion;
 extern const char* const kUpdateGameLevel;
 extern const char* const kUpdateGameMap;
+extern const char* const kGetLevelSeed;
+extern const char* const kGetDailyChallenge;
+extern const char* const kStartDailyChallenge;
+extern const char* const kGetReplay;
 }  // namespace event
 
 // Field names of requests and answers.
@@ -63,10 +67,34 @@ extern const char* const kRank;
 extern const char* const kUserName;
 extern const char* const kPlayerEntry;
 extern const char* const kPushId;
+extern const char* const kStars;
+extern const char* const kVersion;
+extern const char* const kContentVersion;
+extern const char* const kAttempt;
+extern const char* const kDaily;
+extern const char* const kSeed;
+extern const char* const kExpiresMs;
+extern const char* const kVerified;
+extern const char* const kRanked;
+extern const char* const kUnranked;
+extern const char* const kWon;
+extern const char* const kDay;
+extern const char* const kRankedPlayed;
 }  // namespace field
+
+// Members and values of an answer's "error" object the game tells apart.
+namespace error {
+extern const char* const kServer;
+extern const char* const kRate;
+extern const char* const kTimeout;
+extern const char* const kAuthentication;
+extern const char* const kMessage;
+}  // namespace error
 
 // The leaderboard of one level: kLeaderboardPrefix + level + kLeaderboardMapPart + map.
 extern const char* const kLeaderboardPrefix;
 extern const char* const kLeaderboardMapPart;
+// The daily challenge's board of one day: kDailyLeaderboardPrefix + "YYYY-MM-DD".
+extern const char* const kDailyLeaderboardPrefix;
 
 }  // namespace sdk::backend

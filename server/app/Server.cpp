@@ -10,6 +10,7 @@
 #include "server/service/Content.h"
 #include "server/service/Log.h"
 #include "server/storage/Schema.h"
+#include "server/storage/ScoreStore.h"
 
 namespace keloserver {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr std::size_t kIdBytes = 12;
 // How often old remembered answers are forgotten.
 constexpr std::int64_t kHousekeepingMs = 60 * 1000;
+constexpr std::int64_t kSeedMemoryMs = 24 * 3600 * 1000;
 
 std::string newId() { return crypto::randomHexId(kIdBytes); }
 
@@ -39,8 +41,13 @@ Server::Server(ServerSettings settings)
         [this](const std::string& url) { return std::make_unique<ops::MeasuredDatabase>(openDatabase(url), metrics_); },
         static_cast<std::size_t>(settings_.sqliteReaders));
     const std::int64_t memoryMs = static_cast<std::int64_t>(settings_.answerMemorySeconds * 1000);
-    storage_->first().setHousekeeping([memoryMs](Store& store) { store.forgetAnswersBefore(nowMs() - memoryMs); },
-                                      kHousekeepingMs);
+    // Seeds are forgotten a day after their window: a report that late ranks nowhere anyway.
+    storage_->first().setHousekeeping(
+        [memoryMs](Store& store) {
+            store.forgetAnswersBefore(nowMs() - memoryMs);
+            ScoreStore(store).forgetSeedsBefore(nowMs() - kSeedMemoryMs);
+        },
+        kHousekeepingMs);
     // With the identity provider on, a social sign-in is what the provider vouches for;
     // otherwise only the fixed table of the settings (tests, local development).
     if (settings_.identity.enabled) verifier_ = std::make_unique<identity::ProviderVerifier>(settings_.identity);
@@ -82,11 +89,13 @@ void Server::prepareDatabase() {
     const std::unique_ptr<Database> db = openDatabase(settings_.database);
     upgradeSchema(*db);
     checkWritable(*db);
-    if (settings_.contentFile.empty()) return;
     Store store(*db, newId);
     db->begin();
     try {
-        const int seeded = seedContentIfEmpty(store, settings_.contentFile);
+        // Attempts are replayed on the level as it was: content stored before levels had
+        // versions gets its first one now.
+        ScoreStore(store).recordContentIfNone();
+        const int seeded = settings_.contentFile.empty() ? 0 : seedContentIfEmpty(store, settings_.contentFile);
         db->commit();
         if (seeded) logLine("content: " + std::to_string(seeded) + " maps stored from the content file");
     } catch (...) {

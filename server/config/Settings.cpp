@@ -38,6 +38,8 @@ const std::vector<std::vector<std::string>>& overridablePaths() {
         {"limits", "new_players_per_hour"}, {"identity", "password_iterations"}, {"identity", "attempts_per_minute"},
         {"identity", "account_attempts_per_minute"}, {"identity", "new_accounts_per_hour"},
         {"identity", "email_only_sign_in"},
+        {"scores", "verify_threads"}, {"scores", "verify_queue"}, {"scores", "seed_seconds"},
+        {"scores", "daily_secret"},
     };
     return paths;
 }
@@ -92,7 +94,8 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
     const bool numeric = path.front() == "limits" || path.front() == "collector" || path.front() == "threads" ||
                          path.front() == "database_connections" || path.front() == "sqlite_readers" ||
                          path.front() == "answer_memory_seconds" || path.front() == "drain_seconds" ||
-                         (path.front() == "identity" && path.back() != "app_id" && path.back() != "app_secret");
+                         (path.front() == "identity" && path.back() != "app_id" && path.back() != "app_secret") ||
+                         (path.front() == "scores" && path.back() != "daily_secret");
     if (!numeric) return text;
     protocol::ParseFault fault;
     json number = protocol::parseBounded(text, fault);
@@ -351,6 +354,10 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     out.webRoot = text(settings, {"web_root"}, "");
     out.identity = readIdentity(settings);
     out.collector = readCollector(settings);
+    out.scores.verifyThreads = static_cast<int>(whole(settings, {"scores", "verify_threads"}, 1, 1, 256));
+    out.scores.verifyQueue = static_cast<std::size_t>(whole(settings, {"scores", "verify_queue"}, 256, 1, 1000000));
+    out.scores.seedSeconds = number(settings, {"scores", "seed_seconds"}, out.scores.seedSeconds, 10, 86400);
+    out.scores.dailySecret = text(settings, {"scores", "daily_secret"}, "");
     return out;
 }
 

@@ -74,6 +74,15 @@ struct IdentitySettings {
     bool emailOnlySignIn = false;
 };
 
+// Results the server replays (server/scores/): the verification threads and their queue, how
+// long an issued seed ranks its attempt, and the secret the daily challenge is drawn with.
+struct ScoreSettings {
+    int verifyThreads = 1;
+    std::size_t verifyQueue = 256;  // verifications waiting; more are answered {"server": "BUSY"}
+    double seedSeconds = 900;
+    std::string dailySecret;        // empty: one made at first use and kept in the database; never logged
+};
+
 struct ServerSettings {
     std::string listenHost;
     std::uint16_t listenPort = 0;
@@ -102,6 +111,7 @@ struct ServerSettings {
     std::string webRoot;
     IdentitySettings identity;
     CollectorSettings collector;
+    ScoreSettings scores;
 };
 
 struct CommandLine {

@@ -1,38 +1,24 @@
-// What players share: level scores and leaderboards, and push registrations.
+// What players share: leaderboards (filled only by replayed results, server/scores/), and push
+// registrations.
 #include "protocol/Errors.h"
 #include "protocol/Messages.h"
+#include "server/scores/Boards.h"
 #include "server/service/Handlers.h"
 
 namespace keloserver {
-namespace {
-
-nlohmann::json rowJson(std::int64_t rank, const LeaderboardRow& row) {
+nlohmann::json leaderboardRowJson(std::int64_t rank, const LeaderboardRow& row) {
     return {{protocol::field::kRank, rank},
             {protocol::field::kUserId, row.playerId},
             {protocol::field::kUserName, row.displayName},
             {protocol::field::kScore, row.score}};
 }
 
-}  // namespace
-
-Plan postLevelScore(const ServiceContext&, const RequestView& request) {
-    const std::int64_t map = request.frame.at(protocol::field::kMap).get<std::int64_t>();
-    const std::int64_t level = request.frame.at(protocol::field::kLevel).get<std::int64_t>();
-    const std::int64_t score = request.frame.at(protocol::field::kScore).get<std::int64_t>();
-    const std::string player = request.playerId;
-    return plan::forPlayer(
-        request,
-        [player, map, level, score](Store& store) {
-            store.postScore(player, map, level, score, nowMs());
-            return plan::scriptData(nlohmann::json::object());
-        },
-        Resend::Harmless);
-}
-
 Plan leaderboardData(const ServiceContext&, const RequestView& request) {
     if (request.frame.at(protocol::field::kSocial).get<bool>())
         return plan::refuse(protocol::makeError(protocol::field::kSocial, protocol::errorcode::kNotSupported));
     const std::string code = request.frame.at(protocol::field::kLeaderboardShortCode).get<std::string>();
+    std::string day;
+    if (protocol::parseDailyLeaderboardShortCode(code, day)) return dailyLeaderboardData(request, day);
     int map = 0;
     int level = 0;
     if (!protocol::parseLeaderboardShortCode(code, map, level))
@@ -44,12 +30,12 @@ Plan leaderboardData(const ServiceContext&, const RequestView& request) {
         [code, map, level, count, player](Store& store) {
             nlohmann::json data = nlohmann::json::array();
             std::int64_t rank = 0;
-            for (const LeaderboardRow& row : store.leaderboard(map, level, count)) data.push_back(rowJson(++rank, row));
+            for (const LeaderboardRow& row : store.leaderboard(map, level, count)) data.push_back(leaderboardRowJson(++rank, row));
             StorageOutcome outcome;
             outcome.answer = {{protocol::field::kLeaderboardShortCode, code}, {protocol::field::kData, data}};
             // The asker's own row, so a player outside the rows sent still sees where they stand.
             if (const auto own = store.leaderboardRank(map, level, player))
-                outcome.answer[protocol::field::kPlayerEntry] = rowJson(own->first, own->second);
+                outcome.answer[protocol::field::kPlayerEntry] = leaderboardRowJson(own->first, own->second);
             return outcome;
         },
         Resend::Reads);

@@ -244,11 +244,9 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     submitted_ = true;
     Measured measured{kind_, receivedAt_, ops::Outcome::Unavailable};
     // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
-    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn;
+    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn && !plan.deferred;
     if (onlyReads) task = boundedRead(std::move(task));
-    StoragePool& storage = service_.storage();
-    (storage.*(onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
-        plan.routeKey, std::move(task),
+    StorageDone done =
         [this, session, requestId, answerClass, signsIn, &registry, measured](std::optional<StorageOutcome> outcome) mutable {
             // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
             // slip in between the commit and the claim.
@@ -270,7 +268,14 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
                                  text = std::move(text), measured = std::move(measured)]() mutable {
                 finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text), measured);
             });
-        });
+        };
+    StoragePool& storage = service_.storage();
+    if (plan.deferred)
+        plan.deferred(std::move(done));
+    else if (onlyReads)
+        storage.submitRead(plan.routeKey, std::move(task), std::move(done));
+    else
+        storage.submit(plan.routeKey, std::move(task), std::move(done));
     transport_.readingChanged();
 }
 

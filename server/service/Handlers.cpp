@@ -34,6 +34,10 @@ constexpr Route kRoutes[] = {
     {Request::UpdateGameMap, updateGameMap},
     {Request::LeaderboardData, leaderboardData},
     {Request::PushRegistration, pushRegistration},
+    {Request::GetLevelSeed, getLevelSeed},
+    {Request::GetDailyChallenge, getDailyChallenge},
+    {Request::StartDailyChallenge, startDailyChallenge},
+    {Request::GetReplay, getReplay},
 };
 
 constexpr bool everyRequestRouted() {

@@ -11,6 +11,7 @@
 #include "protocol/Requests.h"
 #include "server/config/Settings.h"
 #include "server/net/AddressRateLimiter.h"
+#include "server/scores/ResultVerifier.h"
 #include "server/service/SocialVerifier.h"
 #include "server/storage/StorageWorker.h"
 
@@ -21,6 +22,10 @@ struct ServiceContext {
     const SocialVerifier& verifier;
     // Players made by device sign-ins, by network address; none: no limit (handlers tried alone).
     AddressRateLimiter* newPlayers = nullptr;
+    // For plans of more than one storage task (a reported result is read, replayed on the
+    // verifier's threads, then stored); none: such requests answer {"server": "UNAVAILABLE"}.
+    StoragePool* storage = nullptr;
+    scores::ResultVerifier* results = nullptr;
 };
 
 struct RequestView {
@@ -50,6 +55,9 @@ struct Plan {
     StorageTask task;
     Resend resend = Resend::Reads;
     bool signsIn = false;
+    // Set instead of task: work of several steps that hands its outcome to done exactly once,
+    // from any thread, as a storage task's completion would (nothing: not applied).
+    std::function<void(StorageDone done)> deferred;
 };
 
 using Handler = Plan (*)(const ServiceContext& context, const RequestView& request);
@@ -71,6 +79,11 @@ Plan updateGameMap(const ServiceContext& context, const RequestView& request);
 Plan updateGameLevel(const ServiceContext& context, const RequestView& request);
 Plan leaderboardData(const ServiceContext& context, const RequestView& request);
 Plan pushRegistration(const ServiceContext& context, const RequestView& request);
+// Results the server replays (server/scores/).
+Plan getLevelSeed(const ServiceContext& context, const RequestView& request);
+Plan getDailyChallenge(const ServiceContext& context, const RequestView& request);
+Plan startDailyChallenge(const ServiceContext& context, const RequestView& request);
+Plan getReplay(const ServiceContext& context, const RequestView& request);
 
 // Helpers the handlers share.
 namespace plan {

@@ -24,7 +24,8 @@ public:
             const SocialVerifier& verifier, ops::Metrics* metrics = nullptr)
         : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier), metrics_(metrics),
           newPlayers_({settings.limits.newPlayersPerHour / 3600, settings.limits.newPlayersPerHour}),
-          context_{settings, verifier, &newPlayers_}, instanceTag_(crypto::randomHexId(8)) {}
+          results_(settings.scores.verifyThreads, settings.scores.verifyQueue),
+          context_{settings, verifier, &newPlayers_, &storage, &results_}, instanceTag_(crypto::randomHexId(8)) {}
 
     const ServerSettings& settings() const { return settings_; }
     StoragePool& storage() { return storage_; }
@@ -55,6 +56,7 @@ private:
     const SocialVerifier& verifier_;
     ops::Metrics* metrics_;
     AddressRateLimiter newPlayers_;
+    scores::ResultVerifier results_;
     ServiceContext context_;
     std::atomic<std::uint64_t> connectionNumbers_{0};
     const std::string instanceTag_;

@@ -140,6 +140,97 @@ CREATE TABLE analytics_dropped (
 );
 INSERT INTO analytics_dropped (singleton, hits) VALUES (1, 0);
 )sql",
+        // 6: results the server replays (ScoreStore.h): every version of every level, the seeds
+        // it issues, the levels each player opened by won attempts, the daily challenge, and the
+        // replay behind each ranked row. Scores posted before are kept apart, never ranked: no
+        // leaderboard holds a result the server did not replay. (The rank tally of step 5 counted
+        // those scores: it is emptied with them.) The level entries stored so far open
+        // their levels, as the players' copies said.
+        R"sql(
+CREATE TABLE content_levels (
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  version BIGINT NOT NULL,
+  level_json TEXT,
+  PRIMARY KEY (map_id, level_id, version)
+);
+CREATE TABLE attempt_seeds (
+  seed TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  content_version BIGINT NOT NULL,
+  issued_ms BIGINT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  used_ms BIGINT,
+  attempt_hash TEXT,
+  answer TEXT
+);
+CREATE INDEX attempt_seeds_by_age ON attempt_seeds (expires_ms);
+CREATE TABLE opened_levels (
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  opened_ms BIGINT NOT NULL,
+  PRIMARY KEY (player_id, map_id, level_id)
+);
+INSERT INTO opened_levels (player_id, map_id, level_id, opened_ms)
+  SELECT player_id, map_id, level_id, updated_ms FROM level_entries;
+CREATE TABLE unverified_level_scores (
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  player_id TEXT NOT NULL,
+  score BIGINT NOT NULL,
+  reached_ms BIGINT NOT NULL,
+  PRIMARY KEY (map_id, level_id, player_id)
+);
+INSERT INTO unverified_level_scores (map_id, level_id, player_id, score, reached_ms)
+  SELECT map_id, level_id, player_id, score, reached_ms FROM level_scores;
+DELETE FROM level_scores;
+DELETE FROM score_tally;
+CREATE TABLE ranked_replays (
+  board TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  content_version BIGINT NOT NULL,
+  score BIGINT NOT NULL,
+  stars BIGINT NOT NULL,
+  record TEXT NOT NULL,
+  reached_ms BIGINT NOT NULL,
+  PRIMARY KEY (board, player_id)
+);
+CREATE TABLE daily_challenges (
+  day TEXT PRIMARY KEY,
+  map_id BIGINT NOT NULL,
+  level_id BIGINT NOT NULL,
+  content_version BIGINT NOT NULL,
+  seed TEXT NOT NULL,
+  chosen_ms BIGINT NOT NULL
+);
+CREATE TABLE daily_tickets (
+  day TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  issued_ms BIGINT NOT NULL,
+  expires_ms BIGINT NOT NULL,
+  used_ms BIGINT,
+  attempt_hash TEXT,
+  answer TEXT,
+  PRIMARY KEY (day, player_id)
+);
+CREATE TABLE daily_scores (
+  day TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players (player_id),
+  score BIGINT NOT NULL,
+  reached_ms BIGINT NOT NULL,
+  PRIMARY KEY (day, player_id)
+);
+CREATE INDEX daily_scores_by_rank ON daily_scores (day, score DESC, reached_ms, player_id);
+CREATE TABLE score_secrets (
+  name TEXT PRIMARY KEY,
+  secret TEXT NOT NULL
+);
+)sql",
     };
     return steps;
 }

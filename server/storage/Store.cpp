@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "protocol/Json.h"
+#include "server/storage/ScoreStore.h"
 #include "protocol/Messages.h"
 #include "server/storage/RankTally.h"
 
@@ -253,6 +254,7 @@ std::int64_t Store::putMap(std::int64_t mapId, const nlohmann::json& map) {
     db_.run("INSERT INTO content_maps (map_id, map_json) VALUES ($1, $2) "
             "ON CONFLICT (map_id) DO UPDATE SET map_json = excluded.map_json",
             {mapId, protocol::writeJson(map)});
+    ScoreStore(*this).recordMap(mapId, map, version);
     return version;
 }
 
@@ -277,6 +279,7 @@ std::optional<std::int64_t> Store::putLevel(std::int64_t mapId, std::int64_t lev
     }
     if (!replaced) levels.push_back(level);
     db_.run("UPDATE content_maps SET map_json = $2 WHERE map_id = $1", {mapId, protocol::writeJson(map)});
+    ScoreStore(*this).recordLevel(mapId, levelId, level, version);
     return version;
 }
 

@@ -21,6 +21,7 @@ const std::map<std::string, std::function<engine::Scene*()>>& catalog() {
         {"splash", [] { return SplashScreen::createScene(); }},
         {"entrance", [] { return VoGameMenuScene::createScene(false); }},
         {"credits", [] { return scenestates::menuWithCredits(); }},
+        {"daily", [] { return scenestates::menuWithDailyChallenge(); }},
         {"nolives", [] { return scenestates::menuWithoutLives(); }},
         {"loginfailed", [] { return scenestates::entranceAfterFailedLogin(); }},
     };
@@ -34,9 +35,11 @@ const std::map<std::string, engine::Scene* (*)(GameLevel*)>& levelCatalog() {
         {"details:", &scenestates::menuWithDetails},
         {"leaderboard:", &scenestates::menuWithLeaderboard},
         {"leaderboard-sample:", &scenestates::menuWithSampleLeaderboard},
+        {"daily-sample:", &scenestates::menuWithSampleDailyChallenge},
         {"fail:", &scenestates::levelFailed},
         {"refill:", &scenestates::levelFailedWithRefill},
         {"win:", &scenestates::levelWon},
+        {"replay:", &scenestates::replayOfTheBotsWin},
     };
     return scenes;
 }

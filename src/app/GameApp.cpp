@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/FirstScene.h"
 #include "app/LeaderboardFetch.h"
@@ -11,10 +13,13 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "game/HelloWorld.h"
+#include "scores/ResultReports.h"
+#include "scores/SeedBook.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
 #include "storage/rwfile.h"
 #include "ui/Navigation.h"
+#include "watch/ReplayScene.h"
 #include "widgets/AppConstants.h"
 
 namespace {
@@ -30,16 +35,41 @@ void scheduleComebackReminders() {
     LocalNotification::show(text, kOneDay, 1);
     LocalNotification::show(text, kOneWeek, 2);
 }
+// An attempt plays the server's seed when one came in time (it can rank); any other is dealt
+// from the local stream. A test play never ranks, and takes no seed from the server.
+std::function<std::uint64_t()> serverSeedOr(const GameLevel& level, std::function<std::uint64_t()> local) {
+    return [map = level.mapId, id = level.levelId, local = std::move(local)] {
+        if (const std::optional<scores::Deal> deal = scores::SeedBook::getInstance().take(map, id)) return deal->seed;
+        return local ? local() : std::uint64_t{1};
+    };
+}
+
 engine::Scene* gameSceneFor(GameLevel* level, bool testPlay) {
     GameApp* app = GameApp::current();
-    return HelloWorld::createScene(level, testPlay ? 1 : 0, app ? app->gameOptions() : GameOptions::withSeed(1));
+    GameOptions options = app ? app->gameOptions() : GameOptions::withSeed(1);
+    if (!testPlay) options.seeds = serverSeedOr(*level, std::move(options.seeds));
+    return HelloWorld::createScene(level, testPlay ? 1 : 0, std::move(options));
+}
+
+// Every try of a dealt game (the daily challenge's) is on the same deal.
+engine::Scene* dealtGameFor(GameLevel* level, std::uint64_t seed) {
+    GameApp* app = GameApp::current();
+    GameOptions options = app ? app->gameOptions() : GameOptions();
+    options.seeds = [seed] { return seed; };
+    return HelloWorld::createScene(level, 0, std::move(options));
 }
 
 // The menus reach these screens through ui/Navigation.h (they sit above the menus).
 void registerScreens() {
     navigation::setGameSceneFactory(&gameSceneFor);
     navigation::setEntranceFactory(&VoGameMenuScene::createScene);
-    LeaderboardSource::install(&leaderboardfetch::fetch);
+    navigation::setDealtGameFactory(&dealtGameFor);
+    navigation::setReplayFactory(&ReplayScene::createScene);
+    LeaderboardSource::install([](const std::string& shortCode, LeaderboardSource::Reply reply) {
+        leaderboardfetch::fetch(shortCode, std::move(reply));
+    });
+    // Results not answered yet go again at every sign-in.
+    scores::ResultReports::listenForSignIns();
 }
 }  // namespace
 

@@ -81,14 +81,18 @@ void onAnswer(sdk::backend::Connection&, const sdk::backend::Response& response)
 
 namespace leaderboardfetch {
 
-void fetch(int mapId, int levelId, LeaderboardSource::Reply reply) {
+void fetch(const std::string& shortCode, LeaderboardSource::Reply reply) {
     GSHelper* backend = GSHelper::getInstance();
     if (!InternetStatus::hasInternetConnection() || !backend->getIsAuth()) {
         reply(LeaderboardAnswer{});
         return;
     }
-    waiting().push_back({GSHelper::leaderboardShortCode(mapId, levelId), std::move(reply)});
-    backend->getLeaderboardData(&onAnswer, mapId, levelId);
+    waiting().push_back({shortCode, std::move(reply)});
+    backend->getLeaderboardData(&onAnswer, shortCode);
+}
+
+void fetch(int mapId, int levelId, LeaderboardSource::Reply reply) {
+    fetch(GSHelper::leaderboardShortCode(mapId, levelId), std::move(reply));
 }
 
 }  // namespace leaderboardfetch

@@ -17,12 +17,14 @@
 #include "game/HelloWorld.h"
 #include "player/Player.h"
 #include "services/FBHelper.h"
+#include "ui/DailyChallengeView.h"
 #include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/MessageView.h"
 #include "ui/Navigation.h"
+#include "watch/ReplayScene.h"
 
 using namespace engine;
 
@@ -76,7 +78,7 @@ Scene* menuWithLeaderboard(GameLevel* level) {
 
 Scene* menuWithSampleLeaderboard(GameLevel* level) {
     static const char* const kNames[] = {"Ayşe", "Bora", "Cem", "Deniz", "Ece", "Fatih", "Gül", "Hakan", "Irmak", "Jale"};
-    LeaderboardSource::install([](int, int, LeaderboardSource::Reply reply) {
+    LeaderboardSource::install([](const std::string&, LeaderboardSource::Reply reply) {
         LeaderboardAnswer answer;
         answer.status = LeaderboardAnswer::Status::OK;
         answer.playerId = "me";
@@ -88,6 +90,48 @@ Scene* menuWithSampleLeaderboard(GameLevel* level) {
         reply(answer);
     });
     return menuWithLeaderboard(level);
+}
+
+namespace {
+// The dialog opens with a life left, as the button needs.
+DailyChallengeView* openDaily(LevelMenuScene& menu) {
+    Player* player = Player::getInstance();
+    if (player->gameInfo().lives < 1) player->edit([](Player::Parts& parts) { parts.gameInfo.lives = 1; });
+    return menu.showDailyChallenge();
+}
+}  // namespace
+
+Scene* menuWithDailyChallenge() {
+    return menuThen([](LevelMenuScene& menu) { openDaily(menu); });
+}
+
+Scene* menuWithSampleDailyChallenge(GameLevel* level) {
+    return menuThen([level](LevelMenuScene& menu) {
+        if (DailyChallengeView* daily = openDaily(menu)) {
+            scores::DailyChallenge sample;
+            sample.day = "2026-12-31";
+            sample.shortCode = LeaderboardSource::dailyBoard(sample.day);
+            sample.map = level->mapId;
+            sample.level = level->levelId;
+            daily->showChallenge(sample);
+        }
+    });
+}
+
+Scene* replayOfTheBotsWin(GameLevel* level) {
+    Scene* scene = ReplayScene::createScene(LeaderboardSource::levelBoard(level->mapId, level->levelId), "bot", "Ayşe");
+    const std::optional<level::AttemptRecord> won = botsWin(*level, kFirstSeedTried, kSeedsTried);
+    ReplayScene* replay = nullptr;
+    for (Node* child : scene->getChildren()) replay = replay ? replay : dynamic_cast<ReplayScene*>(child);
+    if (!won || !replay) return scene;
+    scores::Replay sample;
+    sample.map = level->mapId;
+    sample.level = level->levelId;
+    sample.rank = 1;
+    sample.levelData = level->createJsonObject();
+    sample.attempt = *won;
+    replay->showReplay(sample);
+    return scene;
 }
 
 Scene* menuWithCredits() {

@@ -19,6 +19,12 @@ engine::Scene* menuWithCredits();
 engine::Scene* menuWithLeaderboard(GameLevel* level);
 // The same showing a made-up answer at once: twenty rows, the player ranked 57th below them.
 engine::Scene* menuWithSampleLeaderboard(GameLevel* level);
+// The home screen with the daily challenge open: as the server answers it (offline without one),
+// or with a made-up day whose level is the given one, not yet played today.
+engine::Scene* menuWithDailyChallenge();
+engine::Scene* menuWithSampleDailyChallenge(GameLevel* level);
+// The replay screen playing back a game of the level the bot wins, as if a Top 20 row's.
+engine::Scene* replayOfTheBotsWin(GameLevel* level);
 // The home screen after touching a level with no lives left: the warning.
 engine::Scene* menuWithoutLives();
 // The entrance after a failed sign-in: its message in the game's own dialog.

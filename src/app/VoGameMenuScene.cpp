@@ -15,6 +15,7 @@
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
 #include "sdk/backend/WireNames.h"
+#include "scores/ContentVersion.h"
 #include "services/FBHelper.h"
 #include "services/LocalNotification.h"
 #include "services/Localization.h"
@@ -144,6 +145,9 @@ void VoGameMenuScene::onContent(Connection&, const Response& response) {
         return;
     }
     ZoFileUtils::saveMapToFile(received.getMaps());
+    // Results dealt here name the content they were played on.
+    const auto version = scriptData.find(sdk::backend::field::kVersion);
+    if (version != scriptData.end() && version->is_number_integer()) scores::setContentVersion(version->get<int>());
     // Screens built from now on play the new content; the old stays valid for those still up.
     ContentStore::reload();
 }

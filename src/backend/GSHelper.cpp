@@ -137,6 +137,41 @@ void GSHelper::postLevelScore(int map, int level, int score, ResponseCallback on
          onResponse, onError);
 }
 
+void GSHelper::postVerifiedScore(int map, int level, int score, int contentVersion, const std::string& attempt,
+                                 const std::string& daily, ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    Request request = Request::logEvent(event::kPostLevelScore)
+                          .set(field::kMap, map)
+                          .set(field::kLevel, level)
+                          .set(field::kScore, score)
+                          .set(field::kContentVersion, contentVersion)
+                          .set(field::kAttempt, attempt);
+    if (!daily.empty()) request.set(field::kDaily, daily);
+    send(request, onResponse, onError);
+}
+
+void GSHelper::getLevelSeed(int map, int level, ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kGetLevelSeed).set(field::kMap, map).set(field::kLevel, level), onResponse, onError);
+}
+
+void GSHelper::getDailyChallenge(ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kGetDailyChallenge), onResponse, onError);
+}
+
+void GSHelper::startDailyChallenge(ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kStartDailyChallenge), onResponse, onError);
+}
+
+void GSHelper::getReplay(const std::string& shortCode, const std::string& userId, ResponseCallback onResponse,
+                         ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kGetReplay).set(field::kLeaderboardShortCode, shortCode).set(field::kUserId, userId),
+         onResponse, onError);
+}
+
 void GSHelper::updateGem(int gem) {
     if (!isReady()) return;
     send(Request::logEvent(event::kUpdatePlayerGem).set(field::kAmount, gem), nullptr, nullptr,
@@ -159,17 +194,31 @@ void GSHelper::updateGameMap(const std::string& mapData, ResponseCallback onResp
 }
 
 void GSHelper::getLeaderboardData(ResponseCallback onResponse, int map, int level) {
+    getLeaderboardData(std::move(onResponse), leaderboardShortCode(map, level));
+}
+
+void GSHelper::getLeaderboardData(ResponseCallback onResponse, const std::string& shortCode) {
     if (!isReady()) return;
     send(Request(sdk::backend::kLeaderboardDataRequest)
              .set(field::kEntryCount, kLeaderboardEntryCount)
              .set(field::kSocial, false)
-             .set(field::kLeaderboardShortCode, leaderboardShortCode(map, level)),
+             .set(field::kLeaderboardShortCode, shortCode),
          onResponse, nullptr);
 }
 
 std::string GSHelper::leaderboardShortCode(int map, int level) {
     return sdk::backend::kLeaderboardPrefix + std::to_string(level) + sdk::backend::kLeaderboardMapPart +
            std::to_string(map);
+}
+
+void GSHelper::addSignedInListener(std::function<void()> listener) {
+    if (listener) signedInListeners_.push_back(std::move(listener));
+}
+
+void GSHelper::signedIn() {
+    // A listener may add another; the copy runs the ones there were.
+    const std::vector<std::function<void()>> listeners = signedInListeners_;
+    for (const auto& listener : listeners) listener();
 }
 
 void GSHelper::registerNotification(const std::string& token) {

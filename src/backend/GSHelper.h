@@ -19,6 +19,7 @@
 // Secrets: the API key and secret come from the settings "backend_api_key" and
 // "backend_api_secret", the endpoint from "backend_url". This class writes no log line with
 // any of them, nor with an access token or a push token.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,18 @@ public:
                                ResponseCallback onError);
     void postLevelScore(int map, int level, int score, ResponseCallback onResponse = nullptr,
                         ResponseCallback onError = nullptr);
+    // The form the server plays again: the attempt's record (compact JSON), the content version
+    // it was played on and, for the daily challenge, the day ("" for a level).
+    void postVerifiedScore(int map, int level, int score, int contentVersion, const std::string& attempt,
+                           const std::string& daily, ResponseCallback onResponse, ResponseCallback onError);
+    // A seed for a ranked attempt at a level; the answer holds "seed", "contentVersion", "expiresMs".
+    void getLevelSeed(int map, int level, ResponseCallback onResponse, ResponseCallback onError);
+    // The day's challenge, and its deal (ranked the first time a day).
+    void getDailyChallenge(ResponseCallback onResponse, ResponseCallback onError);
+    void startDailyChallenge(ResponseCallback onResponse, ResponseCallback onError);
+    // The attempt behind a Top 20 row of a board, with the level as it was played.
+    void getReplay(const std::string& shortCode, const std::string& userId, ResponseCallback onResponse,
+                   ResponseCallback onError);
     // The new gem total, not the change. Fire and forget.
     void updateGem(int gem);
     // The content; the answer's script data holds "mapList".
@@ -95,8 +108,16 @@ public:
     void updateGameMap(const std::string& mapData, ResponseCallback onResponse, ResponseCallback onError);
     // The top kLeaderboardEntryCount scores of one level, over all players.
     void getLeaderboardData(ResponseCallback onResponse, int map, int level);
+    // The same for any board by its short code (a level's or a day's).
+    void getLeaderboardData(ResponseCallback onResponse, const std::string& shortCode);
     // "levelScoreLeaderboard.level.<level>.map.<map>".
     static std::string leaderboardShortCode(int map, int level);
+
+    // Told after every sign-in that reached its end (guest or social), in the pump: senders whose
+    // reports must reach the backend send again what it has not answered yet. Kept for the
+    // client's life; the sign-in flow calls signedIn().
+    void addSignedInListener(std::function<void()> listener);
+    void signedIn();
 
     // Registers the device's push id with the service when ready; otherwise keeps it and
     // registers it at the next level-data update made while ready. A registration that fails
@@ -125,4 +146,5 @@ private:
     Connection* connection_ = &host_.getConnection();
     bool isAuth_ = false;
     std::string pushToken_;
+    std::vector<std::function<void()>> signedInListeners_;
 };

@@ -24,6 +24,7 @@ SignInFlow::Connection::ResponseCallback SignInFlow::then(Step step) {
 
 void SignInFlow::reach(Stage stage) {
     stage_ = stage;
+    if (stage == Stage::Guest || stage == Stage::Social) backend_.signedIn();
     if (view_) view_->signInReached(stage);
 }
 

@@ -107,12 +107,12 @@ GameLevel* MapCatalogue::findLevel(int mapId, int levelId) const {
 GameLevel* MapCatalogue::levelAfter(int mapId, int levelId) const {
     const auto map = std::find_if(maps_.begin(), maps_.end(), [mapId](const GameMap* m) { return m->mapId == mapId; });
     if (map == maps_.end()) return nullptr;
-    const std::vector<GameLevel*>& levels = (*map)->levelList;
-    const auto level = std::find_if(levels.begin(), levels.end(), [levelId](const GameLevel* l) { return l->levelId == levelId; });
+    const auto& levels = (*map)->levelList;
+    const auto level = std::find_if(levels.begin(), levels.end(), [levelId](const auto& l) { return l->levelId == levelId; });
     if (level == levels.end()) return nullptr;
-    if (std::next(level) != levels.end()) return *std::next(level);
+    if (std::next(level) != levels.end()) return std::next(level)->get();
     for (auto later = std::next(map); later != maps_.end(); ++later) {
-        if (!(*later)->levelList.empty()) return (*later)->levelList.front();
+        if (!(*later)->levelList.empty()) return (*later)->levelList.front().get();
     }
     return nullptr;
 }

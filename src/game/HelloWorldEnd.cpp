@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "backend/GSHelper.h"
 #include "game/BoardView.h"
 #include "level/LevelSession.h"
 #include "content/LevelLabel.h"
@@ -13,7 +12,11 @@
 #include "engine/Scene.h"
 #include "player/Player.h"
 #include "player/PlayerLevelInfo.h"
+#include "scores/Deal.h"
+#include "scores/ResultReports.h"
+#include "scores/SeedBook.h"
 #include "sdk/analytics/Analytics.h"
+#include "services/Localization.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "ui/EndGameView.h"
@@ -94,8 +97,8 @@ void HelloWorld::showEndGame(bool won, int score, int stars, bool left) {
     sound->stopMusic(SoundNames::LEVEL_MUSIC);
     sound->playSound(won ? SoundNames::WIN : SoundNames::LOSE);
     if (won) {
-        recordWin(score, stars);
         endGameView->fillForSuccess([this](KeloButton&) { onSuccessPageButton(); }, stars, score, level);
+        recordWin(score, stars);
     } else {
         sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelFail", levelLabel(level->mapId, level->levelId), 1);
         const level::Snapshot model = attempt_->snapshot();
@@ -126,9 +129,29 @@ void HelloWorld::recordWin(int score, int stars) {
     sdk::Analytics::getInstance().logEvent("GAME_EVENT", "LevelSuccess", levelLabel(level->mapId, level->levelId), stars);
     Player* player = Player::getInstance();
     player->addLife(1, false);
-    if (openedFromDesigner == 0) {
+    if (openedFromDesigner != 0) return;
+    const level::AttemptRecord record = attempt_->record();
+    const std::optional<scores::Deal> deal = scores::SeedBook::getInstance().dealOf(record.seed);
+    // The daily challenge is nobody's progress: it opens nothing and keeps no level entry.
+    if (!deal || deal->daily.empty()) {
         player->addLevel(std::make_unique<PlayerLevelInfo>(level->mapId, level->levelId, stars, score));
-        GSHelper::getInstance()->postLevelScore(level->mapId, level->levelId, score);
+    }
+    // The page hears the server's answer while it is up; a late answer finds it gone.
+    RefPtr<EndGameView> page(endGameView);
+    const scores::Verdict sent = scores::ResultReports::getInstance().reportWin(
+        level->mapId, level->levelId, score, record, [page](const scores::Verdict& verdict) {
+            if (!page || !page->getParent()) return;
+            if (verdict.kind == scores::Verdict::Kind::RANKED || verdict.kind == scores::Verdict::Kind::UNRANKED) {
+                page->showServerResult(verdict.score, verdict.stars);
+            }
+            page->setResultLine(scores::lineOf(verdict));
+        });
+    if (!page) return;
+    // Known at once: a deal made here never ranks, and a report that cannot go now waits.
+    if (!deal || !deal->fromServer) {
+        page->setResultLine(Localization::getInstance()->localize(scores::kPlayedOfflineKey));
+    } else if (sent.kind == scores::Verdict::Kind::HELD) {
+        page->setResultLine(scores::lineOf(sent));
     }
 }
 

@@ -33,12 +33,28 @@ void EndGameView::fillForSuccess(ButtonCallback callback, int stars, int score, 
     const std::string levelName = texts->localize(levelLabel(endedLevel->mapId, endedLevel->levelId));
     // Between the chef's backdrop and CONTINUE: the end text, and under it the final score.
     addMessage(texts->localize("END_GAME", levelName), getProportionalPosition(0.5f, 0.455f), 0.1f);
-    addMessage(texts->localize("SCORE", std::to_string(score)), getProportionalPosition(0.5f, 0.37f), 0.05f)
-        ->setTextColor(AppColors::appGreenColor());
+    scoreLabel = addMessage(texts->localize("SCORE", std::to_string(score)), getProportionalPosition(0.5f, 0.37f), 0.05f);
+    scoreLabel->setTextColor(AppColors::appGreenColor());
+    // Across the top of the window, clear of the close button: the chef and the text fill the rest.
+    resultLine = WidgetBuilder<Label>::createWithTTF("", FONT_GAME, FONT_SIZE_EXTRA_MIN)
+                     .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, 0.94f), {contentSize_.width * 0.66f, contentSize_.height * 0.045f})
+                     .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                     .addToParent(this);
+    resultLine->setTextColor(AppColors::appRedColor());
     addPageButton("play_button.png", 0.5f, 0.25f, getWidthProportionalSize(0.66f, 0.24f), texts->localize("CONTINUE"),
                   callback);
     addPageButton("close_popup.png", 0.93f, 0.94f, getWidthProportionalSize(0.12f, 0.12f), "", callback);
     addStars(stars);
+}
+
+void EndGameView::showServerResult(int score, int earned) {
+    if (!scoreLabel) return;
+    scoreLabel->setString(Localization::getInstance()->localize("SCORE", std::to_string(score)));
+    for (size_t i = 0; i < starSprites.size(); ++i) ShaderUtils::showStarEarned(starSprites[i], static_cast<int>(i) < earned);
+}
+
+void EndGameView::setResultLine(const std::string& text) {
+    if (resultLine) resultLine->setString(text);
 }
 
 void EndGameView::fillForFailure(ButtonCallback callback, EndGameViewDelegate* scene, GameLevel* endedLevel,
@@ -105,14 +121,15 @@ void EndGameView::addChief(bool success, float backdropY) {
 
 // Three stars centred on the bottom edge, the middle one larger; the earned ones (from the left)
 // in gold, the others grey.
-void EndGameView::addStars(int stars) {
+void EndGameView::addStars(int earned) {
     static constexpr float kX[3] = {0.14f, 0.5f, 0.86f};
     static constexpr float kSize[3][2] = {{0.3f, 0.34f}, {0.46f, 0.44f}, {0.3f, 0.34f}};
     for (int i = 0; i < 3; ++i) {
         Sprite* star = WidgetBuilder<Sprite>::create("star_" + std::to_string(i + 1) + ".png", true)
                            .setBounds({0.5f, 0.5f}, getProportionalPosition(kX[i], 0), getWidthProportionalSize(kSize[i][0], kSize[i][1]))
                            .addToParent(this);
-        ShaderUtils::showStarEarned(star, i < stars);
+        ShaderUtils::showStarEarned(star, i < earned);
+        starSprites.push_back(star);
     }
 }
 

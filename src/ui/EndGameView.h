@@ -53,6 +53,11 @@ public:
     // The success page. stars is 0 to 3, score the final score; the level names the end text.
     // callback serves CONTINUE and close.
     void fillForSuccess(ButtonCallback callback, int stars, int score, GameLevel* level);
+    // Success page: the server's own score and stars for the attempt, which it played again.
+    void showServerResult(int score, int stars);
+    // Success page: one line across the top of the window about the result's ranking ("Played offline: not
+    // ranked", the rank it took); "" takes it away.
+    void setResultLine(const std::string& text);
     // The failure page. collected[i] is how far the level's mission i got (a missing count
     // shows as 0); continueAllowed enables the three offers, which resume the level through
     // gameScene (without one, none is offered). callback serves TRY AGAIN and close (tags
@@ -71,6 +76,9 @@ public:
     void onRewardedVideoClose(const std::string& location) override;
 
     GameLevel* level = nullptr;                   // failure page only
+    engine::Label* scoreLabel = nullptr;          // success page only
+    engine::Label* resultLine = nullptr;          // success page only
+    std::vector<engine::Sprite*> starSprites;         // success page only, left to right
     EndGameViewDelegate* gameScene = nullptr;     // failure page only
     std::vector<KeloButton*> buttons;             // failure page, in PageButton order
     bool rewardEarned = false;
@@ -94,7 +102,7 @@ private:
     // A red text 0.75 of the width across and `height` of the dialog's height high.
     engine::Label* addMessage(const std::string& text, const engine::Vec2& position, float height);
     void addChief(bool success, float y);
-    void addStars(int stars);
+    void addStars(int earned);
     void addTargets(const std::vector<int>& collected);
     void addOffers();
     bool isOffer(size_t buttonIndex) const { return buttonIndex >= VIDEO_OFFER && buttonIndex <= LARGE_OFFER; }

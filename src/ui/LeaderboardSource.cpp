@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sdk/backend/WireNames.h"
+
 namespace {
 LeaderboardSource::Fetch& installed() {
     static LeaderboardSource::Fetch fetch;
@@ -11,11 +13,18 @@ LeaderboardSource::Fetch& installed() {
 
 void LeaderboardSource::install(Fetch fetch) { installed() = std::move(fetch); }
 
-void LeaderboardSource::request(int mapId, int levelId, Reply reply) {
+void LeaderboardSource::request(const std::string& shortCode, Reply reply) {
     if (!reply) return;
     if (!installed()) {
         reply(LeaderboardAnswer{});
         return;
     }
-    installed()(mapId, levelId, std::move(reply));
+    installed()(shortCode, std::move(reply));
 }
+
+std::string LeaderboardSource::levelBoard(int mapId, int levelId) {
+    return sdk::backend::kLeaderboardPrefix + std::to_string(levelId) + sdk::backend::kLeaderboardMapPart +
+           std::to_string(mapId);
+}
+
+std::string LeaderboardSource::dailyBoard(const std::string& day) { return sdk::backend::kDailyLeaderboardPrefix + day; }

@@ -30,11 +30,17 @@ struct LeaderboardAnswer {
 class LeaderboardSource {
 public:
     using Reply = std::function<void(const LeaderboardAnswer&)>;
-    using Fetch = std::function<void(int mapId, int levelId, Reply reply)>;
+    // A board by its short code: a level's, or a day's of the daily challenge.
+    using Fetch = std::function<void(const std::string& shortCode, Reply reply)>;
 
     static constexpr int kEntryCount = 20;
 
     // An empty fetch takes the installed one away.
     static void install(Fetch fetch);
-    static void request(int mapId, int levelId, Reply reply);
+    static void request(const std::string& shortCode, Reply reply);
+    static void request(int mapId, int levelId, Reply reply) { request(levelBoard(mapId, levelId), std::move(reply)); }
+
+    // "levelScoreLeaderboard.level.<level>.map.<map>" and "dailyChallengeLeaderboard.<day>".
+    static std::string levelBoard(int mapId, int levelId);
+    static std::string dailyBoard(const std::string& day);
 };

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/LayerColor.h"
+#include "engine/Scene.h"
 #include "services/Localization.h"
+#include "ui/Navigation.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/TextSizes.h"
@@ -27,11 +30,16 @@ LeaderboardView::~LeaderboardView() {
 }
 
 void LeaderboardView::initOptions(const GameLevel* shown) {
+    initOptions(LeaderboardSource::levelBoard(shown->mapId, shown->levelId), Localization::getInstance()->localize("LEADERBOARD"));
+}
+
+void LeaderboardView::initOptions(const std::string& board, const std::string& title) {
+    shortCode = board;
     addBackKeyHandler();
     addTouchHandler(true);
     addDimLayer(kDimAlpha);
     addWindow("play_window.png");
-    addTitle(Localization::getInstance()->localize("LEADERBOARD"));
+    addTitle(title);
     addCloseButton(0.94f);
     const float W = contentSize_.width, H = contentSize_.height;
 
@@ -51,10 +59,14 @@ void LeaderboardView::initOptions(const GameLevel* shown) {
 
     self_ = std::make_shared<LeaderboardView*>(this);
     const std::weak_ptr<LeaderboardView*> alive = self_;
-    LeaderboardSource::request(shown->mapId, shown->levelId, [alive](const LeaderboardAnswer& answer) {
+    LeaderboardSource::request(shortCode, [alive](const LeaderboardAnswer& answer) {
         const auto view = alive.lock();
         if (view && *view) (*view)->showAnswer(answer);
     });
+}
+
+void LeaderboardView::watchRow(const std::string& board, const LeaderboardRow& row) {
+    if (Scene* replay = navigation::createReplay(board, row.userId, row.userName)) Director::getInstance()->pushScene(replay);
 }
 
 void LeaderboardView::showAnswer(const LeaderboardAnswer& answer) {
@@ -87,6 +99,14 @@ void LeaderboardView::showAnswer(const LeaderboardAnswer& answer) {
 
 void LeaderboardView::addRow(const LeaderboardRow& row, float y, bool own) {
     const float W = contentSize_.width, H = contentSize_.height;
+    // A Top 20 row's attempt can be watched: the server keeps it.
+    if (row.rank >= 1 && row.rank <= LeaderboardSource::kEntryCount) {
+        KeloButton* watch = WidgetBuilder<KeloButton>::create().getObject();
+        watch->setBounds("play_button.png", getProportionalPosition(0.95f, y), {W * 0.07f, H * kRowStep * 0.9f});
+        watch->initOptions([board = shortCode, row](KeloButton&) { watchRow(board, row); }, true, "");
+        addChild(watch);
+        watchButtons.push_back(watch);
+    }
     if (own) {
         LayerColor* backdrop = LayerColor::create(kOwnRowBackdrop, W * 0.84f, H * kRowStep);
         backdrop->setAnchorPoint({0, 0});

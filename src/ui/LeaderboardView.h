@@ -1,12 +1,14 @@
 #pragma once
-// A level's leaderboard: the best twenty (rank, name, score) with the player's own row marked,
-// and the player's own row below them when it ranks further down. While the answer is on its
+// A leaderboard (a level's, or a day's of the daily challenge): the best twenty (rank, name, score) with the player's own row marked,
+// and the player's own row below them when it ranks further down; a button at the end of a Top
+// 20 row plays that row's attempt back. While the answer is on its
 // way a spinner turns (after a moment, so a quick answer does not flash it); offline or on an
 // error one line says so. Closing before the answer arrives is safe: the late answer finds the
 // dialog gone and does nothing.
 //
 // Opened from the level details, on top of them; the back key and the close button close it.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/GameLevel.h"
@@ -26,6 +28,8 @@ public:
 
     // Builds the dialog and asks for the level's leaderboard.
     void initOptions(const GameLevel* shown);
+    // The same for any board by its short code (the daily challenge's), under its own title.
+    void initOptions(const std::string& board, const std::string& title);
     // What the source answered; the rows replace the spinner.
     void showAnswer(const LeaderboardAnswer& answer);
 
@@ -35,10 +39,14 @@ public:
     // ownRow (its three labels), in the table or below it.
     std::vector<engine::Label*> rowLabels;
     std::vector<engine::Label*> ownRow;
+    // One per Top 20 row, in row order: plays the row's attempt back (the replay screen, pushed).
+    std::vector<KeloButton*> watchButtons;
     bool answered = false;
+    std::string shortCode;  // the board shown
 
 private:
     void addRow(const LeaderboardRow& row, float y, bool own);
+    static void watchRow(const std::string& board, const LeaderboardRow& row);
     // Lives as long as the dialog: a reply that outlives it sees it expired.
     std::shared_ptr<LeaderboardView*> self_;
 };

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "scores/SeedBook.h"
 #include "services/Localization.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelPicture.h"
@@ -42,6 +43,7 @@ void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
     addTitle(Localization::getInstance()->localize(label), 0.9f);
 
     addMissions();
+    scores::SeedBook::getInstance().ask(level->mapId, level->levelId);
     tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",
                                     getProportionalPosition(0.1f, 0.08f), {W * 0.16f, W * 0.2f}, kLimitTag,
                                     [this](KeloButton&) { onLimit(); }));
@@ -128,6 +130,18 @@ void LevelDetailsView::onLimit() {
 }
 
 void LevelDetailsView::onPlay() {
+    if (starting_) return;
+    starting_ = true;
+    // The server's seed is mostly here by now (asked for when the details opened); one still on
+    // its way gets a moment, never more: without it the attempt is dealt here and not ranked.
+    RefPtr<LevelDetailsView> self(this);
+    scores::SeedBook::getInstance().whenSettled(level->mapId, level->levelId, scores::SeedBook::kStartWaitSeconds,
+                                                [self] { self->startLevel(); });
+}
+
+void LevelDetailsView::startLevel() {
+    // Closed while the seed was awaited: the player changed their mind.
+    if (!getParent()) return;
     dimLayer->setOpacity(0);
     if (Scene* game = navigation::createGameScene(level)) {
         Director::getInstance()->replaceScene(TransitionFlipX::create(0.5f, game));

@@ -47,4 +47,6 @@ private:
     void onMission(const KeloButton& button);
     void onLimit();
     void onPlay();
+    void startLevel();
+    bool starting_ = false;
 };

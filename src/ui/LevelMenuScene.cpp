@@ -1,4 +1,6 @@
 #include "ui/LevelMenuScene.h"
+#include "ui/DailyChallengeView.h"
+#include "services/Localization.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +11,11 @@
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
 #include "services/FBHelper.h"
+#include "services/Localization.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
+#include "ui/DailyChallengeView.h"
 #include "ui/GemBar.h"
 #include "ui/LevelBox.h"
 #include "ui/LevelDetailsView.h"
@@ -145,6 +149,22 @@ void LevelMenuScene::addBars() {
                     .addToParent(this);
     bottomBar->initForMenu(1, {0.35f * V.width, 0.1f * V.height},
                            [this](KeloButton& button) { bottomBarItemClicked(button.getTag()); });
+    // The daily challenge, in the lower right corner above the row the fold-out bar opens along.
+    dailyButton = WidgetBuilder<KeloButton>::create().getObject();
+    dailyButton->setBounds("buttonBg.png", {V.width - side, 0.12f * V.height + bar.height * 0.5f}, bar);
+    dailyButton->initOptions([this](KeloButton&) { showDailyChallenge(); }, true,
+                             Localization::getInstance()->localize("DAILY_BUTTON"));
+    addChild(dailyButton);
+}
+
+DailyChallengeView* LevelMenuScene::showDailyChallenge() {
+    if (Player::getInstance()->gameInfo().lives < 1) {
+        WarningView::showOn(this, WarningType::NO_LIFE);
+        return nullptr;
+    }
+    DailyChallengeView* daily = popUpCentred<DailyChallengeView>();
+    daily->initOptions();
+    return daily;
 }
 
 void LevelMenuScene::openDetailsOnFirstRun() {

@@ -8,6 +8,7 @@
 #include "engine/ScrollView.h"
 
 class BottomBar;
+class DailyChallengeView;
 class KeloButton;
 class LevelBox;
 class LevelDetailsView;
@@ -28,10 +29,13 @@ public:
     LevelDetailsView* levelObjectClicked(int index);
     // 1 credits, 2 sound, 3 the entrance; anything else nothing.
     void bottomBarItemClicked(int tag);
+    // Opens the daily challenge (and returns it), or the no-lives warning (then null).
+    DailyChallengeView* showDailyChallenge();
 
     std::vector<GameMap*> maps;
     std::vector<LevelBox*> levelBoxes;
     BottomBar* bottomBar = nullptr;
+    KeloButton* dailyButton = nullptr;
     engine::ScrollView* scrollView = nullptr;
 
     // The percentage a grid taller than the screen starts scrolled to when the newest opened level

@@ -5,6 +5,8 @@
 #include "engine/Director.h"
 #include "engine/UserDefaults.h"
 #include "support/game/GameFixture.h"
+#include "content/ContentStore.h"
+#include "ui/DailyChallengeView.h"
 #include "ui/EndGameView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
@@ -59,6 +61,10 @@ TEST_F(NamedScenesTest, NoLivesShowsTheWarningOverABarOfNoLives) {
 TEST_F(NamedScenesTest, TheStateScenesReachTheirState) {
     EXPECT_NE(found<LevelDetailsView>(play("details:2_3", 1.0)), nullptr);
     EXPECT_NE(found<WarningView>(play("nolives", 1.0)), nullptr);
+    EXPECT_NE(found<DailyChallengeView>(play("daily", 1.0)), nullptr);
+    const DailyChallengeView* daily = found<DailyChallengeView>(play("daily-sample:2_3", 1.0));
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(daily->level, ContentStore::current().findLevel(2, 3));
     Node* failed = play("fail:2_3", 3.0);
     ASSERT_NE(found<EndGameView>(failed), nullptr);
     EXPECT_TRUE(found<EndGameView>(failed)->level) << "the failure page";

@@ -146,9 +146,10 @@ std::vector<int> mapIds(const MapCatalogue& catalogue) {
     return ids;
 }
 
-std::vector<std::string> labels(const std::vector<GameLevel*>& levels) {
+template <typename Levels>
+std::vector<std::string> labels(const Levels& levels) {
     std::vector<std::string> out;
-    for (const GameLevel* level : levels) out.push_back(std::to_string(level->mapId) + "_" + std::to_string(level->levelId));
+    for (const auto& level : levels) out.push_back(std::to_string(level->mapId) + "_" + std::to_string(level->levelId));
     return out;
 }
 

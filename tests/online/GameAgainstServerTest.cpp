@@ -17,6 +17,14 @@
 #include "engine/Settings.h"
 #include "game/HelloWorld.h"
 #include "game/TargetBar.h"
+#include "scores/ResultReports.h"
+#include "scores/SeedBook.h"
+#include "services/Localization.h"
+#include "ui/EndGameView.h"
+#include "ui/LeaderboardSource.h"
+#include "ui/Navigation.h"
+#include "level/LevelSession.h"
+#include "watch/ReplayScene.h"
 #include "player/Player.h"
 #include "storage/FileOperation.h"
 #include "sdk/backend/Message.h"
@@ -32,19 +40,40 @@ using Response = sdk::backend::Response;
 
 class GameAgainstServerTest : public OnlineFixture {
 protected:
-    // Plays level 1 of map 1 of the content to a win (its missions reported done), and waits for
-    // the server to confirm the level entry.
+    // Starts a level the way its details do: the server's seed asked for when they open, the game
+    // scene built by the application once it came.
+    void startWithServerSeed(GameLevel* shown) {
+        scores::SeedBook::getInstance().ask(shown->mapId, shown->levelId);
+        ASSERT_TRUE(pumpUntil([&] { return scores::SeedBook::getInstance().holds(shown->mapId, shown->levelId); }))
+            << "the server gave a seed for " << shown->mapId << "_" << shown->levelId;
+        startAsTheMenuDoes(shown);
+    }
+    void startAsTheMenuDoes(GameLevel* shown) {
+        engine::Director::getInstance()->replaceScene(navigation::createGameScene(shown));
+        runtime.frame();
+        game = running<HelloWorld>();
+        ASSERT_NE(game, nullptr);
+    }
+    // Plays the open attempt to a win and waits for the server's answer to its report and its
+    // confirmation of the level entry.
+    void winAndWaitForTheServer(int map, int level) {
+        runtime.step(0.5);
+        ASSERT_TRUE(winOnScreen());
+        ASSERT_TRUE(pumpUntil([&] {
+            const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(map, level);
+            return entry && entry->score > 0 && entry->isSynced && scores::ResultReports::getInstance().keptCount() == 0;
+        })) << "the server answered the result and confirmed the level's entry";
+    }
+    // Plays level 1 of map 1 of the content to a win on the server's seed.
     void winFirstLevel() {
         GameLevel* first = ContentStore::current().findLevel(1, 1);
         ASSERT_NE(first, nullptr);
-        open(first);
-        ASSERT_NE(game, nullptr);
-        runtime.step(0.5);
-        ASSERT_TRUE(winOnScreen());
-        ASSERT_TRUE(pumpUntil([] {
-            const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
-            return entry && entry->score > 0 && entry->isSynced;
-        })) << "the server confirmed the won level's entry";
+        startWithServerSeed(first);
+        winAndWaitForTheServer(1, 1);
+    }
+    // The one line under the score on the success page.
+    std::string resultLine() const {
+        return game && game->endGameView && game->endGameView->resultLine ? game->endGameView->resultLine->getString() : "";
     }
 
     static const std::string& playerId() { return Player::getInstance()->profileInfo().gsId; }
@@ -158,6 +187,91 @@ TEST_F(GameAgainstServerTest, AWonLevelsEntryScoreAndGemsAreStored) {
     ASSERT_TRUE(answer->player.has_value());
     EXPECT_EQ(answer->player->rank, 1);
     EXPECT_EQ(answer->player->score, entry->score);
+}
+
+// An honest win on the server's seed is replayed and ranked: the board holds the server's score,
+// which the success page shows with the rank it took; the win page of an attempt dealt here
+// says at once that it will not rank, and the server keeps it as progress only.
+TEST_F(GameAgainstServerTest, AWinOnTheServersSeedRanksAndOneDealtHereIsSaidNotTo) {
+    ASSERT_TRUE(launchToEntrance(freshDir("ranked")));
+    winFirstLevel();
+    const std::string id = playerId();
+    const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
+    Localization* texts = Localization::getInstance();
+    EXPECT_EQ(resultLine(), texts->localize("RANKED_PLACE", "1"));
+    EXPECT_EQ(storedNumber(database(), "SELECT score FROM level_scores WHERE map_id = 1 AND level_id = 1 AND player_id = ?", {id}),
+              entry->score);
+    EXPECT_EQ(storedNumber(database(), "SELECT COUNT(*) FROM ranked_replays", {}), 1);
+    EXPECT_EQ(game->endGameView->scoreLabel->getString(), texts->localize("SCORE", std::to_string(entry->score)))
+        << "the server's score, the same as the game's";
+
+    // Level 2, now open on the server too, started without a seed from it.
+    GameLevel* second = ContentStore::current().findLevel(1, 2);
+    ASSERT_NE(second, nullptr);
+    startAsTheMenuDoes(second);
+    runtime.step(0.5);
+    ASSERT_TRUE(winOnScreen());
+    ASSERT_TRUE(pumpUntil([this] { return game->endGameView != nullptr; }));
+    EXPECT_EQ(resultLine(), texts->localize("NOT_RANKED_OFFLINE")) << "said with the page, before any answer";
+    ASSERT_TRUE(pumpUntil([] { return scores::ResultReports::getInstance().keptCount() == 0; }));
+    EXPECT_EQ(resultLine(), texts->localize("NOT_RANKED_OFFLINE"));
+    EXPECT_EQ(storedNumber(database(), "SELECT COUNT(*) FROM level_scores WHERE level_id = 2", {}), 0) << "ranked nowhere";
+    EXPECT_EQ(storedNumber(database(), "SELECT COUNT(*) FROM opened_levels WHERE player_id = ? AND map_id = 1 AND level_id = 3",
+                           {id}),
+              1)
+        << "the replayed win still opened the next level on the server";
+}
+
+// A win without a connection waits in its file and reaches the server at the next sign-in,
+// unranked (its deal was made here), with the page saying so at once.
+TEST_F(GameAgainstServerTest, AnOfflineWinIsKeptAndReachesTheServerAtTheNextSignIn) {
+    const std::string dir = freshDir("offline");
+    ASSERT_TRUE(launchToEntrance(dir));
+    const std::string id = playerId();
+    GSHelper::getInstance()->setIsAuth(false);  // as when the connection is gone
+    GameLevel* first = ContentStore::current().findLevel(1, 1);
+    ASSERT_NE(first, nullptr);
+    startAsTheMenuDoes(first);
+    runtime.step(0.5);
+    ASSERT_TRUE(winOnScreen());
+    ASSERT_TRUE(pumpUntil([this] { return game->endGameView != nullptr; }));
+    EXPECT_EQ(resultLine(), Localization::getInstance()->localize("NOT_RANKED_OFFLINE"));
+    EXPECT_EQ(scores::ResultReports::getInstance().keptCount(), 1u);
+
+    ASSERT_TRUE(launchToEntrance(dir));
+    ASSERT_TRUE(pumpUntil([] { return scores::ResultReports::getInstance().keptCount() == 0; })) << server->log();
+    EXPECT_EQ(storedNumber(database(), "SELECT COUNT(*) FROM opened_levels WHERE player_id = ? AND map_id = 1 AND level_id = 2",
+                           {id}),
+              1);
+    EXPECT_EQ(storedNumber(database(), "SELECT COUNT(*) FROM level_scores", {}), 0);
+}
+
+// A Top 20 row's attempt, fetched from the server and played back on the board at 4x, ends on
+// the row's score; pausing stops its time, and leaving returns to where it was opened from.
+TEST_F(GameAgainstServerTest, ATopRowsAttemptPlaysBackToItsScore) {
+    ASSERT_TRUE(launchToEntrance(freshDir("replay")));
+    winFirstLevel();
+    const int score = Player::getInstance()->getLevelInfo(1, 1)->score;
+    engine::Scene* from = engine::Director::getInstance()->getRunningScene();
+    engine::Director::getInstance()->pushScene(navigation::createReplay(LeaderboardSource::levelBoard(1, 1), playerId(), "Me"));
+    runtime.frame();
+    ReplayScene* replay = running<ReplayScene>();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_TRUE(pumpUntil([replay] { return replay->session() != nullptr; })) << replay->statusLabel->getString();
+    replay->setSpeed(4);
+    runtime.step(1.0);
+    replay->togglePlay();
+    const level::Micros paused = replay->session()->now();
+    runtime.step(1.0);
+    EXPECT_EQ(replay->session()->now(), paused);
+    replay->togglePlay();
+    ASSERT_TRUE(pumpUntil([replay] { return replay->finished; }, 20));
+    EXPECT_EQ(replay->session()->score(), score);
+    EXPECT_TRUE(replay->session()->won());
+    EXPECT_EQ(replay->statusLabel->getString(), Localization::getInstance()->localize("REPLAY_END", std::to_string(score)));
+    replay->leave();
+    runtime.frame();
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), from);
 }
 
 TEST_F(GameAgainstServerTest, TheMapListComesDownAndReplacesTheCache) {

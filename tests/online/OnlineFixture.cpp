@@ -14,6 +14,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Settings.h"
 #include "player/Player.h"
+#include "scores/ResultReports.h"
+#include "scores/SeedBook.h"
 #include "sdk/backend/Connection.h"
 #include "sdk/websocket/DeviceIdentity.h"
 #include "sdk/websocket/WebSocketConnection.h"
@@ -102,6 +104,7 @@ void OnlineFixture::SetUp() {
 
 void OnlineFixture::TearDown() {
     GSHelper::resetInstance();
+    scores::SeedBook::resetInstance();
     sdk::backend::setConnectionFactory({});
     server.reset();
     engine::FileUtils::getInstance().setWritablePath(programWritablePath());
@@ -136,6 +139,8 @@ std::string OnlineFixture::freshDir(const std::string& name) const {
 void OnlineFixture::launch(const std::string& dataDir) {
     // What ending the process would end: the session, the scenes, the record in memory.
     GSHelper::resetInstance();
+    scores::SeedBook::resetInstance();
+    scores::ResultReports::resetInstance();
     engine::Director::getInstance()->reset();
     engine::FileUtils::getInstance().setWritablePath(dataDir);
     Player::getInstance()->replaceRecord(std::move(*Player::load()));

@@ -13,6 +13,9 @@
 #include "ui/LifeFillView.h"
 #include "ui/WarningView.h"
 #include "widgets/ScreenSpace.h"
+#include "app/SceneStates.h"
+#include "engine/Director.h"
+#include "watch/ReplayScene.h"
 
 namespace {
 using namespace engine;
@@ -126,6 +129,26 @@ TEST_P(GameScreens, TheTutorialsSpeechBoxLeavesTheMenuBarUncoveredAndTakesTouche
     runtime.step(0.3);
     EXPECT_EQ(playedCount("button_click"), clicks) << "a tap on the speech box pressed a button";
     expectEveryButtonAnswers("tutorial menu bar", 3, tutorial);
+}
+
+// The replay of a won game: the board and the controls lie on the screen, and play/pause, the two
+// speeds not chosen and leave answer.
+TEST_P(GameScreens, TheReplayScreenKeepsItsBoardAndControlsOnTheScreenAndEveryControlAnswers) {
+    level = makeLevel("MOVE", 20, R"([{"missionCount":8,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])");
+    const auto build = [this]() -> Node* {
+        Director::getInstance()->replaceScene(scenestates::replayOfTheBotsWin(level.get()));
+        runtime.frame();
+        return firstChildOf<ReplayScene>(Director::getInstance()->getRunningScene());
+    };
+    expectEveryButtonAnswers("replay", 1 + 2 + 1, build);
+    auto* replay = static_cast<ReplayScene*>(build());
+    ASSERT_NE(replay, nullptr);
+    ASSERT_NE(replay->session(), nullptr) << "the bot's game is played back";
+    for (const Node* shown : {static_cast<const Node*>(replay->scoreLabel), static_cast<const Node*>(replay->titleLabel)}) {
+        EXPECT_TRUE(contains(screenspace::visibleRect(), screenspace::worldBox(shown)));
+    }
+    runtime.step(60, 0.05);
+    EXPECT_TRUE(replay->finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, GameScreens, ::testing::ValuesIn(kScreenShapes), screentest::shapeName);

@@ -9,6 +9,8 @@
 #include "sdk/social/SocialLogin.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
+#include "ui/DailyChallengeView.h"
+#include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/GemBar.h"
 #include "ui/LevelDetailsView.h"
@@ -88,9 +90,12 @@ TEST_P(MenuScreens, TheHomeScreenButtonsAnswerAndTheFoldedBarStaysOutOfSight) {
     EXPECT_FALSE(screenspace::worldBox(firstChildOf<LifeBar>(menu)).intersectsRect(screenspace::worldBox(firstChildOf<GemBar>(menu))))
         << "the lives and gems bars overlap";
     for (const KeloButton* button : menu->bottomBar->barButtons) EXPECT_TRUE(outOfSight(button));
-    // Four lives of five: the lives bar's plus works. Five opened levels and the toggle.
-    expectEveryButtonAnswers("home screen", 1 + 5 + 1, [this] { return showHomeScreen(5, 4); });
-    expectEveryButtonAnswers("home screen, bar open", 1 + 5 + 1 + 3, [this] { return homeScreenWithBarOpen(4); });
+    EXPECT_FALSE(screenspace::worldBox(menu->dailyButton).intersectsRect(screenspace::worldBox(menu->bottomBar)))
+        << "the daily challenge's button covers the menu bar";
+    // Four lives of five: the lives bar's plus works. Five opened levels, the toggle and the daily
+    // challenge.
+    expectEveryButtonAnswers("home screen", 1 + 5 + 1 + 1, [this] { return showHomeScreen(5, 4); });
+    expectEveryButtonAnswers("home screen, bar open", 1 + 5 + 1 + 1 + 3, [this] { return homeScreenWithBarOpen(4); });
 }
 
 TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
@@ -121,8 +126,25 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
         menu->levelObjectClicked(1);
         return dialogOn<WarningView>(menu);
     };
+    // The daily challenge with a day the server might have given: level 2 of map 1, its two boards.
+    const auto daily = [this]() -> Node* {
+        showHomeScreen();
+        DailyChallengeView* view = menu->showDailyChallenge();
+        scores::DailyChallenge day;
+        day.day = "2026-12-31";
+        day.shortCode = LeaderboardSource::dailyBoard(day.day);
+        day.map = 1;
+        day.level = 2;
+        view->showChallenge(day);
+        return dialogOn<DailyChallengeView>(menu);
+    };
+    const auto dailyBoard = [&daily, this]() -> Node* {
+        static_cast<DailyChallengeView*>(daily())->showDayBoard();
+        return dialogOn<LeaderboardView>(menu);
+    };
     // Details: three missions, the limit, PLAY, the leaderboard button and the close button.
     expectDialogsRight({{"level details", details, 3 + 1 + 1 + 1 + 1}, {"leaderboard", leaderboard, 1},
+                        {"daily challenge", daily, 1 + 2 + 1}, {"daily board", dailyBoard, 1},
                         {"credits", credits, 1}, {"lives refill", refill, 2},
                         {"no lives", noLives, 1}});
 }

@@ -22,15 +22,19 @@
 #include "game/HelloWorld.h"
 #include "game/TutorialTextBox.h"
 #include "sdk/social/SocialLogin.h"
+#include "app/SceneStates.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
 #include "ui/EndGameView.h"
+#include "ui/DailyChallengeView.h"
+#include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
 #include "ui/LevelMenuTestSupport.h"
 #include "ui/WarningView.h"
+#include "watch/ReplayScene.h"
 #include "widgets/ScreenSpace.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -160,6 +164,24 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     }
     board->removeFromParent(false);
     firstChildOf<LevelDetailsView>(menu)->removeFromParent(false);
+    // The daily challenge with a day of every level's name, and each line it may show.
+    DailyChallengeView* daily = menu->showDailyChallenge();
+    ASSERT_NE(daily, nullptr);
+    expectScreenFits("daily challenge, offline");
+    scores::DailyChallenge day;
+    day.day = "2026-12-31";
+    day.shortCode = LeaderboardSource::dailyBoard(day.day);
+    day.map = levels.front()->mapId;
+    day.level = levels.front()->levelId;
+    daily->showChallenge(day);
+    expectScreenFits("daily challenge");
+    for (const char* key : {"DAILY_RANKED", "DAILY_PRACTICE", "DAILY_OFFLINE", "DAILY_UNKNOWN_LEVEL"}) {
+        expectFits(daily->statusLabel, text(key), "daily challenge line");
+    }
+    daily->showDayBoard();
+    expectScreenFits("the day's board");
+    firstChildOf<LeaderboardView>(menu)->removeFromParent(false);
+    daily->removeFromParent(false);
     menu->bottomBarItemClicked(1);
     expectScreenFits("credits");
     firstChildOf<CreditsView>(menu)->removeFromParent(false);
@@ -205,6 +227,25 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
         const std::string name = text(levelLabel(shown->mapId, shown->levelId));
         expectFits(endText, Localization::getInstance()->localize("END_GAME", name), "end text");
     }
+    // The replay screen, and every line it may show.
+    Director::getInstance()->replaceScene(scenestates::replayOfTheBotsWin(levels[1]));
+    runtime.frame();
+    ReplayScene* replay = firstChildOf<ReplayScene>(Director::getInstance()->getRunningScene());
+    ASSERT_NE(replay, nullptr);
+    expectScreenFits("replay");
+    for (const char* key : {"REPLAY_LOADING", "REPLAY_FAILED"}) expectFits(replay->statusLabel, text(key), "replay line");
+    expectFits(replay->statusLabel, Localization::getInstance()->localize("REPLAY_END", "99999"), "replay line");
+    expectFits(replay->titleLabel, Localization::getInstance()->localize("REPLAY_TITLE", "Ayşe Yılmaz-Öztürk") + " #20", "replay title");
+    expectFits(replay->playButton->titleLabel, text("REPLAY_PLAY"), "replay button");
+    playLevel(2, 3);
+    ASSERT_TRUE(winOnScreen());
+    runtime.step(10, 0.05);
+    // Every line the page may say about the result's ranking.
+    for (const char* key : {"NOT_RANKED_OFFLINE", "NOT_RANKED_EXPIRED", "NOT_RANKED_PRACTICE", "NOT_RANKED",
+                            "NOT_RANKED_REFUSED", "RESULT_HELD"}) {
+        expectFits(game->endGameView->resultLine, text(key), "result line");
+    }
+    expectFits(game->endGameView->resultLine, Localization::getInstance()->localize("RANKED_PLACE", "20"), "result line");
 
     // Every text of the language file was among those laid out.
     const auto file = FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + Localization::languageFileName());

@@ -57,8 +57,8 @@ TEST_P(Attack, ARowStoredWithBadBytesIsAnsweredNotCrashedOnEvenAfterARestart) {
     ASSERT_FALSE(token.empty());
     auto phone = openClient();
     const std::string player = phone->signIn("phone");
-    ASSERT_FALSE(
-        phone->request(logEvent("postLevelScore", {{"map", 1}, {"level", 1}, {"score", 10}})).contains("error"));
+    // A ranked row, as a replayed result leaves one.
+    store().postScore(player, 1, 1, 10, nowMs());
     const std::string badName = "Ay" + std::string(kBadUtf8);
     const bool stored =
         storeBehindTheServersBack("UPDATE identity_accounts SET name = $1", {badName}) &&

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "server/storage/StorageWorker.h"
 #include "support/ServerFixture.h"
 
 namespace keloserver::testing {
@@ -155,10 +156,8 @@ TEST_P(Handlers, LeaderboardsHoldEachPlayersBestBestFirst) {
         ids.push_back(players.back()->signIn("d-" + std::to_string(i)));
         players.back()->request(playerUpload(profile(names[i], 0), 1));
     }
-    const auto post = [&](int who, int score) {
-        EXPECT_EQ(players[who]->request(logEvent("postLevelScore", {{"map", 2}, {"level", 7}, {"score", score}}))["scriptData"],
-                  json::object());
-    };
+    // Rows as replayed results leave them (ScoresTest plays them through the protocol).
+    const auto post = [&](int who, int score) { store().postScore(ids[who], 2, 7, score, nowMs()); };
     post(0, 500);
     post(1, 800);
     post(0, 300);  // not better: stays 500
@@ -167,7 +166,9 @@ TEST_P(Handlers, LeaderboardsHoldEachPlayersBestBestFirst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     post(2, 800);  // ties Bora, who was first
     post(0, 900);
-    players[0]->request(logEvent("postLevelScore", {{"map", 2}, {"level", 8}, {"score", 5000}}));
+    // A score without its attempt ranks nowhere.
+    EXPECT_EQ(players[0]->request(logEvent("postLevelScore", {{"map", 2}, {"level", 8}, {"score", 5000}}))["scriptData"],
+              json({{"ranked", false}, {"unranked", "NO_ATTEMPT"}, {"verified", false}}));
 
     const json answer = players[1]->request(leaderboard(2, 7));
     EXPECT_EQ(answer["@class"], ".LeaderboardDataResponse");

@@ -168,16 +168,13 @@ TEST_P(ResourceAttack, AReadRightBehindAWriteSeesIt) {
     startServer({{"limits", {{"request_burst", 1000}}}});
     auto client = openClient();
     client->signIn("d-own-writes");
-    const std::string board = "levelScoreLeaderboard.level.3.map.1";
     for (int i = 1; i <= 40; ++i) {
-        client->send(logEvent("postLevelScore", {{"map", 1}, {"level", 3}, {"score", i * 10}, {"requestId", "w" + std::to_string(i)}}));
-        const json answer = client->request({{"@class", ".LeaderboardDataRequest"},
-                                             {"entryCount", 1},
-                                             {"social", false},
-                                             {"leaderboardShortCode", board}});
-        ASSERT_TRUE(answer.contains("playerEntry")) << answer.dump();
-        EXPECT_EQ(answer["playerEntry"]["score"], i * 10);
-        EXPECT_EQ(answer["playerEntry"]["rank"], 1);
+        const std::string game = "{\"level\":" + std::to_string(i) + "}";
+        client->send(logEvent("updatePlayerAllData", {{"profileInfo", "{}"}, {"timeInfo", "{}"}, {"gameInfo", game},
+                                                      {"requestId", "w" + std::to_string(i)}}));
+        const json answer = client->request(logEvent("getPlayerAllData"));
+        ASSERT_TRUE(answer.contains("scriptData")) << answer.dump();
+        EXPECT_EQ(answer["scriptData"]["gameInfo"]["level"], i);
     }
 }
 

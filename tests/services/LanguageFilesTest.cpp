@@ -25,7 +25,8 @@ struct FormatKey {
     const char* argumentKind;
 };
 const FormatKey kFormatKeys[] = {{"Level_desc", "count and object"}, {"Count_desc", "count and limit"},
-                                 {"END_GAME", "level name"}, {"SCORE", "score"}};
+                                 {"END_GAME", "level name"}, {"SCORE", "score"}, {"RANKED_PLACE", "rank"},
+                                 {"REPLAY_TITLE", "player's name"}, {"REPLAY_END", "score"}};
 
 json readAsset(const std::string& name) {
     const auto text = engine::FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + name);

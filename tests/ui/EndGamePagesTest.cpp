@@ -36,7 +36,7 @@ TEST_F(EndGamePagesTest, SuccessPageShowsTheCheeringChefTheEndTextTheScoreAndTwo
     expectNear(view->chiefBackground->getPosition(), at(view, 0.49f, 0.67f));
 
     const std::vector<Label*> labels = childrenOf<Label>(view);
-    ASSERT_EQ(labels.size(), 2u);
+    ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[0]->getString(), Localization::getInstance()->localize("END_GAME", text("3_12")));
     EXPECT_EQ(labels[0]->getTextColor(), AppColors::appRedColor());
     expectNear(labels[0]->getPosition(), at(view, 0.5f, 0.455f));
@@ -83,6 +83,23 @@ TEST_F(EndGamePagesTest, EarnedStarsAreGoldAndTheOthersGrey) {
             EXPECT_NEAR(star[0]->getBoundingBox().size.height, kWidth * expectedSize[i].height, 0.01f);
         }
         view->removeFromParent(false);
+    }
+}
+
+// The server's answer to the win comes after the page: its own score and stars replace the
+// game's, and one line across the top of the window says how it ranked; it starts empty.
+TEST_F(EndGamePagesTest, TheServersResultAndItsRankingLineComeUnderTheScore) {
+    EndGameView* view = showSuccess(1, makeLevel(1, 4, "MOVE"), 120);
+    ASSERT_NE(view->resultLine, nullptr);
+    EXPECT_EQ(view->resultLine->getString(), "");
+    expectNear(view->resultLine->getPosition(), at(view, 0.5f, 0.94f));
+
+    view->showServerResult(330, 3);
+    view->setResultLine("Rank 4 on the leaderboard");
+    EXPECT_EQ(view->scoreLabel->getString(), Localization::getInstance()->localize("SCORE", "330"));
+    EXPECT_EQ(view->resultLine->getString(), "Rank 4 on the leaderboard");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(grey(childrenOf<Sprite>(view, "star_" + std::to_string(i + 1) + ".png").at(0))) << "star " << i;
     }
 }
 

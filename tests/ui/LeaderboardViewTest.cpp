@@ -20,15 +20,15 @@ using Status = LeaderboardAnswer::Status;
 class LeaderboardViewTest : public menutest::LevelMenuFixture {
 protected:
     struct Asked {
-        int mapId = 0, levelId = 0;
+        std::string shortCode;
         LeaderboardSource::Reply reply;
     };
     std::vector<Asked> asked;
 
     void SetUp() override {
         LevelMenuFixture::SetUp();
-        LeaderboardSource::install([this](int mapId, int levelId, LeaderboardSource::Reply reply) {
-            asked.push_back({mapId, levelId, std::move(reply)});
+        LeaderboardSource::install([this](const std::string& shortCode, LeaderboardSource::Reply reply) {
+            asked.push_back({shortCode, std::move(reply)});
         });
         useContent(20);
         resetPlayer(20);
@@ -71,8 +71,7 @@ TEST_F(LeaderboardViewTest, TheButtonAsksForTheLevelsBoardAndTheRowsShowWithTheP
     LeaderboardView* board = openBoard();
     ASSERT_NE(board, nullptr);
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].mapId, 2);
-    EXPECT_EQ(asked[0].levelId, 3);
+    EXPECT_EQ(asked[0].shortCode, "levelScoreLeaderboard.level.3.map.2");
 
     asked[0].reply(answerOf(20, 7));
     EXPECT_EQ(board->rowLabels.size(), 20u * 3);

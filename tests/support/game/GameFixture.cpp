@@ -1,5 +1,7 @@
 #include "support/game/GameFixture.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "app/Preload.h"
@@ -8,6 +10,9 @@
 #include "engine/FileUtils.h"
 #include "game/TileNode.h"
 #include "player/Player.h"
+#include "scores/ResultReports.h"
+#include "scores/SeedBook.h"
+#include "storage/FileOperation.h"
 #include "services/Localization.h"
 #include "ui/Navigation.h"
 #include "widgets/AppConstants.h"
@@ -30,6 +35,10 @@ void GameFixture::SetUp() {
 
 void GameFixture::TearDown() {
     navigation::setGameSceneFactory(nullptr);
+    // Results a test won wait in the writable folder, which every test of the program shares.
+    scores::SeedBook::resetInstance();
+    scores::ResultReports::resetInstance();
+    std::remove(FileOperation::fullPath(scores::ResultReports::kFileName).c_str());
     Director::getInstance()->reset();
     sdk::Analytics::setInstance(nullptr);
     sdk::HostBridge::setInstance(nullptr);
