@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <thread>
@@ -10,7 +11,9 @@
 
 #include "RawClient.h"
 #include "sdk/desktop/backend/WebSocketTransport.h"
+#include "server/net/Crypto.h"
 #include "server/storage/Database.h"
+#include "server/storage/Store.h"
 #include "sdk/websocket/WebSocketConnection.h"
 
 namespace clustertest {
@@ -138,26 +141,32 @@ std::vector<std::string> checkAcrossInstances(const Platform& platform, const st
         faults.push_back("signing in on " + second + " did not end the session on " + first);
     else std::printf("cross-instance: a sign-in on %s ended the session on %s\n", second.c_str(), first.c_str());
 
-    // A leaderboard is the database's, whichever instance reads it.
+    // A leaderboard is the database's, whichever instance reads it. Rows are results the
+    // server replayed: the row goes in as the verifier stores one (a bare posted score ranks
+    // nowhere), and two other instances must both list it.
     const int map = 700 + static_cast<int>(std::random_device{}() % 1000);
-    const nlohmann::json posted =
-        onSecond.call(Request::logEvent("postLevelScore").set("map", map).set("level", 1).set("score", 4321));
-    if (!posted.is_object() || posted.contains("error"))
-        faults.push_back("a score could not be posted on " + second + ": " + posted.dump());
-    Client reader(platform, third, "cross-reader-" + randomTag(), everyone);
-    reader.signIn();
-    const nlohmann::json board = reader.call(Request(kLeaderboardDataRequest)
-                                                 .set("entryCount", 10)
-                                                 .set("social", false)
-                                                 .set("leaderboardShortCode", "levelScoreLeaderboard.level.1.map." +
-                                                                                  std::to_string(map)));
-    bool listed = false;
-    if (board.is_object() && board.contains("data") && board["data"].is_array())
-        for (const auto& row : board["data"])
-            listed = listed || (row.value("userId", "") == player && row.value("score", 0) == 4321);
-    if (!listed) faults.push_back("the score posted on " + second + " is not on the leaderboard read on " + third);
-    else std::printf("cross-instance: a score posted on %s is on the leaderboard read on %s\n", second.c_str(),
-                     third.c_str());
+    {
+        const auto db = keloserver::openDatabase(databaseUrl);
+        keloserver::Store store(*db, [] { return keloserver::crypto::randomHexId(12); });
+        db->begin();
+        store.postScore(player, map, 1, 4321, static_cast<std::int64_t>(std::time(nullptr)) * 1000);
+        db->commit();
+    }
+    for (const std::string& at : {second, third}) {
+        Client reader(platform, at, "cross-reader-" + randomTag(), everyone);
+        reader.signIn();
+        const nlohmann::json board = reader.call(Request(kLeaderboardDataRequest)
+                                                     .set("entryCount", 10)
+                                                     .set("social", false)
+                                                     .set("leaderboardShortCode", "levelScoreLeaderboard.level.1.map." +
+                                                                                      std::to_string(map)));
+        bool listed = false;
+        if (board.is_object() && board.contains("data") && board["data"].is_array())
+            for (const auto& row : board["data"])
+                listed = listed || (row.value("userId", "") == player && row.value("score", 0) == 4321);
+        if (!listed) faults.push_back("a ranked result is not on the leaderboard read on " + at);
+        else std::printf("cross-instance: a ranked result is on the leaderboard read on %s\n", at.c_str());
+    }
 
     // One push registration, whichever instance is asked.
     const Request push = Request(kPushRegistrationRequest).set("deviceOS", "LINUX").set("pushId", "push-" + device);

@@ -22,7 +22,7 @@ async function launch(profile = newProfile()) {
     "--disable-default-apps", "--mute-audio", `--user-data-dir=${profile}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, protocolTimeout: 60000 });
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: true, args, protocolTimeout: 180000 });
   browser.profile = profile;
   return browser;
 }
