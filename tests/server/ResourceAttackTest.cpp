@@ -71,15 +71,19 @@ struct UnreadAnswers {
     json limits;
     int clients;
     int closeCode;
+    // Over the server's total, a client is closed while it holds answers; one whose reads were
+    // all refused while the others held the total may hold too little to be closed, and costs
+    // next to nothing: then only some of the clients are closed, each with the total's code.
+    bool everyClientClosed;
 };
 
 // Each client asks for the map list (tens of KiB) again and again and reads nothing, far past
 // what the sockets hold, while a gem total it also writes shows nothing answered is lost.
 TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
     const UnreadAnswers attacks[] = {
-        {"one client over its own limit", {{"answer_bytes", 256 * 1024}}, 1, 1008},
+        {"one client over its own limit", {{"answer_bytes", 256 * 1024}}, 1, 1008, true},
         {"clients together over the server's total",
-         {{"answer_bytes", 16 * 1024 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 1013},
+         {{"answer_bytes", 16 * 1024 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 1013, false},
     };
     for (const UnreadAnswers& attack : attacks) {
         SCOPED_TRACE(attack.what);
@@ -110,10 +114,15 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
                 ++count;
             return count;
         };
-        while (closed() < attack.clients && std::chrono::steady_clock::now() < deadline)
+        const int mustClose = attack.everyClientClosed ? attack.clients : 1;
+        while (closed() < mustClose && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int closedWithCode = 0;
         for (std::size_t c = 0; c < clients.size(); ++c) {
-            EXPECT_EQ(clients[c]->waitForClose(30), attack.closeCode);
+            const int code = clients[c]->waitForClose(attack.everyClientClosed ? 30 : 5);
+            if (attack.everyClientClosed) EXPECT_EQ(code, attack.closeCode);
+            else EXPECT_TRUE(code == 0 || code == attack.closeCode) << "closed with " << code;
+            if (code == attack.closeCode) ++closedWithCode;
             int acknowledged = -1;
             for (const json& answer : clients[c]->pushed) {
                 const std::string id = answer.value("requestId", "");
@@ -122,6 +131,7 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
             ASSERT_TRUE(store().gems(players[c]).has_value());
             EXPECT_GE(*store().gems(players[c]), acknowledged);
         }
+        EXPECT_GE(closedWithCode, mustClose);
         EXPECT_FALSE(openClient(server.port())->signIn("d-reader").empty());
         servers_.clear();
     }
