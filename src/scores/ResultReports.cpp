@@ -22,15 +22,6 @@ namespace field = sdk::backend::field;
 namespace error = sdk::backend::error;
 constexpr const char* kReportsKey = "reports";
 
-std::unique_ptr<ResultReports>& instanceSlot() {
-    static std::unique_ptr<ResultReports> instance;
-    return instance;
-}
-std::uint64_t& currentGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
-}
-
 int intOr(const nlohmann::json& object, const char* key, int otherwise) {
     const auto it = object.find(key);
     return it != object.end() && it->is_number_integer() ? it->get<int>() : otherwise;
@@ -100,15 +91,11 @@ std::string lineOf(const Verdict& verdict) {
     return verdict.kind == Verdict::Kind::RANKED ? texts->localize(key, std::to_string(verdict.rank)) : texts->localize(key);
 }
 
-ResultReports& ResultReports::getInstance() {
-    std::unique_ptr<ResultReports>& instance = instanceSlot();
-    if (!instance) instance.reset(new ResultReports());
-    return *instance;
-}
+ResultReports& ResultReports::getInstance() { return InstanceSlot<ResultReports>::get(); }
 
-void ResultReports::resetInstance() { instanceSlot().reset(); }
+void ResultReports::resetInstance() { InstanceSlot<ResultReports>::reset(); }
 
-ResultReports::ResultReports() : generation_(++currentGeneration()) { load(); }
+ResultReports::ResultReports() { load(); }
 
 void ResultReports::listenForSignIns() {
     GSHelper::getInstance()->addSignedInListener([] { ResultReports::getInstance().sendKept(); });
@@ -163,8 +150,8 @@ bool ResultReports::send(Kept& report, Told told) {
     const std::uint64_t id = report.id;
     const std::uint64_t generation = generation_;
     const auto reply = [id, generation, told](sdk::backend::Connection&, const sdk::backend::Response& response) {
-        if (!instanceSlot() || instanceSlot()->generation_ != generation) return;
-        instanceSlot()->answered(id, verdictOf(response), told);
+        if (ResultReports* reports = InstanceSlot<ResultReports>::ifStill(generation))
+            reports->answered(id, verdictOf(response), told);
     };
     backend->postVerifiedScore(report.map, report.level, report.score, report.contentVersion, report.attempt,
                                report.daily, reply, reply);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "scores/InstanceSlot.h"
+
 namespace level {
 struct AttemptRecord;
 }
@@ -82,6 +84,7 @@ private:
         std::string attempt;     // the record's compact JSON
         std::string daily;
     };
+    friend class InstanceSlot<ResultReports>;
     ResultReports();
     // False when it cannot go now (not signed in, no content version to name).
     bool send(Kept& report, Told told);

@@ -18,15 +18,6 @@ namespace field = sdk::backend::field;
 constexpr std::size_t kDealsRemembered = 64;
 constexpr const char* kWaitKey = "seed-wait";
 
-std::unique_ptr<SeedBook>& instanceSlot() {
-    static std::unique_ptr<SeedBook> instance;
-    return instance;
-}
-std::uint64_t& currentGeneration() {
-    static std::uint64_t generation = 0;
-    return generation;
-}
-
 double clockNow() { return engine::Director::getInstance()->getTotalTime(); }
 
 // A seed answer's deal; nothing when it is not in the answer's shape.
@@ -48,16 +39,9 @@ std::optional<Deal> readSeedAnswer(const sdk::backend::Response& response) {
 }
 }  // namespace
 
-SeedBook& SeedBook::getInstance() {
-    std::unique_ptr<SeedBook>& instance = instanceSlot();
-    if (!instance) {
-        instance.reset(new SeedBook());
-        instance->generation_ = ++currentGeneration();
-    }
-    return *instance;
-}
+SeedBook& SeedBook::getInstance() { return InstanceSlot<SeedBook>::get(); }
 
-void SeedBook::resetInstance() { instanceSlot().reset(); }
+void SeedBook::resetInstance() { InstanceSlot<SeedBook>::reset(); }
 
 bool SeedBook::asking(int map, int level) const { return asking_.count({map, level}) > 0; }
 
@@ -76,8 +60,7 @@ void SeedBook::ask(int map, int level) {
     asking_.insert(key);
     const std::uint64_t generation = generation_;
     const auto reply = [key, generation](sdk::backend::Connection&, const sdk::backend::Response& response) {
-        if (!instanceSlot() || instanceSlot()->generation_ != generation) return;
-        instanceSlot()->answered(key, readSeedAnswer(response));
+        if (SeedBook* book = InstanceSlot<SeedBook>::ifStill(generation)) book->answered(key, readSeedAnswer(response));
     };
     backend->getLevelSeed(map, level, reply, reply);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "scores/Deal.h"
+#include "scores/InstanceSlot.h"
 
 namespace scores {
 
@@ -59,6 +60,7 @@ private:
         Deal deal;
         double at = 0;  // the engine's clock when it came
     };
+    friend class InstanceSlot<SeedBook>;
     SeedBook() = default;
     void answered(const Level& level, std::optional<Deal> deal);
     void settle(const Level& level);
