@@ -6,6 +6,8 @@
 #include <mutex>
 #include <random>
 
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -39,6 +41,7 @@ struct LoadRun::Phase {
     Clock::time_point begin = Clock::now();
     Clock::time_point deadline;
     double cpuAtBegin;
+    double loadCpuAtBegin;
     bool over(int started, int count) const { return started >= count || Clock::now() >= deadline; }
     double seconds(const Tally& tally) const { return std::chrono::duration<double>(tally.lastEnd() - begin).count(); }
 };
@@ -67,7 +70,11 @@ std::shared_ptr<LoadClient> LoadRun::newClient(const std::string& device) {
 }
 
 LoadRun::Phase LoadRun::startPhase() const {
-    return {Clock::now(), after(options_.seconds), target_.pid < 0 ? 0 : cpuSecondsOf(target_.pid)};
+    return {Clock::now(), after(options_.seconds), target_.pid < 0 ? 0 : cpuSecondsOf(target_.pid), cpuSecondsOf(getpid())};
+}
+
+double LoadRun::loadCpuShare(const Phase& phase, const Tally& tally) const {
+    return (cpuSecondsOf(getpid()) - phase.loadCpuAtBegin) / std::max(1e-9, phase.seconds(tally));
 }
 
 double LoadRun::cpuShare(const Phase& phase, const Tally& tally) const {
@@ -110,6 +117,7 @@ void LoadRun::signIns() {
     tally.drain();
     result_.signInsPerSecond = tally.done() / phase.seconds(tally);
     result_.signInCpu = cpuShare(phase, tally);
+    result_.signInLoadCpu = loadCpuShare(phase, tally);
     result_.failures += tally.failed();
 }
 
@@ -155,6 +163,7 @@ void LoadRun::saturatedWrites() {
     tally.drain();
     result_.writesPerSecond = tally.done() / phase.seconds(tally);
     result_.writeCpu = cpuShare(phase, tally);
+    result_.writeLoadCpu = loadCpuShare(phase, tally);
     result_.saturatedP50 = tally.percentile(0.50);
     result_.saturatedP99 = tally.percentile(0.99);
     result_.failures += tally.failed();

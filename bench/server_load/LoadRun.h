@@ -25,11 +25,12 @@ struct Target {
 
 struct Result {
     std::string label;
-    double flushP50 = 0, flushP99 = 0;
+    double flushP50 = -1, flushP99 = -1;  // -1: the run started no server, so knows no disk of its
     double signInsPerSecond = 0;
     double signInCpu = -1;  // the server's share of a CPU; -1 when its process is not known
     double writesPerSecond = 0;
     double writeCpu = -1;
+    double signInLoadCpu = 0, writeLoadCpu = 0;  // the load's own use of CPUs (1.0 = one CPU)
     double saturatedP50 = 0, saturatedP99 = 0;
     double pacedRate = 0, pacedP50 = 0, pacedP99 = 0;
     int idleSessions = 0;          // idle signed-in sessions held at the memory bound or fewer
@@ -50,6 +51,7 @@ private:
     std::shared_ptr<LoadClient> newClient(const std::string& device);
     Phase startPhase() const;
     double cpuShare(const Phase& phase, const Tally& tally) const;
+    double loadCpuShare(const Phase& phase, const Tally& tally) const;
     void signIns();
     // Signs count new devices in and keeps their connections in `into`; the number that failed.
     int openSessions(int count, const std::string& prefix, std::vector<std::shared_ptr<LoadClient>>& into);

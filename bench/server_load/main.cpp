@@ -127,21 +127,25 @@ double sqliteCeiling(const Options& options) {
     return pclose(out) == 0 ? perSecond : 0;
 }
 
-std::string cpu(double share) {
-    if (share < 0) return "-";
-    char text[16];
-    std::snprintf(text, sizeof text, "%.0f%%", 100 * share);
+// A figure, or "-" for one the run could not read (a negative value).
+std::string figure(const char* format, double value) {
+    if (value < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
     return text;
 }
 
 void printTable(const std::vector<Result>& results) {
-    std::printf("| server                     | sign-ins/s | server CPU | writes/s | server CPU | p50 ms | p99 ms | paced writes/s | paced p50 ms | paced p99 ms | disk flush p50/p99 ms | failures |\n");
-    std::printf("|----------------------------|-----------:|-----------:|---------:|-----------:|-------:|-------:|---------------:|-------------:|-------------:|----------------------:|---------:|\n");
+    // CPU: the server's / the load's, 100% being one CPU.
+    std::printf("| server                     | sign-ins/s | CPU server/load | writes/s | CPU server/load | p50 ms | p99 ms | paced writes/s | paced p50 ms | paced p99 ms | disk flush p50/p99 ms | failures |\n");
+    std::printf("|----------------------------|-----------:|----------------:|---------:|----------------:|-------:|-------:|---------------:|-------------:|-------------:|----------------------:|---------:|\n");
     for (const Result& r : results)
-        std::printf("| %-26s | %10.0f | %10s | %8.0f | %10s | %6.2f | %6.2f | %14.0f | %12.2f | %12.2f | %10.2f / %-10.2f | %8d |\n",
-                    r.label.c_str(), r.signInsPerSecond, cpu(r.signInCpu).c_str(), r.writesPerSecond,
-                    cpu(r.writeCpu).c_str(), r.saturatedP50, r.saturatedP99, r.pacedRate, r.pacedP50, r.pacedP99,
-                    r.flushP50, r.flushP99, r.failures);
+        std::printf("| %-26s | %10.0f | %6s / %6s | %8.0f | %6s / %6s | %6.2f | %6.2f | %14.0f | %12.2f | %12.2f | %10s / %-10s | %8d |\n",
+                    r.label.c_str(), r.signInsPerSecond, figure("%.0f%%", 100 * r.signInCpu).c_str(),
+                    figure("%.0f%%", 100 * r.signInLoadCpu).c_str(), r.writesPerSecond,
+                    figure("%.0f%%", 100 * r.writeCpu).c_str(), figure("%.0f%%", 100 * r.writeLoadCpu).c_str(),
+                    r.saturatedP50, r.saturatedP99, r.pacedRate, r.pacedP50, r.pacedP99,
+                    figure("%.2f", r.flushP50).c_str(), figure("%.2f", r.flushP99).c_str(), r.failures);
 }
 
 void printIdle(const std::vector<Result>& results, const Options& options) {
