@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,23 +49,28 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];
-        if (flag == "--server-cpu") options.serverCpu = std::stoi(value);
-        else if (flag == "--load-cpus") options.loadCpus = std::max(1, std::stoi(value));
-        else if (flag == "--postgres") options.postgres = value;
-        else if (flag == "--sign-ins") options.signIns = std::stoi(value);
-        else if (flag == "--writes") options.writes = std::stoi(value);
-        else if (flag == "--connections") options.connections = std::stoi(value);
-        else if (flag == "--rate") options.rate = std::max(1, std::stoi(value));
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--sqlite-dir") options.sqliteDir = value;
-        else if (flag == "--idle-sessions") options.idleSessions = std::stoi(value);
-        else if (flag == "--idle-rss-mib") options.idleRssMiB = std::stod(value);
-        else if (flag == "--connect") options.connect = value;
-        else if (flag == "--api-key") options.apiKey = value;
-        else if (flag == "--api-secret") options.apiSecret = value;
-        else if (flag == "--server-pid") options.serverPid = std::stoi(value);
-        else {
-            std::fprintf(stderr, "server_load: unknown flag %s\n", flag.c_str());
+        try {
+            if (flag == "--server-cpu") options.serverCpu = std::stoi(value);
+            else if (flag == "--load-cpus") options.loadCpus = std::max(1, std::stoi(value));
+            else if (flag == "--postgres") options.postgres = value;
+            else if (flag == "--sign-ins") options.signIns = std::stoi(value);
+            else if (flag == "--writes") options.writes = std::stoi(value);
+            else if (flag == "--connections") options.connections = std::stoi(value);
+            else if (flag == "--rate") options.rate = std::max(1, std::stoi(value));
+            else if (flag == "--seconds") options.seconds = std::stod(value);
+            else if (flag == "--sqlite-dir") options.sqliteDir = value;
+            else if (flag == "--idle-sessions") options.idleSessions = std::stoi(value);
+            else if (flag == "--idle-rss-mib") options.idleRssMiB = std::stod(value);
+            else if (flag == "--connect") options.connect = value;
+            else if (flag == "--api-key") options.apiKey = value;
+            else if (flag == "--api-secret") options.apiSecret = value;
+            else if (flag == "--server-pid") options.serverPid = std::stoi(value);
+            else {
+                std::fprintf(stderr, "server_load: unknown flag %s\n", flag.c_str());
+                std::exit(2);
+            }
+        } catch (const std::logic_error&) {  // std::stoi, std::stod
+            std::fprintf(stderr, "server_load: %s takes a number, not \"%s\"\n", flag.c_str(), value.c_str());
             std::exit(2);
         }
     }
@@ -94,8 +100,14 @@ Target connectTarget(const Options& options) {
     }
     Target target;
     target.label = options.connect;
-    target.endpoint = {boost::asio::ip::make_address(options.connect.substr(0, colon)),
-                       static_cast<unsigned short>(std::stoi(options.connect.substr(colon + 1)))};
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(options.connect.substr(0, colon), error);
+    const std::string port = options.connect.substr(colon + 1);
+    if (error || port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) {
+        std::fprintf(stderr, "server_load: --connect takes an IP address and a port, not \"%s\"\n", options.connect.c_str());
+        std::exit(2);
+    }
+    target.endpoint = {address, static_cast<unsigned short>(std::stoi(port))};
     target.account = {options.apiKey, options.apiSecret};
     target.pid = options.serverPid;
     return target;
@@ -113,12 +125,13 @@ Result measureOwn(const Options& options, const std::string& binary, const std::
 // sqlite_ceiling's writes per second, run on the server's CPU; 0 when it fails.
 double sqliteCeiling(const Options& options) {
     const std::string dir = options.sqliteDir.empty() ? std::filesystem::temp_directory_path().string() : options.sqliteDir;
-    // The command is made of this build's program path and numbers; the folder is quoted.
+    // The command is made of this build's program path and numbers, and the folder in single
+    // quotes, which a folder holding one could break out of: such a folder gets no ceiling.
+    if (dir.find('\'') != std::string::npos) return 0;
     const std::string command = "taskset -c " + std::to_string(options.serverCpu) + " '" KELO_SQLITE_CEILING_BINARY
                                 "' --writes " + std::to_string(options.writes) + " --players " +
                                 std::to_string(std::max(1, options.connections)) + " --seconds " +
                                 std::to_string(options.seconds) + " --dir '" + dir + "'";
-    if (dir.find('\'') != std::string::npos) return 0;
     FILE* out = popen(command.c_str(), "r");
     if (!out) return 0;
     double perSecond = 0;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,18 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const std::string value = argv[i + 1];
-        if (flag == "--writes") options.writes = std::stoi(value);
-        else if (flag == "--batch") options.batch = std::max(1, std::stoi(value));
-        else if (flag == "--players") options.players = std::max(1, std::stoi(value));
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--dir") options.dir = value;
-        else {
-            std::fprintf(stderr, "sqlite_ceiling: unknown flag %s\n", flag.c_str());
+        try {
+            if (flag == "--writes") options.writes = std::stoi(value);
+            else if (flag == "--batch") options.batch = std::max(1, std::stoi(value));
+            else if (flag == "--players") options.players = std::max(1, std::stoi(value));
+            else if (flag == "--seconds") options.seconds = std::stod(value);
+            else if (flag == "--dir") options.dir = value;
+            else {
+                std::fprintf(stderr, "sqlite_ceiling: unknown flag %s\n", flag.c_str());
+                std::exit(2);
+            }
+        } catch (const std::logic_error&) {  // std::stoi, std::stod
+            std::fprintf(stderr, "sqlite_ceiling: %s takes a number, not \"%s\"\n", flag.c_str(), value.c_str());
             std::exit(2);
         }
     }
@@ -75,7 +81,7 @@ void check(sqlite3* db, int code, const char* what) {
 
 void exec(sqlite3* db, const std::string& sql) { check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str()); }
 
-// Store::storeLevelEntry's statement, as SQLite is given it.
+// Store::storeLevelEntry's upsert (its CASE WHEN spelled as SQLite's MAX: the same work).
 constexpr const char* kUpsert =
     "INSERT INTO level_entries (player_id, map_id, level_id, stars, score, earned_gems, updated_ms) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (player_id, map_id, level_id) DO UPDATE SET "
@@ -91,7 +97,13 @@ int main(int argc, char** argv) {
         std::filesystem::path(options.dir) / ("kelo-sqlite-ceiling-" + std::to_string(device()));
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "ceiling.db").string();
-    const std::vector<std::string> players = makePlayers(file, options.players);
+    std::vector<std::string> players;
+    try {
+        players = makePlayers(file, options.players);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "sqlite_ceiling: %s\n", error.what());
+        return 1;
+    }
 
     sqlite3* db = nullptr;
     check(db, sqlite3_open(file.c_str(), &db), "open");
