@@ -31,11 +31,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CpuPlacement.h"
+#include "FlagPairs.h"
 #include "LoadRun.h"
 #include "Options.h"
 #include "OwnServer.h"
@@ -46,34 +46,25 @@ namespace {
 Options parse(int argc, char** argv) {
     Options options;
     if (const char* url = std::getenv("KELO_TEST_POSTGRES_URL")) options.postgres = url;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const std::string value = argv[i + 1];
-        try {
-            if (flag == "--server-cpu") options.serverCpu = std::stoi(value);
-            else if (flag == "--load-cpus") options.loadCpus = std::max(1, std::stoi(value));
-            else if (flag == "--postgres") options.postgres = value;
-            else if (flag == "--sign-ins") options.signIns = std::stoi(value);
-            else if (flag == "--writes") options.writes = std::stoi(value);
-            else if (flag == "--connections") options.connections = std::stoi(value);
-            else if (flag == "--rate") options.rate = std::max(1, std::stoi(value));
-            else if (flag == "--seconds") options.seconds = std::stod(value);
-            else if (flag == "--sqlite-dir") options.sqliteDir = value;
-            else if (flag == "--idle-sessions") options.idleSessions = std::stoi(value);
-            else if (flag == "--idle-rss-mib") options.idleRssMiB = std::stod(value);
-            else if (flag == "--connect") options.connect = value;
-            else if (flag == "--api-key") options.apiKey = value;
-            else if (flag == "--api-secret") options.apiSecret = value;
-            else if (flag == "--server-pid") options.serverPid = std::stoi(value);
-            else {
-                std::fprintf(stderr, "server_load: unknown flag %s\n", flag.c_str());
-                std::exit(2);
-            }
-        } catch (const std::logic_error&) {  // std::stoi, std::stod
-            std::fprintf(stderr, "server_load: %s takes a number, not \"%s\"\n", flag.c_str(), value.c_str());
-            std::exit(2);
-        }
-    }
+    benchflags::readPairs(argc, argv, "server_load", [&](const std::string& flag, const std::string& value) {
+        if (flag == "--server-cpu") options.serverCpu = std::stoi(value);
+        else if (flag == "--load-cpus") options.loadCpus = std::max(1, std::stoi(value));
+        else if (flag == "--postgres") options.postgres = value;
+        else if (flag == "--sign-ins") options.signIns = std::stoi(value);
+        else if (flag == "--writes") options.writes = std::stoi(value);
+        else if (flag == "--connections") options.connections = std::stoi(value);
+        else if (flag == "--rate") options.rate = std::max(1, std::stoi(value));
+        else if (flag == "--seconds") options.seconds = std::stod(value);
+        else if (flag == "--sqlite-dir") options.sqliteDir = value;
+        else if (flag == "--idle-sessions") options.idleSessions = std::stoi(value);
+        else if (flag == "--idle-rss-mib") options.idleRssMiB = std::stod(value);
+        else if (flag == "--connect") options.connect = value;
+        else if (flag == "--api-key") options.apiKey = value;
+        else if (flag == "--api-secret") options.apiSecret = value;
+        else if (flag == "--server-pid") options.serverPid = std::stoi(value);
+        else return false;
+        return true;
+    });
     if (!options.connect.empty() && (options.apiKey.empty() || options.apiSecret.empty())) {
         std::fprintf(stderr, "server_load: --connect needs --api-key and --api-secret\n");
         std::exit(2);

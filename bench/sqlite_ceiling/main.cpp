@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "FlagPairs.h"
 #include "server/storage/Database.h"
 #include "server/storage/Schema.h"
 #include "server/storage/SqliteDatabase.h"
@@ -39,24 +39,15 @@ struct Options {
 
 Options parse(int argc, char** argv) {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const std::string value = argv[i + 1];
-        try {
-            if (flag == "--writes") options.writes = std::stoi(value);
-            else if (flag == "--batch") options.batch = std::max(1, std::stoi(value));
-            else if (flag == "--players") options.players = std::max(1, std::stoi(value));
-            else if (flag == "--seconds") options.seconds = std::stod(value);
-            else if (flag == "--dir") options.dir = value;
-            else {
-                std::fprintf(stderr, "sqlite_ceiling: unknown flag %s\n", flag.c_str());
-                std::exit(2);
-            }
-        } catch (const std::logic_error&) {  // std::stoi, std::stod
-            std::fprintf(stderr, "sqlite_ceiling: %s takes a number, not \"%s\"\n", flag.c_str(), value.c_str());
-            std::exit(2);
-        }
-    }
+    benchflags::readPairs(argc, argv, "sqlite_ceiling", [&](const std::string& flag, const std::string& value) {
+        if (flag == "--writes") options.writes = std::stoi(value);
+        else if (flag == "--batch") options.batch = std::max(1, std::stoi(value));
+        else if (flag == "--players") options.players = std::max(1, std::stoi(value));
+        else if (flag == "--seconds") options.seconds = std::stod(value);
+        else if (flag == "--dir") options.dir = value;
+        else return false;
+        return true;
+    });
     return options;
 }
 
