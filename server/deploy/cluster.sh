@@ -14,6 +14,9 @@
 #   CLUSTER_NS          when set, each host HOST runs in the network namespace CLUSTER_NS-HOST
 #                       (made by the caller); otherwise every host is this machine
 #   CLUSTER_PG_NETWORK  the network that may connect to the databases (default 127.0.0.1/32)
+#   CLUSTER_DATABASE_URL  the instances' database, when it is not this cluster's db1/db2 (the
+#                       scaling benchmark gives them a PostgreSQL of its own)
+#   CLUSTER_CPUS_<HOST>  a CPU list (taskset -c) the instance or the balancer HOST is held to
 #
 # Everything started is recorded in CLUSTER_DIR and stopped by cluster_stop_all.
 
@@ -22,11 +25,14 @@ CLUSTER_CONFIG=${CLUSTER_CONFIG:-$CLUSTER_DEPLOY_DIR/../kelotile-server.json}
 CLUSTER_BASE_PORT=${CLUSTER_BASE_PORT:-8787}
 CLUSTER_PG_NETWORK=${CLUSTER_PG_NETWORK:-127.0.0.1/32}
 
-# CLUSTER_PREFIX: what runs a command on the host (nothing, or ip netns exec, which execs the
-# command: a process started in the background with it has the command's own process id).
+# CLUSTER_PREFIX: what runs a command on the host (nothing, or ip netns exec, then taskset when
+# the host is held to CPUs; both exec the command, so a process started in the background with
+# it has the command's own process id).
 cluster_prefix() {
   CLUSTER_PREFIX=()
   if [ -n "${CLUSTER_NS:-}" ]; then CLUSTER_PREFIX=(ip netns exec "$CLUSTER_NS-$1"); fi
+  local cpus="CLUSTER_CPUS_${1^^}"
+  if [ -n "${!cpus:-}" ]; then CLUSTER_PREFIX+=(taskset -c "${!cpus}"); fi
 }
 cluster_on_host() {
   cluster_prefix "$1"; shift
@@ -58,6 +64,7 @@ cluster_endpoint() { echo "$(cluster_addr "$1"):$(cluster_port "$1")"; }
 # The instances' database: both hosts, and libpq picks the one that takes writes (the server
 # also asks for target_session_attrs=read-write by default; it is spelled out for the reader).
 cluster_database_url() {
+  if [ -n "${CLUSTER_DATABASE_URL:-}" ]; then echo "$CLUSTER_DATABASE_URL"; return; fi
   echo "postgresql://postgres@$(cluster_endpoint db1),$(cluster_endpoint db2)/postgres?target_session_attrs=read-write&connect_timeout=2"
 }
 
