@@ -113,8 +113,17 @@ void StarBar::setPoint(int newPoint) {
 
 void StarBar::addPoint(int amount) {
     if (amount == 12) {
-        const float sx = getScaleX(), sy = getScaleY();
-        runAction(Sequence::create({ScaleTo::create(0.08f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.08f, sx, sy)}));
+        // A long count-down's units come faster than a pulse lasts: each pulse starts from the
+        // bar's own scale, not from where the last one had swollen it to.
+        if (Action* running = getActionByTag(kPulseActionTag)) {
+            stopAction(running);
+        } else {
+            restScale_ = {getScaleX(), getScaleY()};
+        }
+        const float sx = restScale_.x, sy = restScale_.y;
+        Action* pulse = Sequence::create({ScaleTo::create(0.08f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.08f, sx, sy)});
+        pulse->setTag(kPulseActionTag);
+        runAction(pulse);
     }
     setPoint(point + amount);
 }

@@ -16,6 +16,8 @@
 
 class StarBar : public BaseComponent {
 public:
+    static constexpr int kPulseActionTag = 1002;
+
     static StarBar* create() { return createComponent<StarBar>(); }
 
     // The scores for one, two and three stars, rising, padded to three as the level model pads
@@ -42,4 +44,5 @@ private:
         float x;
     };
     std::vector<Knot> knots_;
+    engine::Vec2 restScale_{1, 1};  // the scale a pulse swells from and returns to
 };

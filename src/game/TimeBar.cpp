@@ -50,6 +50,7 @@ void TimeBar::showCount(int left, Change change) {
         case Change::CLOSING: {
             progressBar->stopAllActions();
             const float sx = getScaleX(), sy = getScaleY();
+            countLabel->stopAllActions();  // units may come faster than a pulse lasts
             countLabel->runAction(Sequence::create({ScaleTo::create(0.1f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx, sy)}));
             break;
         }

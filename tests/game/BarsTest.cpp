@@ -142,6 +142,23 @@ TEST_F(BarsTest, StarMarksKeepApartAndInOrderForAnyThresholds) {
     }
 }
 
+// A long closing count-down pays its units faster than a pulse lasts: the bar swells by a tenth
+// at most, and is back to its own size once the units stop.
+TEST_F(BarsTest, AFastCountDownsPulsesNeverSwellTheScoreBarBeyondOnePulse) {
+    StarBar* bar = starBar({100, 200, 300});
+    float largest = 0;
+    for (int unit = 0; unit < 30; ++unit) {
+        bar->addPoint(12);
+        runtime.step(0.04);
+        largest = std::max(largest, bar->getScaleX());
+    }
+    EXPECT_LE(largest, 1.1f + 1e-4f);
+    runtime.step(0.3);
+    EXPECT_FLOAT_EQ(bar->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(bar->getScaleY(), 1.0f);
+    EXPECT_EQ(bar->point, 360);
+}
+
 TEST_F(BarsTest, ShortStarListsArePaddedInsteadOfReadPastTheirEnd) {
     StarBar* bar = starBar({150});
     EXPECT_EQ(bar->starPointList, (std::vector<int>{150, 150, 150}));

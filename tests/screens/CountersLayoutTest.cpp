@@ -17,22 +17,13 @@ namespace {
 using namespace engine;
 using screentest::ScreenMatrixTest;
 
-// What two parts may share after float arithmetic, and the least room left to a screen edge.
-constexpr float kSlack = 0.5f;
+// The least room left to a screen edge.
 constexpr float kEdgeRoom = 4;
 
 std::string describe(const Rect& r) {
     std::ostringstream out;
     out << "(" << r.getMinX() << ", " << r.getMinY() << ")-(" << r.getMaxX() << ", " << r.getMaxY() << ")";
     return out.str();
-}
-
-::testing::AssertionResult apart(const Node* a, const Node* b) {
-    const Rect x = screenspace::worldBox(a), y = screenspace::worldBox(b);
-    const bool overlap = x.getMaxX() > y.getMinX() + kSlack && y.getMaxX() > x.getMinX() + kSlack &&
-                         x.getMaxY() > y.getMinY() + kSlack && y.getMaxY() > x.getMinY() + kSlack;
-    if (!overlap) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << describe(x) << " overlaps " << describe(y);
 }
 
 ::testing::AssertionResult clearOfTheEdges(const Node* node) {

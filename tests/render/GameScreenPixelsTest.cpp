@@ -1,5 +1,6 @@
-// The counters players read at a glance, drawn by the real renderer on the real game screen, and
-// their contrast measured on the pixels: each label's frame is drawn once with the label and once
+// The game screen drawn by the real renderer, measured on its pixels.
+//
+// The counters players read at a glance, and their contrast: each label's frame is drawn once with the label and once
 // without, and every pixel the glyphs cover solidly (within a few levels of the text colour) is
 // compared with the same pixel without the text, as WCAG 2 compares two colours. The worst tenth
 // of those pixels must reach the rule for the text's drawn size: 3:1 for large text, 4.5:1 for the
@@ -16,6 +17,7 @@
 #include "engine/Director.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/gl/OffscreenContext.h"
+#include "game/TileNode.h"
 #include "support/game/GameFixture.h"
 #include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
@@ -48,7 +50,7 @@ struct Measure {
     double median = 0;
 };
 
-class ReadableCounters : public GameFixture {
+class GameScreenPixels : public GameFixture {
 protected:
     void SetUp() override {
         std::string whyNot;
@@ -122,7 +124,7 @@ protected:
     std::unique_ptr<gl::OffscreenContext> context_;
 };
 
-TEST_F(ReadableCounters, ScoreMovesAndTimeDigitsOnTheirBarsWhateverTheFill) {
+TEST_F(GameScreenPixels, ScoreMovesAndTimeDigitsOnTheirBarsWhateverTheFill) {
     openWithScore("MOVE", 0);
     expectReadable("score, empty bar", game->starBar->pointLabel);
     expectReadable("moves, full bar", game->timeBar->countLabel);
@@ -135,7 +137,7 @@ TEST_F(ReadableCounters, ScoreMovesAndTimeDigitsOnTheirBarsWhateverTheFill) {
     expectReadable("time, full bar", game->timeBar->countLabel);
 }
 
-TEST_F(ReadableCounters, LeaderboardRowsAndThePlayersOwnRow) {
+TEST_F(GameScreenPixels, LeaderboardRowsAndThePlayersOwnRow) {
     openWithScore("MOVE", 0);
     LeaderboardSource::install([](const std::string&, LeaderboardSource::Reply reply) {
         LeaderboardAnswer answer;
@@ -154,6 +156,47 @@ TEST_F(ReadableCounters, LeaderboardRowsAndThePlayersOwnRow) {
     expectReadable("own row, name", board->ownRow[1]);
     expectReadable("own row, score", board->ownRow[2]);
     expectReadable("another row, name", board->rowLabels[1]);
+}
+
+// A locked tile of the tutorial's board shows its food in a light enough grey to read as waiting
+// its turn, not as a black shape: the picture's pixels (those that change when it is hidden) have
+// a median luminance of at least 0.25 (a light mid grey), and still stand apart from the tile's face.
+TEST_F(GameScreenPixels, TheTutorialsLockedTilesReadAsGreyNotBlack) {
+    level = makeLevel("MOVE", 20, R"([{"missionCount":20,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);
+    open(level.get());
+    runtime.step(1.2, 0.05);
+    std::vector<TileNode*> locked;
+    for (TileNode* tile : game->tiles()) {
+        if (!tile->isActive) locked.push_back(tile);
+    }
+    ASSERT_GE(locked.size(), 4u);
+    for (TileNode* tile : {locked.front(), locked.back()}) {
+        const Image with = draw();
+        tile->objectImage->setVisible(false);
+        const Image without = draw();
+        tile->objectImage->setVisible(true);
+        const Rect box = screenspace::worldBox(tile);
+        std::vector<double> picture, face;
+        for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y) {
+            for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
+                const Rgba p = with.atPoint(static_cast<float>(x), static_cast<float>(y));
+                const Rgba q = without.atPoint(static_cast<float>(x), static_cast<float>(y));
+                const bool changed = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+                if (changed) {
+                    picture.push_back(luminance(p));
+                    face.push_back(luminance(q));
+                }
+            }
+        }
+        ASSERT_GT(picture.size(), 100u) << "the locked tile's picture was not drawn";
+        std::sort(picture.begin(), picture.end());
+        std::sort(face.begin(), face.end());
+        const double shown = picture[picture.size() / 2], behind = face[face.size() / 2];
+        std::printf("[ locked   ] tile (%.0f, %.0f): picture luminance %.3f (median), face %.3f, %.2f:1 apart\n",
+                    tile->gridPosition.x, tile->gridPosition.y, shown, behind, (behind + 0.05) / (shown + 0.05));
+        EXPECT_GE(shown, 0.25) << "the locked tile's picture reads as black";
+        EXPECT_GE((behind + 0.05) / (shown + 0.05), 1.5) << "the locked tile's picture fades into its face";
+    }
 }
 
 }  // namespace
