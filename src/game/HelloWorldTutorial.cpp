@@ -31,7 +31,8 @@ constexpr float kSpeechBoxMostStretch = 3.4f;
 void HelloWorld::addTutorialTextBox() {
     // Below the lowest row of tiles and right of the menu bar's toggle, so the lesson's board
     // shows whole: as tall as that band allows (the design's 540 x 960 leaves it about 95 points,
-    // a tall phone far more), and not wider than the picture stands being stretched.
+    // a tall phone far more), and not wider than the picture stands being stretched; or beside
+    // the board where the screen is wide.
     const float W = boardWidth();
     const board::CellLayout cells = board::cellLayout(W, Director::getInstance()->getVisibleOrigin());
     const Rect screen = screenspace::visibleRectIn(boardArea);
@@ -39,11 +40,18 @@ void HelloWorld::addTutorialTextBox() {
     const float bandTop = cells.bottom + (cells.step - cells.tileSize) * 0.5f - kSpeechBoxMargin;
     const float left = bottomBar->getPositionX() + cells.tileSize + kSpeechBoxMargin;
     const float right = std::min(screen.getMaxX(), W) - kSpeechBoxMargin;
-    const float height = std::clamp(bandTop - bandBottom, W * 0.12f, W * 0.4f);
-    const float width = std::min(right - left, height * kSpeechBoxMostStretch);
-    tutorialTextBox = WidgetBuilder<TutorialTextBox>::create()
-                          .setBounds({0, 0}, {right - width, std::max(bandBottom, bandTop - height)}, {width, height})
-                          .addToParent(boardArea);
+    float height = std::clamp(bandTop - bandBottom, W * 0.12f, W * 0.4f);
+    float width = std::min(right - left, height * kSpeechBoxMostStretch);
+    Vec2 at(right - width, std::max(bandBottom, bandTop - height));
+    // A wide screen has room beside the board: the box takes its full size there, level with the
+    // lowest row.
+    const float beside = screen.getMaxX() - W - 2 * kSpeechBoxMargin;
+    if (beside >= W * 0.6f) {
+        width = std::min(W * 0.8f, beside);
+        height = width * 0.5f;
+        at = {W + kSpeechBoxMargin, cells.bottom};
+    }
+    tutorialTextBox = WidgetBuilder<TutorialTextBox>::create().setBounds({0, 0}, at, {width, height}).addToParent(boardArea);
     tutorialTextBox->initOptions();
     bottomBar->setLocalZOrder(kBarOverSpeechBox);
 }
