@@ -1,5 +1,7 @@
 #include "game/BarPictures.h"
 
+#include "widgets/AppConstants.h"
+
 namespace barpictures {
 namespace {
 float uniformScaleFor(const engine::Node* node, float width) {
@@ -43,6 +45,19 @@ engine::ProgressBar* addLeftFillingBar(engine::Node* parent, const std::string& 
     bar->setScale(uniformScaleFor(bar, width));
     parent->addChild(bar);
     return bar;
+}
+
+engine::Label* addCountPlate(engine::Node* parent, engine::Vec2 anchor, engine::Vec2 position, engine::Size size,
+                             float fontSize) {
+    addFitted(parent, "goalBallTxt.png", anchor, position, size);
+    // Beside the plate, not on it: a plate stretched to another shape would stretch its digits too.
+    // Inside the plate's rounded rim.
+    auto* label = engine::Label::createWithTTF("", FONT_GAME, fontSize, {size.width * 0.86f, size.height * 0.8f},
+                                               engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(position.x + (0.5f - anchor.x) * size.width, position.y + (0.5f - anchor.y) * size.height);
+    parent->addChild(label);
+    return label;
 }
 
 }  // namespace barpictures

@@ -1,6 +1,10 @@
 // [SECTION] tutorial: the pointing hand and the speech box over the lesson's boards (the boards,
 // their locks and the steps are the level model's).
+#include <algorithm>
+
 #include "engine/Action.h"
+#include "engine/Director.h"
+#include "game/CellLayout.h"
 #include "game/HelloWorld.h"
 #include "game/TileNode.h"
 #include "game/TutorialHand.h"
@@ -8,6 +12,7 @@
 #include "services/Localization.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/WidgetBuilder.h"
 
 using namespace engine;
@@ -17,13 +22,36 @@ namespace {
 // hide the unfolded row.
 constexpr int kBarOverSpeechBox = 1;
 constexpr int kLastStepWithText = 14;
+// The speech box's room to the tiles, the toggle and the screen's edges, and how much wider than
+// tall it may be stretched (the picture is twice as wide as tall).
+constexpr float kSpeechBoxMargin = 4;
+constexpr float kSpeechBoxMostStretch = 3.4f;
 }  // namespace
 
 void HelloWorld::addTutorialTextBox() {
+    // Below the lowest row of tiles and right of the menu bar's toggle, so the lesson's board
+    // shows whole: as tall as that band allows (the design's 540 x 960 leaves it about 95 points,
+    // a tall phone far more), and not wider than the picture stands being stretched; or beside
+    // the board where the screen is wide.
     const float W = boardWidth();
-    tutorialTextBox = WidgetBuilder<TutorialTextBox>::create()
-                          .setBounds({0.5f, 0.5f}, {W * 0.55f, W * 0.2f}, {W * 0.8f, W * 0.4f})
-                          .addToParent(boardArea);
+    const board::CellLayout cells = board::cellLayout(W, Director::getInstance()->getVisibleOrigin());
+    const Rect screen = screenspace::visibleRectIn(boardArea);
+    const float bandBottom = screen.getMinY() + kSpeechBoxMargin;
+    const float bandTop = cells.bottom + (cells.step - cells.tileSize) * 0.5f - kSpeechBoxMargin;
+    const float left = bottomBar->getPositionX() + cells.tileSize + kSpeechBoxMargin;
+    const float right = std::min(screen.getMaxX(), W) - kSpeechBoxMargin;
+    float height = std::clamp(bandTop - bandBottom, W * 0.12f, W * 0.4f);
+    float width = std::min(right - left, height * kSpeechBoxMostStretch);
+    Vec2 at(right - width, std::max(bandBottom, bandTop - height));
+    // A wide screen has room beside the board: the box takes its full size there, level with the
+    // lowest row.
+    const float beside = screen.getMaxX() - W - 2 * kSpeechBoxMargin;
+    if (beside >= W * 0.6f) {
+        width = std::min(W * 0.8f, beside);
+        height = width * 0.5f;
+        at = {W + kSpeechBoxMargin, cells.bottom};
+    }
+    tutorialTextBox = WidgetBuilder<TutorialTextBox>::create().setBounds({0, 0}, at, {width, height}).addToParent(boardArea);
     tutorialTextBox->initOptions();
     bottomBar->setLocalZOrder(kBarOverSpeechBox);
 }

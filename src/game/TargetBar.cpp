@@ -19,15 +19,7 @@ void TargetBar::initOptions(const GameMission* shown, float w, float h) {
                            {w * 0.5f, h - w * 0.5f}, {w * 0.8f, w * 0.8f});
     doneMark = barpictures::addFitted(this, "goalDone.png", {1, 0}, {w, h - w}, {w * 0.5f, w * 0.5f});
     doneMark->setOpacity(0);
-    Sprite* plate = barpictures::addFitted(this, "goalBallTxt.png", {0, 0}, {0, 0}, {w, w * 0.3f});
-
-    // The label lives on the plate, so it is laid out in the plate's own (unscaled) size.
-    const Size plateSize = plate->getContentSize().width > 0 ? plate->getContentSize() : Size(w, w * 0.3f);
-    countLabel = Label::createWithTTF("", FONT_GAME, FONT_SIZE_MIN, plateSize, TextHAlignment::CENTER,
-                                      TextVAlignment::CENTER);
-    countLabel->setAnchorPoint({0.5f, 0.5f});
-    countLabel->setPosition(plateSize.width * 0.5f, plateSize.height * 0.5f);
-    plate->addChild(countLabel);
+    countLabel = barpictures::addCountPlate(this, {0, 0}, {0, 0}, {w, w * 0.3f}, FONT_SIZE_MIN);
     showCount(0);
 }
 

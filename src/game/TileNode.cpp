@@ -26,7 +26,10 @@ constexpr float kPictureScaleTime = 0.05f;
 constexpr float kHintPictureScale = 0.9f;
 constexpr float kHintHalfPeriod = 0.5f;
 constexpr float kVanishTime = 0.1f;
-constexpr float kBlurGrey = 0.55f;
+// A locked or ended tile's picture in a mid grey: dark foods at 0.55 of their luminance alone
+// came out near black, which reads as burnt rather than as waiting.
+constexpr float kBlurGrey = 0.6f;
+constexpr float kBlurLift = 0.3f;
 constexpr std::uint8_t kOverlayOpacity = 160;
 // Rows above the bottom from which a reborn tile starts its drop: one above the top row.
 constexpr float kDropStartRow = static_cast<float>(board::kSide);
@@ -194,7 +197,7 @@ void TileNode::runMove(engine::Action* move) {
     runAction(move);
 }
 
-void TileNode::blur() { ShaderUtils::setGrayShader(objectImage, kBlurGrey); }
+void TileNode::blur() { ShaderUtils::setGrayShader(objectImage, kBlurGrey, kBlurLift); }
 
 void TileNode::removeBlur() { ShaderUtils::removeShaderProgram(objectImage); }
 

@@ -4,7 +4,6 @@
 
 #include "engine/Action.h"
 #include "game/BarPictures.h"
-#include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/ShaderUtils.h"
 #include "widgets/TextSizes.h"
@@ -25,15 +24,11 @@ void TimeBar::initOptions(int startCount, bool isTime) {
     ShaderUtils::setGrayShader(background, 0.5f);
     progressBar = barpictures::addLeftFillingBar(this, "time_flow.png", {0, h * 0.5f}, w, 100);
     progressFill = progressBar->getSprite();
-    barpictures::addFitted(this, isTime ? "clock.png" : "move_bar.png", {0.5f, 0.5f}, {h * 0.25f, h * 0.5f},
-                           {h * 0.85f, h});
-
-    countLabel = Label::createWithTTF(std::to_string(count), FONT_GAME, FONT_SIZE_MAX, {w, h}, TextHAlignment::CENTER,
-                                      TextVAlignment::CENTER);
-    countLabel->setAnchorPoint({0.5f, 0.5f});
-    countLabel->setPosition(w * 0.5f, h * 0.5f);
-    countLabel->setTextColor(AppColors::appRedColor());
-    addChild(countLabel);
+    // The icon overlaps the bar's left end but stays inside the bar's box, which the scene keeps
+    // off the screen's edge.
+    barpictures::addFitted(this, isTime ? "clock.png" : "move_bar.png", {0, 0.5f}, {0, h * 0.5f}, {h * 0.85f, h});
+    countLabel = barpictures::addCountPlate(this, {0.5f, 0.5f}, {w * 0.56f, h * 0.5f}, {w * 0.36f, h * 0.8f}, FONT_SIZE_MAX);
+    countLabel->setString(std::to_string(count));
     if (!isTimeMode) drainForIdleMove();
 }
 
@@ -55,6 +50,7 @@ void TimeBar::showCount(int left, Change change) {
         case Change::CLOSING: {
             progressBar->stopAllActions();
             const float sx = getScaleX(), sy = getScaleY();
+            countLabel->stopAllActions();  // units may come faster than a pulse lasts
             countLabel->runAction(Sequence::create({ScaleTo::create(0.1f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx, sy)}));
             break;
         }

@@ -17,11 +17,19 @@ TutorialTextBox* TutorialTextBox::create() {
 void TutorialTextBox::initOptions() {
     const Size size = getContentSize();
     setSpriteFrame("wood_asset.png");
+    // The picture is stretched to the size the builder gave; the text is not: it is laid out in
+    // that size's points and undoes the stretch, so a wide, low box keeps its letters' shape.
+    const Size own = getContentSize();
+    const float sx = own.width > 0 && size.width > 0 ? size.width / own.width : 1;
+    const float sy = own.height > 0 && size.height > 0 ? size.height / own.height : 1;
+    setScale(sx, sy);
+    setContentSize(own);
     // Right of the chef the board is drawn with, and inside its rim.
     textLabel = Label::createWithTTF(Localization::getInstance()->localize("TUT_0"), FONT_GAME, FONT_SIZE_MED,
                                      {size.width * 0.56f, size.height * 0.72f}, TextHAlignment::CENTER, TextVAlignment::CENTER);
     textLabel->setAnchorPoint({0.5f, 0.5f});
-    textLabel->setPosition(size.width * 0.65f, size.height * 0.53f);
+    textLabel->setPosition(own.width * 0.65f, own.height * 0.53f);
+    textLabel->setScale(1 / sx, 1 / sy);
     addChild(textLabel);
 
     touchListener_ = EventListenerTouchOneByOne::create();

@@ -11,7 +11,8 @@
 class TutorialTextBox : public engine::Sprite {
 public:
     static TutorialTextBox* create();
-    // Lays the label out in the size the builder gave, then shows the "wood_asset.png" frame.
+    // Shows the "wood_asset.png" frame stretched to the size the builder gave, and the label laid
+    // out in that size, unstretched.
     void initOptions();
     // Folds the box flat over 0.3 s, changes the text, unfolds it over 0.3 s.
     void changeText(const std::string& text);

@@ -85,6 +85,7 @@ struct LevelSession::State {
 
     int count = 0;  // seconds or moves left; below 0 once a TIME level or the count-down ran out
     bool limitFinished = false;
+    Micros closingPace = pacing::kClosingUnit;  // between two units of the closing count-down
 
     Phase phase = Phase::PLAYING;
     bool inputEnabled = true;
@@ -489,7 +490,8 @@ void LevelSession::State::missionDone() {
     inputEnabled = false;
     if (!endShown) phase = Phase::CLOSING;
     emit(event::MissionsComplete{});
-    schedule(StepKind::CLOSING_UNIT, pacing::kClosingUnit);
+    closingPace = pacing::closingPace(count);
+    schedule(StepKind::CLOSING_UNIT, closingPace);
 }
 
 // [SECTION] Limit and ending ---------------------------------------------------------------------
@@ -547,7 +549,7 @@ void LevelSession::State::closingUnit() {
     }
     addPoints(pacing::kPointsPerUnitLeft);
     emit(event::LimitChanged{count, event::LimitCause::CLOSING});
-    schedule(StepKind::CLOSING_UNIT, pacing::kClosingUnit);
+    schedule(StepKind::CLOSING_UNIT, closingPace);
 }
 
 void LevelSession::State::startEnding() {

@@ -29,7 +29,8 @@
 // after 0.3 s; the first row check runs 0.2 s after the deal. A TIME level ticks once a second
 // from the start and ends at the tick that takes it below 0 (a level of N seconds ends N + 1 s
 // after its start); a MOVE level loses a move after every 5 s without a counted move. Once every
-// mission is done the closing count-down takes one unit every 0.2 s, 12 points each; the board
+// mission is done the closing count-down takes one unit every 0.2 s, 12 points each, but all of
+// it within 1.2 s (with more than five units left they come 1.2 s / (units + 1) apart); the board
 // greys and the attempt ends 1.51 s after the count-down (or the limit) ran out. A continue gives
 // its grant 1.0 s after it is taken. Steps due at the same microsecond run in the order they were
 // scheduled. How the time is cut into advance() calls never changes what happens: a frame of

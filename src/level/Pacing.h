@@ -17,8 +17,18 @@ constexpr Micros kFirstRowCheck = ms(200);
 constexpr Micros kTick = ms(1000);
 // A MOVE level's idle move.
 constexpr Micros kIdleMove = ms(5000);
-// One unit of the closing count-down.
+// One unit of the closing count-down; but the whole count-down takes at most kClosingBudget,
+// its units coming faster when there are many: a player who won with 45 moves left waits a
+// moment, not nine seconds, and scores the same.
 constexpr Micros kClosingUnit = ms(200);
+constexpr Micros kClosingBudget = ms(1200);
+// The pace for `unitsLeft` units: the count-down takes a step more than its units (the step that
+// finds none left starts the ending).
+constexpr Micros closingPace(int unitsLeft) {
+    if (unitsLeft <= 0) return kClosingUnit;
+    const Micros shared = kClosingBudget / (static_cast<Micros>(unitsLeft) + 1);
+    return shared < 1 ? 1 : shared < kClosingUnit ? shared : kClosingUnit;
+}
 // From the greying of the board to the end.
 constexpr Micros kEndingDelay = ms(1510);
 // From a continue to its grant.

@@ -1,5 +1,7 @@
 #include "ui/CounterBarParts.h"
 
+#include <algorithm>
+
 #include "widgets/AppConstants.h"
 #include "widgets/BaseComponent.h"
 #include "widgets/TextSizes.h"
@@ -13,9 +15,10 @@ engine::Sprite* addBackground(BaseComponent* bar, const std::string& frameName) 
         .addToParent(bar);
 }
 
-engine::Label* addCounter(BaseComponent* bar, const std::string& text) {
+engine::Label* addCounter(BaseComponent* bar, const std::string& text, float left, float right) {
+    const float h = bar->getContentSize().height;
     return WidgetBuilder<engine::Label>::createWithTTF(text, FONT_GAME, FONT_SIZE_MED)
-        .setBounds({0.5f, 0.5f}, bar->getProportionalPosition(0.5f, 0.5f), bar->getProportionalSize(0.5f, 1.0f))
+        .setBounds({0.5f, 0.5f}, {(left + right) * 0.5f, h * 0.5f}, {std::max(0.0f, right - left), h})
         .setTextAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)
         .addToParent(bar);
 }

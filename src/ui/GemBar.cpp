@@ -13,10 +13,12 @@ void GemBar::initOptions() {
     addTouchHandler(false);
     const float w = contentSize_.width, h = contentSize_.height;
     counterbar::addBackground(this, "redBar2.png");
+    const float gemX = w - h * 0.5f - 5, gemWidth = h * 0.48f;
     WidgetBuilder<engine::Sprite>::create("gem.png", true)
-        .setBounds({0.5f, 0.5f}, {w - h * 0.5f - 5, h * 0.5f}, {h * 0.48f, h * 0.84f})
+        .setBounds({0.5f, 0.5f}, {gemX, h * 0.5f}, {gemWidth, h * 0.84f})
         .addToParent(this);
-    counterLabel = counterbar::addCounter(this, std::to_string(Player::getInstance()->profileInfo().gem));
+    counterLabel = counterbar::addCounter(this, std::to_string(Player::getInstance()->profileInfo().gem), h * 0.5f,
+                                          gemX - gemWidth * 0.5f - h * 0.05f);
 }
 
 void GemBar::update() { counterLabel->setString(std::to_string(Player::getInstance()->profileInfo().gem)); }

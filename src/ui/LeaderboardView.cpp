@@ -22,7 +22,11 @@ constexpr float kFirstRowY = 0.82f;
 constexpr float kRowStep = 0.034f;
 constexpr float kOwnRowY = 0.075f;
 constexpr float kSpinTime = 1.2f;
-const Color4B kOwnRowBackdrop = {60, 170, 60, 90};
+// The rows' text is small: it keeps at least 4.5:1 against what is behind it, dark brown on the
+// window's cream, white on the player's own row's solid green.
+const Color4B kOwnRowBackdrop = {46, 110, 40, 255};
+const Color4B kOwnRowText = {255, 255, 255, 255};
+const Color4B kRowText = {140, 56, 28, 255};
 }  // namespace
 
 LeaderboardView::~LeaderboardView() {
@@ -127,7 +131,7 @@ void LeaderboardView::addRow(const LeaderboardRow& row, float y, bool own) {
                            .setBounds({0.5f, 0.5f}, getProportionalPosition(cell.x, y), {W * cell.width, H * kRowStep})
                            .setTextAlignment(cell.align, TextVAlignment::CENTER)
                            .addToParent(this);
-        label->setTextColor(own ? AppColors::appGreenColor() : AppColors::appRedColor());
+        label->setTextColor(own ? kOwnRowText : kRowText);
         rowLabels.push_back(label);
         if (own) ownRow.push_back(label);
     }

@@ -44,8 +44,9 @@ void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
 
     addMissions();
     scores::SeedBook::getInstance().ask(level->mapId, level->levelId);
+    // Inside the window's rim, left of PLAY and of the line beside it.
     tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",
-                                    getProportionalPosition(0.1f, 0.08f), {W * 0.16f, W * 0.2f}, kLimitTag,
+                                    getProportionalPosition(0.14f, 0.125f), {W * 0.13f, W * 0.16f}, kLimitTag,
                                     [this](KeloButton&) { onLimit(); }));
     // A move level also takes a move for every five seconds without one; the player is told so
     // here, beside the limit, before it happens.
@@ -59,8 +60,9 @@ void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
     tourButtons.push_back(addButton("play_button.png", getProportionalPosition(0.5f, 0.23f), {W * 0.55f, W * 0.2f}, 0,
                                     [this](KeloButton&) { onPlay(); }, Localization::getInstance()->localize("PLAY")));
     addCloseButton(0.94f);
-    // Not a tour button: the first-run tour walks past it.
-    leaderboardButton = addButton("buttonBg.png", getProportionalPosition(0.12f, 0.94f), {W * 0.18f, W * 0.09f}, kLeaderboardTag,
+    // Not a tour button: the first-run tour walks past it. In the corner left of the title's
+    // ribbon, which starts a fifth of the width in.
+    leaderboardButton = addButton("buttonBg.png", getProportionalPosition(0.105f, 0.94f), {W * 0.15f, W * 0.09f}, kLeaderboardTag,
                                   [this](KeloButton&) { showLeaderboard(); },
                                   Localization::getInstance()->localize("LEADERBOARD_BUTTON"));
 }

@@ -29,6 +29,21 @@
 
 using namespace engine;
 
+namespace {
+// A quarter of the screen's height wide, three times as wide as high; but on a screen taller than
+// 16:9 two such bars would overlap, and the gems bar, drawn later, would take the touches meant
+// for the lives bar's plus. Each then gets 0.45 of the width.
+Size counterBarSize(const Size& V) {
+    const float width = std::min(0.25f * V.height, 0.45f * V.width);
+    return {width, width / 3};
+}
+// The counter bars' and the daily button's centres, in screen heights.
+constexpr float kCounterBarsY = 0.94f;
+constexpr float kDailyButtonBottom = 0.12f;
+// The grid's margin above its first row and below its last, in grid widths.
+constexpr float kGridMargin = 0.02f;
+}  // namespace
+
 Scene* LevelMenuScene::createScene(LevelMenuScene** menu) {
     sdk::Analytics::getInstance().logScreen("HOME_SCREEN");
     Scene* scene = Scene::create();
@@ -84,23 +99,28 @@ void LevelMenuScene::addLevelGrid() {
     // The grid keeps to the portrait column: on a landscape window three boxes across the whole
     // width would each be a third of it, and hardly a row would show.
     const Rect column = screenspace::contentColumn();
+    // Between the bars and buttons that stay over it (the counters above; the daily button and
+    // the menu bar's toggle below), so no box it shows is ever under one of them.
+    const Size bar = counterBarSize(V);
+    const float bottom = kDailyButtonBottom * V.height + bar.height + 5;
+    const float top = kCounterBarsY * V.height - bar.height * 0.5f - 5;
     scrollView = ScrollView::create();
     scrollView->setAnchorPoint({0, 0});
-    scrollView->setPosition(column.getMinX() + 5, 5);
-    scrollView->setContentSize({column.size.width - 10, V.height - 10});
+    scrollView->setPosition(column.getMinX() + 5, bottom);
+    scrollView->setContentSize({column.size.width - 10, std::max(0.0f, top - bottom)});
     scrollView->setDirection(ScrollView::Direction::VERTICAL);
     scrollView->setClippingEnabled(true);
     scrollView->setBounceEnabled(true);
     scrollView->setTouchEnabled(true);
     scrollView->setScrollBarEnabled(false);
     addChild(scrollView);
-    const float W = column.size.width - 10, H = V.height - 10;
+    const float W = column.size.width - 10, H = scrollView->getContentSize().height;
 
     maps = ContentStore::current().getMaps();
     const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
     const int n = static_cast<int>(levels.size());
     const float rows = std::ceil(static_cast<float>(n) / 3.0f);
-    const float innerHeight = std::max(V.height, column.size.width * 0.33f * rows + V.height * 0.18f);
+    const float innerHeight = std::max(H, W * (0.33f * rows + 2 * kGridMargin));
     scrollView->setInnerContainerSize({W, innerHeight});
 
     Player* player = Player::getInstance();
@@ -118,7 +138,7 @@ void LevelMenuScene::addLevelGrid() {
     for (int i = 0; i < n; ++i) {
         GameLevel* level = levels[static_cast<size_t>(i)];
         const float x = static_cast<float>(i % 3) * 0.333f * W + 0.017f * W;
-        const float y = innerHeight - static_cast<float>(i / 3 + 1) * 0.33f * W - 0.1f * H;
+        const float y = innerHeight - static_cast<float>(i / 3 + 1) * 0.33f * W - kGridMargin * W;
         LevelBox* box = WidgetBuilder<LevelBox>::create().setBounds({0, 0}, {x, y}, {0.3f * W, 0.3f * W}).getObject();
         scrollView->addChild(box);
         box->initOptions([this](KeloButton& button) { levelObjectClicked(button.getTag()); },
@@ -127,22 +147,20 @@ void LevelMenuScene::addLevelGrid() {
     }
     // A grid shorter than the screen has nowhere to scroll: the container is then only the few
     // points of margin taller than the view, and a percentage would just push the grid down.
-    const bool gridFits = innerHeight <= V.height;
+    const bool gridFits = innerHeight <= H;
     const float percent = initialScrollPercent(newest < 0 ? opened : newest + 1, n);
     if (!gridFits && percent > 0) scrollView->jumpToPercentVertical(percent);
 }
 
 void LevelMenuScene::addBars() {
     const Size V = Director::getInstance()->getVisibleSize();
-    // A quarter of the screen's height wide, three times as wide as high, 0.005 of the height
-    // from the side; but on a screen taller than 16:9 two such bars would overlap, and the gems
-    // bar, drawn later, would take the touches meant for the lives bar's plus. Each then gets
-    // 0.45 of the width.
-    const Size bar(std::min(0.25f * V.height, 0.45f * V.width), std::min(0.25f * V.height, 0.45f * V.width) / 3);
+    // 0.005 of the height from the side.
+    const Size bar = counterBarSize(V);
     const float side = 0.005f * V.height + bar.width * 0.5f;
-    LifeBar* lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {side, 0.94f * V.height}, bar).addToParent(this);
+    LifeBar* lifeBar = WidgetBuilder<LifeBar>::create().setBounds({0.5f, 0.5f}, {side, kCounterBarsY * V.height}, bar).addToParent(this);
     lifeBar->initOptions([](KeloButton&) { showLifeFill(); });
-    GemBar* gemBar = WidgetBuilder<GemBar>::create().setBounds({0.5f, 0.5f}, {V.width - side, 0.94f * V.height}, bar).addToParent(this);
+    GemBar* gemBar =
+        WidgetBuilder<GemBar>::create().setBounds({0.5f, 0.5f}, {V.width - side, kCounterBarsY * V.height}, bar).addToParent(this);
     gemBar->initOptions();
     bottomBar = WidgetBuilder<BottomBar>::create()
                     .setBounds({0.5f, 0.5f}, {0.35f * V.width, 0.06f * V.height}, {0.7f * V.width, 0.1f * V.height})
@@ -151,7 +169,7 @@ void LevelMenuScene::addBars() {
                            [this](KeloButton& button) { bottomBarItemClicked(button.getTag()); });
     // The daily challenge, in the lower right corner above the row the fold-out bar opens along.
     dailyButton = WidgetBuilder<KeloButton>::create().getObject();
-    dailyButton->setBounds("buttonBg.png", {V.width - side, 0.12f * V.height + bar.height * 0.5f}, bar);
+    dailyButton->setBounds("buttonBg.png", {V.width - side, kDailyButtonBottom * V.height + bar.height * 0.5f}, bar);
     dailyButton->initOptions([this](KeloButton&) { showDailyChallenge(); }, true,
                              Localization::getInstance()->localize("DAILY_BUTTON"));
     addChild(dailyButton);

@@ -30,9 +30,11 @@ void LifeBar::initOptions(ButtonCallback plusAction) {
     WidgetBuilder<engine::Sprite>::create("pan.png", true)
         .setBounds({0.5f, 0.5f}, {h * 0.5f, h * 0.5f}, {h * 0.62f, h * 0.78f})
         .addToParent(this);
-    counterLabel = counterbar::addCounter(this, "--");
+    const float plusSide = h * 0.72f, plusX = w - h * 0.5f - 5;
+    // Between the pan's right edge and the plus button's left one, a little clear of each.
+    counterLabel = counterbar::addCounter(this, "--", h * 0.85f, plusX - plusSide * 0.5f - h * 0.05f);
     plusButton = WidgetBuilder<KeloButton>::create().getObject();
-    plusButton->setBounds("plusButton.png", {w - h * 0.5f - 5, h * 0.5f}, {h * 0.72f, h * 0.72f});
+    plusButton->setBounds("plusButton.png", {plusX, h * 0.5f}, {plusSide, plusSide});
     plusButton->initOptions(std::move(plusAction), true, "");
     addChild(plusButton);
     changeCounter();

@@ -20,11 +20,12 @@ void ShaderUtils::setBlurShader(engine::Sprite* node) {
     if (auto state = stateFor("shaders/blur.frag")) node->setProgramState(std::move(state));
 }
 
-void ShaderUtils::setGrayShader(engine::Sprite* node, float scale) {
+void ShaderUtils::setGrayShader(engine::Sprite* node, float scale, float lift) {
     if (!node) return;
     auto state = stateFor("shaders/gray.frag");
     if (!state) return;
     state->setUniformFloat("u_color_scale", scale);
+    state->setUniformFloat("u_color_lift", lift);
     node->setProgramState(std::move(state));
 }
 

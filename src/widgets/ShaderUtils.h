@@ -8,9 +8,9 @@ class Sprite;
 class ShaderUtils {
 public:
     static void setBlurShader(engine::Sprite* node);
-    // The grey is multiplied by `scale`: the game passes 0.5 (selected tile, star and time bars)
-    // or 0.55 (blurred tile).
-    static void setGrayShader(engine::Sprite* node, float scale);
+    // The grey is multiplied by `scale`: the game passes 0.5 (star and time bars' backgrounds);
+    // `lift` is then added, so a locked tile reads as greyed out rather than as a black shape.
+    static void setGrayShader(engine::Sprite* node, float scale, float lift = 0);
     // Back to the standard program for textured nodes.
     static void removeShaderProgram(engine::Sprite* node);
     // A star earned shows its own gold; one not earned is plainly grey, not a slightly blurred

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,12 @@ protected:
         return bar;
     }
     std::string shown(TimeBar* bar) const { return bar->countLabel->getString(); }
+    // As the game screen sizes it on the 540-point design.
+    StarBar* starBar(const std::vector<int>& thresholds) {
+        StarBar* bar = WidgetBuilder<StarBar>::create().setBounds({1, 1}, {530, 955}, {243, 75.6f}).addToParent(scene);
+        bar->initOptions(thresholds);
+        return bar;
+    }
 };
 
 TEST_F(BarsTest, ATimeBarShowsEachSecondAndDrainsByOneShareOfItsStart) {
@@ -64,12 +73,13 @@ TEST_F(BarsTest, EachUnitOfTheClosingCountDownPulsesTheCount) {
 }
 
 TEST_F(BarsTest, StarMarksSitAtTheirThresholdsAndLightAsTheScoreGrows) {
-    StarBar* bar = WidgetBuilder<StarBar>::create().setBounds({1, 1}, {530, 955}, {243, 75.6f}).addToParent(scene);
-    bar->initOptions({100, 200, 300});
+    StarBar* bar = starBar({100, 200, 300});
     ASSERT_EQ(bar->starLines.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(bar->starLines[static_cast<size_t>(i)]->getPositionX(), 243.0f * (100 * (i + 1)) / 320, 1e-3);
-    }
+    // Thresholds far apart keep their shares: evenly spaced thresholds, evenly spaced marks.
+    const float x1 = bar->starLines[0]->getPositionX(), x2 = bar->starLines[1]->getPositionX(),
+                x3 = bar->starLines[2]->getPositionX();
+    EXPECT_NEAR(x2 - x1, x3 - x2, 1e-3);
+    EXPECT_GT(x2 - x1, 30.0f);
     const auto grey = [](const Sprite* mark) {
         const auto& state = mark->getProgramState();
         return state && state->getProgram()->getKey().find("gray.frag") != std::string::npos;
@@ -81,14 +91,76 @@ TEST_F(BarsTest, StarMarksSitAtTheirThresholdsAndLightAsTheScoreGrows) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(grey(bar->starLines[static_cast<size_t>(i)]), i == 2) << i;
     EXPECT_EQ(bar->starLines[0]->getProgramState(), nullptr) << "a reached mark is gold";
     runtime.step(0.25);
-    EXPECT_FLOAT_EQ(bar->progressBar->getPercentage(), 62.5f);
+    EXPECT_NEAR(bar->progressBar->getPercentage(), x2 / 243.0f * 100.0f, 1e-3) << "the fill stands at the second mark";
     bar->addPoint(12);
     EXPECT_EQ(bar->point, 212);
 }
 
+// Marks never overlap each other or the score, keep their order, stay on the bar, and the fill
+// passes each mark exactly when its star is earned, whatever the thresholds.
+TEST_F(BarsTest, StarMarksKeepApartAndInOrderForAnyThresholds) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* name;
+        std::vector<int> thresholds;
+    } cases[] = {
+        {"far apart", {100, 200, 300}},
+        {"level 1_2's last two close", {150, 170, 190}},
+        {"all equal", {170, 170, 170}},
+        {"one apart", {299, 300, 301}},
+        {"first near the top", {290, 295, 300}},
+        {"all zero", {0, 0, 0}},
+        {"below zero", {-50, -10, 0}},
+        {"one star at the bottom, two at the int limit", {1, kMax - 1, kMax}},
+        {"all at the int limit", {kMax, kMax, kMax}},
+        {"one threshold", {150}},
+        {"none", {}},
+    };
+    for (const auto& c : cases) {
+        StarBar* bar = starBar(c.thresholds);
+        ASSERT_EQ(bar->starLines.size(), 3u) << c.name;
+        const Rect bounds(0, -1000, 243, 2000);
+        const Rect digits = bar->pointLabel->getBoundingBox();
+        for (size_t i = 0; i < 3; ++i) {
+            const Rect mark = bar->starLines[i]->getBoundingBox();
+            EXPECT_GE(mark.getMinX(), bounds.getMinX()) << c.name << ", mark " << i;
+            EXPECT_LE(mark.getMaxX(), bounds.getMaxX()) << c.name << ", mark " << i;
+            EXPECT_GE(mark.getMinX(), digits.getMaxX()) << c.name << ", mark " << i << " crosses the score";
+            if (i > 0) {
+                EXPECT_GE(mark.getMinX(), bar->starLines[i - 1]->getBoundingBox().getMaxX())
+                    << c.name << ": marks " << i - 1 << " and " << i << " overlap or swap";
+            }
+            const int threshold = bar->starPointList[i];
+            EXPECT_GE(bar->fillEdgeFor(threshold), mark.getMidX() - 1e-3f) << c.name << ": its star earned, mark " << i << " not reached";
+            if (threshold > 0) {
+                // Just below: a point, or a thousandth of a threshold too large for a point to move the fill.
+                const std::int64_t below = threshold - std::max<std::int64_t>(1, threshold / 1000);
+                EXPECT_LT(bar->fillEdgeFor(below), mark.getMidX()) << c.name << ": mark " << i << " passed before its star";
+            }
+        }
+        bar->removeFromParent();
+    }
+}
+
+// A long closing count-down pays its units faster than a pulse lasts: the bar swells by a tenth
+// at most, and is back to its own size once the units stop.
+TEST_F(BarsTest, AFastCountDownsPulsesNeverSwellTheScoreBarBeyondOnePulse) {
+    StarBar* bar = starBar({100, 200, 300});
+    float largest = 0;
+    for (int unit = 0; unit < 30; ++unit) {
+        bar->addPoint(12);
+        runtime.step(0.04);
+        largest = std::max(largest, bar->getScaleX());
+    }
+    EXPECT_LE(largest, 1.1f + 1e-4f);
+    runtime.step(0.3);
+    EXPECT_FLOAT_EQ(bar->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(bar->getScaleY(), 1.0f);
+    EXPECT_EQ(bar->point, 360);
+}
+
 TEST_F(BarsTest, ShortStarListsArePaddedInsteadOfReadPastTheirEnd) {
-    StarBar* bar = WidgetBuilder<StarBar>::create().setBounds({1, 1}, {530, 955}, {243, 75.6f}).addToParent(scene);
-    bar->initOptions({150});
+    StarBar* bar = starBar({150});
     EXPECT_EQ(bar->starPointList, (std::vector<int>{150, 150, 150}));
     bar->setPoint(150);
     EXPECT_EQ(bar->starCount, 3);

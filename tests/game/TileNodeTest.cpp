@@ -236,7 +236,7 @@ TEST_F(TileNodeTest, BlurGreysThePictureAndRemoveBlurTakesItBack) {
     TileNode* tile = makeTile(12);
     tile->blur();
     ASSERT_NE(greyOf(tile), nullptr);
-    EXPECT_FLOAT_EQ(*greyOf(tile), 0.55f);
+    EXPECT_FLOAT_EQ(*greyOf(tile), 0.6f);
     tile->removeBlur();
     EXPECT_EQ(greyOf(tile), nullptr);
 }

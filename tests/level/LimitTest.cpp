@@ -69,7 +69,24 @@ TEST(Limit, AWonTimeLevelStopsItsClockAndCountsEverySecondLeft) {
     session.advance(20);
     const auto events = session.takeEvents();
     EXPECT_EQ(named(events, "LimitChanged").size(), 7u + 13u) << "seven ticks, then thirteen units";
-    EXPECT_EQ(named(events, "Ended"), std::vector<std::string>{"12.110000 Ended won score=168 stars=2"});
+    // Thirteen units share the count-down's 1.2 s: fourteen steps, 85 714 us apart.
+    EXPECT_EQ(named(events, "Ended"), std::vector<std::string>{"10.509996 Ended won score=168 stars=2"});
+}
+
+// However many units are left, the count-down is over within 1.2 s and pays 12 points for each.
+TEST(Limit, ALongClosingCountDownIsQuickAndPaysEveryUnit) {
+    for (const int limit : {7, 46, 500}) {
+        SCOPED_TRACE(limit);
+        LevelSession session(makeLevel(LimitKind::MOVES, limit, {food(kApple, 4)}), 1);
+        session.advance(1);
+        session.select(kSquare);
+        session.advance(limit * 0.2 + 10);
+        const auto events = session.takeEvents();
+        const double won = firstAt(events, "MissionsComplete");
+        EXPECT_LE(firstAt(events, "EndingStarted") - won, 1.2 + 1e-6);
+        EXPECT_EQ(named(events, "LimitChanged").size(), static_cast<size_t>(limit)) << "the winning move, then a unit each";
+        EXPECT_EQ(session.snapshot().score, 4 * 3 + (limit - 1) * 12);
+    }
 }
 
 TEST(Limit, AContinueGrantsItsOfferOneSecondLaterAndOnlyOnce) {

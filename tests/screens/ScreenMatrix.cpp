@@ -117,6 +117,14 @@ Rect ScreenMatrixTest::screen() { return screenspace::visibleRect(); }
     return ::testing::AssertionFailure() << describe(box) << " is not within the screen " << describe(screen());
 }
 
+::testing::AssertionResult ScreenMatrixTest::apart(const Node* a, const Node* b) {
+    const Rect x = screenspace::worldBox(a), y = screenspace::worldBox(b);
+    const bool overlap = x.getMaxX() > y.getMinX() + kSlack && y.getMaxX() > x.getMinX() + kSlack &&
+                         x.getMaxY() > y.getMinY() + kSlack && y.getMaxY() > x.getMinY() + kSlack;
+    if (!overlap) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << describe(x) << " overlaps " << describe(y);
+}
+
 ::testing::AssertionResult ScreenMatrixTest::outOfSight(const Node* node) {
     if (!shown(node)) return ::testing::AssertionSuccess();
     const Rect box = screenspace::drawnBox(node);

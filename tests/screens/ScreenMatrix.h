@@ -37,6 +37,8 @@ protected:
     static ::testing::AssertionResult centredOnScreen(const engine::Node* node);
     static ::testing::AssertionResult dimsTheWholeScreen(const PopupView* dialog);
     static ::testing::AssertionResult wholeOnScreen(const engine::Node* node);
+    // Whether the two nodes' boxes share no more than half a point.
+    static ::testing::AssertionResult apart(const engine::Node* a, const engine::Node* b);
     // Hidden (itself or an ancestor), or it and all it shows lie wholly outside the screen.
     static ::testing::AssertionResult outOfSight(const engine::Node* node);
     // Whether `outer` holds all of `inner` (to half a point).

@@ -17,9 +17,9 @@ namespace {
 using namespace engine;
 using menutest::LevelMenuFixture;
 
-// The headless screen is the 540 x 960 design; the grid's view is 5 points in from each edge.
+// The headless screen is the 540 x 960 design; the grid's view is 5 points in from each side,
+// and runs between the bars and buttons above and below it.
 constexpr float kViewWidth = 530;
-constexpr float kViewHeight = 950;
 
 class LevelMenuGridTest : public LevelMenuFixture {
 protected:
@@ -64,7 +64,7 @@ TEST_F(LevelMenuGridTest, TwentyLevelsFillSevenRowsNumberedFifteenToAMap) {
 
     const LevelBox* last = menu->levelBoxes[19];
     EXPECT_NEAR(last->getPositionX(), 0.333f * kViewWidth + 0.017f * kViewWidth, 0.01) << "middle column";
-    EXPECT_NEAR(last->getPositionY(), inner - 7 * 0.33f * kViewWidth - 0.1f * kViewHeight, 0.01) << "seventh row";
+    EXPECT_NEAR(last->getPositionY(), inner - 7 * 0.33f * kViewWidth - 0.02f * kViewWidth, 0.01) << "seventh row";
     EXPECT_EQ(last->getPositionY(), menu->levelBoxes[18]->getPositionY());
     EXPECT_LT(menu->levelBoxes[18]->getPositionX(), last->getPositionX());
 
@@ -99,7 +99,7 @@ TEST_F(LevelMenuGridTest, StartsScrolledToTheOpenedLevelsOnlyWhenThereIsSomewher
         {45, 45, 100, "everything opened"},
         {45, 60, 100, "more opened than the content holds"},
         {20, 15, 15.0f / 3 * 100 / (20.0f / 3), "twenty"},
-        {12, 12, 0, "a grid that fits on the screen"},
+        {6, 10, 0, "a grid that fits between the bars, more opened than it holds"},
         {1, 10, 0, "one level"},
         {0, 10, 0, "no levels"},
     };
@@ -112,7 +112,7 @@ TEST_F(LevelMenuGridTest, StartsScrolledToTheOpenedLevelsOnlyWhenThereIsSomewher
         EXPECT_NEAR(menu->scrollView->getScrolledPercentVertical(), c.percent, 0.01) << c.why;
         if (c.percent == 0) {
             EXPECT_EQ(menu->scrollView->getInnerContainer()->getPositionY(),
-                      kViewHeight - menu->scrollView->getInnerContainerSize().height)
+                      menu->scrollView->getContentSize().height - menu->scrollView->getInnerContainerSize().height)
                 << c.why << ": the top of the grid is in view";
         }
     }
