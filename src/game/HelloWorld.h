@@ -153,6 +153,10 @@ private:
     void addTutorialTextBox();
     void showTutorialStep(int step);
     void drawShapes(int step);
+    void removeHand();
+    // The speech box and the hand go, and the menu bar back to its own depth: after the last
+    // lesson, or when the attempt ends before it (missions done early, the limit out).
+    void endLesson();
 
     std::unique_ptr<level::LevelSession> attempt_;
     std::unique_ptr<BoardView> board_;

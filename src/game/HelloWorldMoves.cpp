@@ -146,6 +146,7 @@ void HelloWorld::playEvents() {
                     hintCells_.assign(e.cells.begin(), e.cells.end());
                 },
                 [&](const ev::MissionsComplete&) {
+                    endLesson();
                     inputEnabled = false;
                     timeBar->showCount(timeBar->count, TimeBar::Change::WON);
                     dropDrag();
@@ -154,6 +155,7 @@ void HelloWorld::playEvents() {
                                                 })}));
                 },
                 [&](const ev::LimitReached&) {
+                    endLesson();
                     inputEnabled = false;
                     dropDrag();
                 },

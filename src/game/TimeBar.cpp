@@ -13,6 +13,7 @@ using namespace engine;
 
 namespace {
 constexpr float kIdleMoveSeconds = 5.0f;
+constexpr float kTickSlideSeconds = 0.2f;
 }  // namespace
 
 void TimeBar::initOptions(int startCount, bool isTime) {
@@ -42,8 +43,11 @@ void TimeBar::showCount(int left, Change change) {
     countLabel->setString(std::to_string(count));
     switch (change) {
         case Change::TICK: {
+            // To the share of the seconds left, quickly: drained over the second after the tick,
+            // the bar would lag a whole second, which is a fifth of a short continue's bar.
+            progressBar->stopAllActions();
             const float from = progressBar->getPercentage();
-            if (totalCount > 0) progressBar->runAction(ProgressFromTo::create(1.0f, from, from - 100.0f / totalCount));
+            if (totalCount > 0) progressBar->runAction(ProgressFromTo::create(kTickSlideSeconds, from, 100.0f * static_cast<float>(left) / totalCount));
             break;
         }
         case Change::MOVE:

@@ -260,6 +260,27 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
     }
 }
 
+// The bar of a continue's seconds shows the share left as each second goes, not a second late:
+// with 4 of 5 left it is four fifths full.
+TEST_F(GameSceneTest, AfterATimeContinueTheBarShowsTheSecondsLeft) {
+    level = makeLevel("TIME", 3, kTomatoMission);
+    open(level.get());
+    game->runOutTheLimit();
+    runtime.step(2.0);
+    game->continueGame(2);
+    runtime.step(1.05);
+    ASSERT_EQ(game->timeBar->countLabel->getString(), "5");
+    EXPECT_NEAR(game->timeBar->progressBar->getPercentage(), 100.0f, 0.5f);
+    runtime.step(0.7);
+    for (const int left : {4, 3, 2}) {
+        runtime.step(0.3);  // just past the tick
+        ASSERT_EQ(game->timeBar->countLabel->getString(), std::to_string(left));
+        runtime.step(0.3);
+        EXPECT_NEAR(game->timeBar->progressBar->getPercentage(), 20.0f * static_cast<float>(left), 0.5f) << left << " s left";
+        runtime.step(0.4);
+    }
+}
+
 TEST_F(GameSceneTest, TryAgainNeedsALife) {
     level = makeLevel("TIME", 3, kTomatoMission);
     open(level.get());
