@@ -14,8 +14,9 @@ namespace scenestates {
 // The home screen with the level's details open.
 engine::Scene* menuWithDetails(GameLevel* level);
 engine::Scene* menuWithCredits();
-// The level's details with its leaderboard open over them, asking the backend as the game does
-// (offline without a server: the line that says so).
+// The level's details with its leaderboard open over them, asking the backend as the game does:
+// the device signed in first, as the splash would have (the splash's deadline at most), so a
+// running server's rows show; "connect" only when the game is offline.
 engine::Scene* menuWithLeaderboard(GameLevel* level);
 // The same showing a made-up answer at once: twenty rows, the player ranked 57th below them.
 engine::Scene* menuWithSampleLeaderboard(GameLevel* level);
