@@ -26,7 +26,8 @@ engine::Scene* menuWithDailyChallenge();
 engine::Scene* menuWithSampleDailyChallenge(GameLevel* level);
 // The replay screen playing back a game of the level the bot wins, as if a Top 20 row's.
 engine::Scene* replayOfTheBotsWin(GameLevel* level);
-// The home screen after touching a level with no lives left: the warning.
+// The home screen after touching a level with no lives left: its details, with the refill over
+// them.
 engine::Scene* menuWithoutLives();
 // The entrance after a failed sign-in: its message in the game's own dialog.
 engine::Scene* entranceAfterFailedLogin();

@@ -54,9 +54,11 @@ void TimeBar::showCount(int left, Change change) {
             drainForIdleMove();
             break;
         case Change::WON:
+            draining_ = false;
             progressBar->stopAllActions();
             break;
         case Change::CLOSING: {
+            draining_ = false;
             progressBar->stopAllActions();
             const float sx = getScaleX(), sy = getScaleY();
             countLabel->runAction(Sequence::create({ScaleTo::create(0.1f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx, sy)}));
@@ -68,8 +70,23 @@ void TimeBar::showCount(int left, Change change) {
 void TimeBar::drainForIdleMove() {
     progressBar->stopActionByTag(kMoveDrainActionTag);
     progressBar->setPercentage(100);
-    if (count <= 0) return;
-    auto* drain = ProgressTo::create(kIdleMoveSeconds, 0);
+    draining_ = count > 0;
+    if (draining_ && !paused_) drainFromHere();
+}
+
+void TimeBar::drainFromHere() {
+    auto* drain = ProgressTo::create(kIdleMoveSeconds * progressBar->getPercentage() / 100.0f, 0);
     drain->setTag(kMoveDrainActionTag);
     progressBar->runAction(drain);
+}
+
+void TimeBar::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!draining_) return;
+    if (paused) {
+        progressBar->stopActionByTag(kMoveDrainActionTag);
+    } else {
+        drainFromHere();
+    }
 }

@@ -6,10 +6,12 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "player/Player.h"
 #include "scores/SeedBook.h"
 #include "services/Localization.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelPicture.h"
+#include "ui/LifeFillView.h"
 #include "ui/Navigation.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
@@ -129,8 +131,17 @@ void LevelDetailsView::onLimit() {
     showTutorial(static_cast<int>(tourButtons.size()) - 1);
 }
 
+void LevelDetailsView::offerRefill() {
+    changeDescription(Localization::getInstance()->localize("NO_LIFE"));
+    if (Node* parent = getParent()) LifeFillView::showOn(parent);
+}
+
 void LevelDetailsView::onPlay() {
     if (starting_) return;
+    if (Player::getInstance()->gameInfo().lives < 1) {
+        offerRefill();
+        return;
+    }
     starting_ = true;
     // The server's seed is mostly here by now (asked for when the details opened); one still on
     // its way gets a moment, never more: without it the attempt is dealt here and not ranked.

@@ -29,6 +29,9 @@ public:
     void changeDescription(const std::string& text);
     // Opens the level's leaderboard on top of the details (the leaderboard button).
     LeaderboardView* showLeaderboard();
+    // No life to play with: the warning's words above the dialog and the refill over it. PLAY
+    // without a life comes here too.
+    void offerRefill();
 
     engine::Label* descriptionLabel = nullptr;
     GameLevel* level = nullptr;

@@ -13,6 +13,7 @@
 #include "support/game/GameFixture.h"
 #include "ui/BottomBar.h"
 #include "ui/EndGameView.h"
+#include "ui/LeaveLevelView.h"
 
 namespace {
 using namespace engine;
@@ -301,7 +302,19 @@ TEST_F(GameSceneTest, TryAgainNeedsALife) {
     EXPECT_EQ(Player::getInstance()->gameInfo().lives, 1);  // the new attempt took one
 }
 
-TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
+void tapOn(engine::headless::Runtime& runtime, const KeloButton* button) {
+    runtime.tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+}
+
+// The question before leaving, over the level: null when none is up.
+LeaveLevelView* leaveQuestion(const HelloWorld* game) {
+    for (Node* child : game->getChildren()) {
+        if (auto* question = dynamic_cast<LeaveLevelView*>(child)) return question;
+    }
+    return nullptr;
+}
+
+TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenAsksBeforeLeavingButNotWhileTheDialogIsUp) {
     level = makeLevel("MOVE", 20, kTomatoMission);
     open(level.get());
     ASSERT_TRUE(game->bottomBar->collapsed);
@@ -311,11 +324,59 @@ TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
     runtime.pressKey(KeyCode::KEY_BACK);
     runtime.frame();
     EXPECT_NE(game->attempt(), nullptr);
+    EXPECT_EQ(leaveQuestion(game), nullptr);
     game->endGameShown = false;
     runtime.pressKey(KeyCode::KEY_BACK);
-    runtime.frame();
-    runtime.frame();
+    runtime.step(0.7);
+    EXPECT_NE(game->attempt(), nullptr) << "left without asking";
+    LeaveLevelView* question = leaveQuestion(game);
+    ASSERT_NE(question, nullptr);
+    tapOn(runtime, question->leaveButton);
+    runtime.step(0.1);
     EXPECT_EQ(game->attempt(), nullptr);
+}
+
+// The menu bar's close asks first (the life the level took is lost); staying goes on with the
+// level as it stood.
+TEST_F(GameSceneTest, TheMenuBarsCloseAsksFirstAndStayingKeepsTheLevel) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    const int lives = Player::getInstance()->gameInfo().lives;
+    open(level.get());
+    game->bottomBarItemClicked(2);
+    runtime.step(0.7);
+    LeaveLevelView* question = leaveQuestion(game);
+    ASSERT_NE(question, nullptr);
+    tapOn(runtime, question->stayButton);
+    runtime.step(0.7);
+    EXPECT_EQ(leaveQuestion(game), nullptr);
+    ASSERT_NE(game->attempt(), nullptr);
+    EXPECT_EQ(game->attempt()->phase(), level::Phase::PLAYING);
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, lives - 1) << "only the start took a life";
+}
+
+// Under the open menu bar and under any dialog the attempt stands still: a MOVE level's idle
+// move and a TIME level's clock wait, and its bar does not drain on.
+TEST_F(GameSceneTest, TheLimitWaitsWhileTheMenuBarOrADialogIsOpen) {
+    for (const char* type : {"MOVE", "TIME"}) {
+        SCOPED_TRACE(type);
+        level = makeLevel(type, 20, kTomatoMission);
+        open(level.get());
+        runtime.step(2.5);
+        const int left = game->attempt()->snapshot().limitLeft;
+        const float bar = game->timeBar->progressBar->getPercentage();
+        game->bottomBar->toggleButtons();
+        runtime.step(12.0);
+        EXPECT_EQ(game->attempt()->snapshot().limitLeft, left) << "under the open menu bar";
+        EXPECT_NEAR(game->timeBar->progressBar->getPercentage(), bar, 1.0f);
+        game->bottomBarItemClicked(2);
+        game->bottomBar->toggleButtons();
+        runtime.step(12.0);
+        ASSERT_NE(leaveQuestion(game), nullptr);
+        EXPECT_EQ(game->attempt()->snapshot().limitLeft, left) << "under the question";
+        tapOn(runtime, leaveQuestion(game)->stayButton);
+        runtime.step(6.0);
+        EXPECT_LT(game->attempt()->snapshot().limitLeft, left) << "going on once nothing is open";
+    }
 }
 
 TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {
