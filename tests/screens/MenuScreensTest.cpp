@@ -5,6 +5,7 @@
 #include "app/LaunchScene.h"
 #include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
+#include "engine/UserDefaults.h"
 #include "screens/ScreenMatrix.h"
 #include "sdk/social/SocialLogin.h"
 #include "ui/BottomBar.h"
@@ -42,6 +43,18 @@ protected:
         const Rect box = screenspace::worldBox(node);
         return {box.getMidX(), box.getMidY()};
     }
+    // The shown labels with text below `root`, button titles too.
+    static std::vector<const Label*> labelsBelow(const Node* root) {
+        std::vector<const Label*> found;
+        for (const Node* child : root->getChildren()) {
+            if (!child->isVisible()) continue;
+            if (const auto* label = dynamic_cast<const Label*>(child); label && !label->getString().empty()) found.push_back(label);
+            const std::vector<const Label*> below = labelsBelow(child);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
+    }
+
     // The home screen with its menu bar unfolded.
     LevelMenuScene* homeScreenWithBarOpen(int lives = 5) {
         showHomeScreen(5, lives);
@@ -183,6 +196,36 @@ TEST_P(MenuScreens, OfflineTheDailyChallengeShowsItsLineAndOnlyTheCloseButton) {
         EXPECT_TRUE(outOfSight(button)) << button->getImageName();
     }
     EXPECT_EQ(touchableButtons(view).size(), 1u);
+}
+
+// The first level's tour: a line under the dialog says what to tap, the hand covers no text of
+// the dialog at any step (a mission's count, a title, a line), and PLAY starts the level at once.
+TEST_P(MenuScreens, TheFirstLevelsTourSaysWhatToTapHidesNoTextAndPlayAnswers) {
+    const auto tour = [this]() -> LevelDetailsView* {
+        resetPlayer(1);
+        UserDefaults::getInstance().setBoolForKey(LevelMenuScene::kFirstPlayKey, true);
+        showHomeScreen(1);
+        return firstChildOf<LevelDetailsView>(menu);
+    };
+    LevelDetailsView* view = tour();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tourLabel, nullptr);
+    for (size_t step = 0; step < view->tourButtons.size(); ++step) {
+        EXPECT_FALSE(view->tourLabel->getString().empty()) << step;
+        EXPECT_TRUE(wholeOnScreen(view->tourLabel)) << step;
+        // The hand bobs for 0.4 s: every place it takes.
+        for (int frame = 0; frame < 8 && view->tutorialHand; ++frame) {
+            const Rect hand = screenspace::worldBox(view->tutorialHand);
+            for (const Label* label : labelsBelow(view)) {
+                EXPECT_FALSE(hand.intersectsRect(screenspace::worldBox(label)))
+                    << "step " << step << ": the hand covers \"" << label->getString() << "\"";
+            }
+            runtime.step(0.05, 0.05);
+        }
+        runtime.tap(middleOf(view->tourButtons[step]));
+        runtime.step(0.5, 0.05);
+    }
+    expectEveryButtonAnswers("first level's tour", 3 + 1 + 1 + 1 + 1, tour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuScreens, ::testing::ValuesIn(kScreenShapes), screentest::shapeName);

@@ -153,6 +153,11 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
                 expectFits(details->descriptionLabel, Localization::getInstance()->localize("Count_desc", "999 " + text("LD_" + type)),
                            "limit description");
             }
+            // The first level's tour, each thing it says to tap.
+            details->startTour();
+            for (const char* key : {"TOUR_MISSIONS", "TOUR_LIMIT_TIME", "TOUR_LIMIT_MOVE", "TOUR_PLAY"}) {
+                expectFits(details->tourLabel, text(key), "tour line");
+            }
         }
         details->removeFromParent(false);
     }

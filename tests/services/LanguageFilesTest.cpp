@@ -65,7 +65,8 @@ std::vector<std::string> fixedKeys() {
         "NOTIFICATION_COMEBACK", "RATE_US_TITLE", "NOTIFICATION_LIFE", "FILL_PAN", "PRICE_SALT", "NO_SALT", "LOGIN", "PLAY",
         "LOGOUT", "ROTTEN_WARNING", "Director", "Developer", "Graphics", "Thanks", "Credits", "CREDITS_CLOSING", "OKEY", "NO_LIFE", "Level_desc",
         "Count_desc", "LD_TIME", "LD_MOVE", "CONTINUE", "END_GAME", "NEXT", "TRY_AGAIN", "MOVE_DRAIN", "SCORE", "CONTINUE_MOVE", "CONTINUE_MOVES",
-        "CONTINUE_SECONDS", "LEAVE_LEVEL", "LEAVE_LEVEL_GO", "LEAVE_LEVEL_STAY"};
+        "CONTINUE_SECONDS", "LEAVE_LEVEL", "LEAVE_LEVEL_GO", "LEAVE_LEVEL_STAY", "TOUR_MISSIONS", "TOUR_LIMIT_TIME",
+        "TOUR_LIMIT_MOVE", "TOUR_PLAY"};
     for (int i = 0; i <= 14; ++i) keys.push_back("TIP_" + std::to_string(i));
     for (int i = 0; i <= 14; ++i) keys.push_back("TUT_" + std::to_string(i));
     for (int i = 0; i <= 4; ++i) keys.push_back("TUT_" + std::to_string(i) + "_F");
