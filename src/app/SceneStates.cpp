@@ -217,6 +217,12 @@ Scene* levelFailed(GameLevel* level) {
     return scene;
 }
 
+Scene* levelWithLeaveQuestion(GameLevel* level) {
+    Scene* scene = navigation::createGameScene(level);
+    if (HelloWorld* game = gameOf(scene)) game->askToLeave();
+    return scene;
+}
+
 Scene* levelFailedWithRefill(GameLevel* level) {
     Scene* scene = levelFailed(level);
     if (HelloWorld* game = gameOf(scene)) {

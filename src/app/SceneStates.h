@@ -29,6 +29,8 @@ engine::Scene* replayOfTheBotsWin(GameLevel* level);
 // The home screen after touching a level with no lives left: its details, with the refill over
 // them.
 engine::Scene* menuWithoutLives();
+// A level being played with the menu bar's close tapped: the question before leaving.
+engine::Scene* levelWithLeaveQuestion(GameLevel* level);
 // The entrance after a failed sign-in: its message in the game's own dialog.
 engine::Scene* entranceAfterFailedLogin();
 // The level with its limit run out at once: the failure page slides in 1.91 s later.
