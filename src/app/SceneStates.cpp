@@ -126,7 +126,8 @@ Scene* menuWithDetails(GameLevel* level) { return menuShowingDetails(level, null
 
 Scene* menuWithLeaderboard(GameLevel* level) {
     return menuShowingDetails(level, [](LevelDetailsView& details) {
-        RefPtr<LevelDetailsView> shown(&details);
+        // The waiter is the details' child: it cannot outlive them, and must not hold them.
+        LevelDetailsView* shown = &details;
         AfterSignIn* signIn = AfterSignIn::create([shown] {
             if (shown->getParent()) shown->showLeaderboard();
         });

@@ -194,8 +194,8 @@ void HelloWorld::askToLeave() {
         quitGame();
         return;
     }
-    RefPtr<HelloWorld> self(this);
-    LeaveLevelView::showOn(this, [self] { self->quitGame(); });
+    // The question is this layer's child: it cannot outlive the layer, and must not hold it.
+    LeaveLevelView::showOn(this, [this] { quitGame(); });
 }
 
 void HelloWorld::bottomBarItemClicked(int tag) {
