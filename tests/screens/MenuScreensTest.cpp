@@ -210,7 +210,8 @@ TEST_P(MenuScreens, TheFirstLevelsTourSaysWhatToTapHidesNoTextAndPlayAnswers) {
     LevelDetailsView* view = tour();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->tourLabel, nullptr);
-    for (size_t step = 0; step < view->tourButtons.size(); ++step) {
+    const size_t steps = view->tourButtons.size();
+    for (size_t step = 0; step < steps; ++step) {
         EXPECT_FALSE(view->tourLabel->getString().empty()) << step;
         EXPECT_TRUE(wholeOnScreen(view->tourLabel)) << step;
         // The hand bobs for 0.4 s: every place it takes.
@@ -222,6 +223,7 @@ TEST_P(MenuScreens, TheFirstLevelsTourSaysWhatToTapHidesNoTextAndPlayAnswers) {
             }
             runtime.step(0.05, 0.05);
         }
+        if (step + 1 == steps) break;  // PLAY: it answers below
         runtime.tap(middleOf(view->tourButtons[step]));
         runtime.step(0.5, 0.05);
     }
