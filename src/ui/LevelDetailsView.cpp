@@ -23,8 +23,7 @@ using namespace engine;
 namespace {
 constexpr int kLimitTag = 3;
 constexpr int kLeaderboardTag = 5;
-// The tour's hand points down at its button from above, its fingertip on the button's top edge:
-// below a mission lies its count ("x60"), below PLAY its own title, and the hand would hide them.
+// How far the tour's hand bobs into the button it points at.
 constexpr float kHandBob = 20;
 }  // namespace
 
@@ -190,7 +189,9 @@ void LevelDetailsView::showTutorial(int step) {
     const float W = contentSize_.width;
     const KeloButton* target = tourButtons[static_cast<size_t>(step)];
     const Vec2 top(target->getPositionX(), target->getBoundingBox().getMaxY());
-    // The picture points up: turned over, its fingertip is at the bottom, a tenth of its height up.
+    // The hand points down at the button from above, its fingertip on the button's top edge:
+    // below a mission lies its count ("x60"), and a hand there would hide it. The picture points
+    // up: turned over, its fingertip is at the bottom, a tenth of its height up.
     tutorialHand = WidgetBuilder<Sprite>::create("hand.png", true)
                        .setBounds({0.4f, 0.1f}, top, {W * 0.2f, W * 0.26f})
                        .addToParent(this);
