@@ -37,6 +37,7 @@ const std::map<std::string, engine::Scene* (*)(GameLevel*)>& levelCatalog() {
         {"leaderboard-sample:", &scenestates::menuWithSampleLeaderboard},
         {"daily-sample:", &scenestates::menuWithSampleDailyChallenge},
         {"fail:", &scenestates::levelFailed},
+        {"leave:", &scenestates::levelWithLeaveQuestion},
         {"refill:", &scenestates::levelFailedWithRefill},
         {"win:", &scenestates::levelWon},
         {"replay:", &scenestates::replayOfTheBotsWin},

@@ -21,9 +21,9 @@ void centre(engine::Sprite* picture, const engine::Rect& screen, float scale) {
 }
 }  // namespace
 
-void addLaunchPicture(engine::Node* parent) {
+engine::Sprite* addLaunchPicture(engine::Node* parent) {
     engine::Sprite* picture = engine::Sprite::create(kPicture);
-    if (!picture) return;
+    if (!picture) return nullptr;
     const engine::Rect screen = screenspace::visibleRectIn(parent);
     const engine::Size own = picture->getContentSize();
     if (own.width > 0 && own.height > 0) {
@@ -39,6 +39,7 @@ void addLaunchPicture(engine::Node* parent) {
         centre(picture, screen, scale);
     }
     parent->addChild(picture);
+    return picture;
 }
 
 engine::Rect launchPictureTitleBox(engine::Size size) {

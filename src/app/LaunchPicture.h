@@ -6,9 +6,11 @@
 
 namespace engine {
 class Node;
+class Sprite;
 }
 
-void addLaunchPicture(engine::Node* parent);
+// Returns the sharp picture (null when it cannot be loaded): screens laid out over it keep to it.
+engine::Sprite* addLaunchPicture(engine::Node* parent);
 
 // The title ribbon, in the coordinates of a launch picture of `size`: what no screen may crop.
 engine::Rect launchPictureTitleBox(engine::Size size);

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
 #include "autoplay/Autoplay.h"
+#include "backend/GSHelper.h"
+#include "backend/SignInFlow.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
 #include "engine/Log.h"
@@ -57,6 +60,14 @@ std::optional<level::AttemptRecord> botsWin(const GameLevel& level, std::uint64_
 // The menu with the level's details open, then `then` done to them.
 Scene* menuShowingDetails(GameLevel* level, const std::function<void(LevelDetailsView&)>& then) {
     return menuThen([level, &then](LevelMenuScene& menu) {
+        // A first run's menu opens the first level's details by itself, toured: those are the
+        // ones to show, not a second dialog over them.
+        for (Node* child : menu.getChildren()) {
+            auto* shown = dynamic_cast<LevelDetailsView*>(child);
+            if (!shown || shown->level != level) continue;
+            if (then) then(*shown);
+            return;
+        }
         const std::vector<GameLevel*> levels = ContentStore::levelsInOrder();
         for (size_t i = 0; i < levels.size(); ++i) {
             if (levels[i] != level) continue;
@@ -66,6 +77,47 @@ Scene* menuShowingDetails(GameLevel* level, const std::function<void(LevelDetail
     });
 }
 
+// A named screen skips the splash, which signs the device in: this signs it in the same way and
+// then runs `then` once, when the sign-in is done or cannot be (offline, refused, or no answer
+// by the splash's own deadline). It lives on the screen it waits for.
+class AfterSignIn : public Node, public SignInFlow::View {
+public:
+    static AfterSignIn* create(std::function<void()> then) {
+        auto* waiter = new AfterSignIn(std::move(then));
+        waiter->autorelease();
+        return waiter;
+    }
+    ~AfterSignIn() override {
+        if (flow_ && flow_->view() == this) flow_->setView(nullptr);
+    }
+    void start() {
+        runAction(Sequence::create({DelayTime::create(SplashScreen::kLeaveDeadlineSeconds), CallFunc::create([this] {
+                                        engine::log("scenes: no sign-in in time; going on as offline");
+                                        finish();
+                                    })}));
+        flow_ = SignInFlow::create(*GSHelper::getInstance(), *Player::getInstance(), *FBHelper::getInstance());
+        flow_->setView(this);
+        flow_->start();
+    }
+    void signInReached(SignInFlow::Stage stage) override {
+        using Stage = SignInFlow::Stage;
+        if (stage == Stage::Offline || stage == Stage::Guest || stage == Stage::Social || stage == Stage::Refused) finish();
+    }
+
+private:
+    explicit AfterSignIn(std::function<void()> then) : then_(std::move(then)) {}
+    void finish() {
+        if (!then_) return;
+        if (flow_) flow_->setView(nullptr);
+        stopAllActions();
+        const std::function<void()> then = std::move(then_);
+        then_ = nullptr;
+        then();
+    }
+    std::function<void()> then_;
+    std::shared_ptr<SignInFlow> flow_;
+};
+
 }  // namespace
 
 namespace scenestates {
@@ -73,7 +125,15 @@ namespace scenestates {
 Scene* menuWithDetails(GameLevel* level) { return menuShowingDetails(level, nullptr); }
 
 Scene* menuWithLeaderboard(GameLevel* level) {
-    return menuShowingDetails(level, [](LevelDetailsView& details) { details.showLeaderboard(); });
+    return menuShowingDetails(level, [](LevelDetailsView& details) {
+        // The waiter is the details' child: it cannot outlive them, and must not hold them.
+        LevelDetailsView* shown = &details;
+        AfterSignIn* signIn = AfterSignIn::create([shown] {
+            if (shown->getParent()) shown->showLeaderboard();
+        });
+        details.addChild(signIn);
+        signIn->start();
+    });
 }
 
 Scene* menuWithSampleLeaderboard(GameLevel* level) {
@@ -89,7 +149,7 @@ Scene* menuWithSampleLeaderboard(GameLevel* level) {
         answer.player = LeaderboardRow{57, "me", Player::getInstance()->profileInfo().displayName, 1310};
         reply(answer);
     });
-    return menuWithLeaderboard(level);
+    return menuShowingDetails(level, [](LevelDetailsView& details) { details.showLeaderboard(); });
 }
 
 namespace {
@@ -155,6 +215,12 @@ Scene* entranceAfterFailedLogin() {
 Scene* levelFailed(GameLevel* level) {
     Scene* scene = navigation::createGameScene(level);
     if (HelloWorld* game = gameOf(scene)) game->runOutTheLimit();
+    return scene;
+}
+
+Scene* levelWithLeaveQuestion(GameLevel* level) {
+    Scene* scene = navigation::createGameScene(level);
+    if (HelloWorld* game = gameOf(scene)) game->askToLeave();
     return scene;
 }
 

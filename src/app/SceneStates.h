@@ -14,8 +14,9 @@ namespace scenestates {
 // The home screen with the level's details open.
 engine::Scene* menuWithDetails(GameLevel* level);
 engine::Scene* menuWithCredits();
-// The level's details with its leaderboard open over them, asking the backend as the game does
-// (offline without a server: the line that says so).
+// The level's details with its leaderboard open over them, asking the backend as the game does:
+// the device signed in first, as the splash would have (the splash's deadline at most), so a
+// running server's rows show; "connect" only when the game is offline.
 engine::Scene* menuWithLeaderboard(GameLevel* level);
 // The same showing a made-up answer at once: twenty rows, the player ranked 57th below them.
 engine::Scene* menuWithSampleLeaderboard(GameLevel* level);
@@ -25,8 +26,11 @@ engine::Scene* menuWithDailyChallenge();
 engine::Scene* menuWithSampleDailyChallenge(GameLevel* level);
 // The replay screen playing back a game of the level the bot wins, as if a Top 20 row's.
 engine::Scene* replayOfTheBotsWin(GameLevel* level);
-// The home screen after touching a level with no lives left: the warning.
+// The home screen after touching a level with no lives left: its details, with the refill over
+// them.
 engine::Scene* menuWithoutLives();
+// A level being played with the menu bar's close tapped: the question before leaving.
+engine::Scene* levelWithLeaveQuestion(GameLevel* level);
 // The entrance after a failed sign-in: its message in the game's own dialog.
 engine::Scene* entranceAfterFailedLogin();
 // The level with its limit run out at once: the failure page slides in 1.91 s later.

@@ -1,5 +1,6 @@
 #include "app/VoGameMenuScene.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -67,15 +68,17 @@ void VoGameMenuScene::init() {
         if (key == KeyCode::KEY_BACK) Director::getInstance()->end();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    addLaunchPicture(this);
+    picture_ = addLaunchPicture(this);
     FBHelper::getInstance()->setAccessTokenHandler(&VoGameMenuScene::accessTokenGranted);
 }
 
 void VoGameMenuScene::initOptions(bool loggedIn) {
     facebookLoggedIn = loggedIn;
     const Size V = Director::getInstance()->getVisibleSize();
-    // Laid out across the portrait column, so a landscape window gets buttons of a phone's size.
-    const Rect column = screenspace::contentColumn();
+    // Laid out across the portrait column, so a landscape window gets buttons of a phone's size,
+    // and within the sharp picture, which is narrower than the column on a wide screen: beside
+    // it lies only its blurred copy.
+    const Rect column = buttonColumn();
     Localization* texts = Localization::getInstance();
     struct ButtonLook {
         const char* frame;
@@ -108,6 +111,16 @@ void VoGameMenuScene::initOptions(bool loggedIn) {
     if (InternetStatus::hasInternetConnection()) {
         GSHelper::getInstance()->checkGameMapVersion(0, &VoGameMenuScene::onContent, nullptr);
     }
+}
+
+Rect VoGameMenuScene::buttonColumn() const {
+    const Rect column = screenspace::contentColumn();
+    if (!picture_) return column;
+    const Rect shown = screenspace::worldBox(picture_);
+    const float left = std::max(column.getMinX(), shown.getMinX()), right = std::min(column.getMaxX(), shown.getMaxX());
+    if (right <= left) return column;
+    // The layer sits at the world's origin, as every screen's first layer.
+    return {left, column.getMinY(), right - left, column.size.height};
 }
 
 void VoGameMenuScene::onButton(const KeloButton& button) {

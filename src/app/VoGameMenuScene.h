@@ -8,6 +8,9 @@
 #include "sdk/backend/Connection.h"
 
 class KeloButton;
+namespace engine {
+class Sprite;
+}
 
 class VoGameMenuScene : public engine::Layer {
 public:
@@ -29,6 +32,10 @@ private:
     void init();
     static VoGameMenuScene* showing();
     void onButton(const KeloButton& button);
+    // Where the buttons go across: the portrait column, narrowed to the sharp picture.
+    engine::Rect buttonColumn() const;
+
+    engine::Sprite* picture_ = nullptr;  // the sharp launch picture
 
     using Connection = sdk::backend::Connection;
     using Response = sdk::backend::Response;

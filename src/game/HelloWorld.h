@@ -85,6 +85,9 @@ public:
 
     // [SECTION] events
     void quitGame();
+    // The menu bar's close and the back key: asks first while the level is being played (the
+    // life it took is lost), then leaves.
+    void askToLeave();
     void removeScene();
     void bottomBarItemClicked(int tag);
 
@@ -96,6 +99,10 @@ public:
     // (screens of a won level). The record must be of this attempt's seed; the frames after
     // play what follows the last input.
     void playInputs(const level::AttemptRecord& record);
+
+    // Whether the attempt stands still: a dialog is up or the menu bar is open. Its limit, its
+    // idle move and its steps wait, and the board takes no drag, until neither is.
+    bool paused() const;
 
     // The attempt, for drivers and tests that read it; null once the scene has left the level.
     const level::LevelSession* attempt() const { return attempt_.get(); }
@@ -153,6 +160,10 @@ private:
     void addTutorialTextBox();
     void showTutorialStep(int step);
     void drawShapes(int step);
+    void removeHand();
+    // The speech box and the hand go, and the menu bar back to its own depth: after the last
+    // lesson, or when the attempt ends before it (missions done early, the limit out).
+    void endLesson();
 
     std::unique_ptr<level::LevelSession> attempt_;
     std::unique_ptr<BoardView> board_;

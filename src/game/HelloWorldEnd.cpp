@@ -201,14 +201,7 @@ void HelloWorld::onFailurePageButton(const KeloButton& button) {
         TransitionFlipX::create(0.5f, HelloWorld::createScene(level, openedFromDesigner, options_)));
 }
 
-void HelloWorld::onLifeBarButton() {
-    Node* responder = boardArea;
-    const Size size = responder->getContentSize();
-    LifeFillView* view = WidgetBuilder<LifeFillView>::create()
-                             .setBounds({0.5f, 0.5f}, screenspace::centreIn(responder), {size.width * 0.8f, size.width})
-                             .addToParentAnimated(responder);
-    view->initOptions();
-}
+void HelloWorld::onLifeBarButton() { LifeFillView::showOn(boardArea); }
 
 GameSnapshot HelloWorld::snapshot() const {
     if (!attempt_) return leftWith_;

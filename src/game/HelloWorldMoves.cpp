@@ -12,6 +12,7 @@
 #include "sdk/analytics/Analytics.h"
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
+#include "ui/LeaveLevelView.h"
 #include "ui/LevelMenuScene.h"
 #include "widgets/KeloButton.h"
 #include "widgets/PopupView.h"
@@ -29,14 +30,19 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-// A dialog (a popup of the running scene) is up over the board.
-bool dialogUp() {
-    const Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return false;
-    for (const Node* child : scene->getChildren()) {
-        if (dynamic_cast<const PopupView*>(child) && child->isVisible()) return true;
+// A shown dialog below `node`: on the scene, the game layer or the board area, wherever a
+// screen put it.
+bool dialogBelow(const Node* node) {
+    for (const Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (dynamic_cast<const PopupView*>(child) || dialogBelow(child)) return true;
     }
     return false;
+}
+
+bool dialogUp() {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    return scene && dialogBelow(scene);
 }
 
 TimeBar::Change changeOf(level::event::LimitCause cause) {
@@ -71,6 +77,8 @@ void HelloWorld::forgetHint() {
     hideHint();
     hintCells_.clear();
 }
+
+bool HelloWorld::paused() const { return dialogUp() || (bottomBar && !bottomBar->collapsed && !endGameShown); }
 
 void HelloWorld::showHintWhenFree() {
     // The model says when the board has waited; the screen adds what only it knows: a dialog or
@@ -146,6 +154,7 @@ void HelloWorld::playEvents() {
                     hintCells_.assign(e.cells.begin(), e.cells.end());
                 },
                 [&](const ev::MissionsComplete&) {
+                    endLesson();
                     inputEnabled = false;
                     timeBar->showCount(timeBar->count, TimeBar::Change::WON);
                     dropDrag();
@@ -154,6 +163,7 @@ void HelloWorld::playEvents() {
                                                 })}));
                 },
                 [&](const ev::LimitReached&) {
+                    endLesson();
                     inputEnabled = false;
                     dropDrag();
                 },
@@ -176,9 +186,21 @@ void HelloWorld::playEvents() {
     showHintWhenFree();
 }
 
+void HelloWorld::askToLeave() {
+    if (dialogUp()) return;
+    // Once the level is decided (won, or counting down to its end) leaving loses nothing more;
+    // a designer's test play is nobody's progress.
+    if (!attempt_ || attempt_->phase() != level::Phase::PLAYING || openedFromDesigner != 0) {
+        quitGame();
+        return;
+    }
+    // The question is this layer's child: it cannot outlive the layer, and must not hold it.
+    LeaveLevelView::showOn(this, [this] { quitGame(); });
+}
+
 void HelloWorld::bottomBarItemClicked(int tag) {
     if (tag == 2) {
-        quitGame();
+        askToLeave();
     } else if (tag == 1) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();

@@ -111,7 +111,7 @@ bool HelloWorld::init() {
         if (bottomBar->collapsed) {
             bottomBar->toggleButtons();
         } else {
-            quitGame();
+            askToLeave();
         }
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyListener_, this);
@@ -198,7 +198,9 @@ void HelloWorld::addTimeBar(int count) {
 
 void HelloWorld::update(float dt) {
     if (!attempt_) return;
-    attempt_->advance(dt);
+    const bool still = paused();
+    if (timeBar) timeBar->setPaused(still);
+    if (!still) attempt_->advance(dt);
     playEvents();
 }
 
@@ -220,7 +222,7 @@ void HelloWorld::addEvents() {
 }
 
 void HelloWorld::touchDragEvent(Touch*, Vec2 location) {
-    if (!attempt_ || !board_ || drag_.size() >= 4 || !attempt_->takesSelection()) return;
+    if (!attempt_ || !board_ || drag_.size() >= 4 || !attempt_->takesSelection() || paused()) return;
     // The board area sits at the layer's origin and the layer at the screen offset: taking the
     // offset away gives board coordinates.
     const int cell = board_->cellAt(location - getPosition());

@@ -57,24 +57,34 @@ void HelloWorld::addTutorialTextBox() {
 }
 
 void HelloWorld::showTutorialStep(int step) {
+    removeHand();
+    SoundPlayer::getInstance()->playSound(SoundNames::MOVE);
+    if (step > kLastStepWithText) {
+        tutorialOver_ = true;
+        endLesson();
+        return;
+    }
+    if (tutorialTextBox) tutorialTextBox->changeText(Localization::getInstance()->localize("TUT_" + std::to_string(step)));
+}
+
+void HelloWorld::removeHand() {
     if (handPointer && handPointer->getParent()) {
         handPointer->stopAllActions();
         handPointer->removeFromParent();
     }
     handPointer = nullptr;
-    SoundPlayer::getInstance()->playSound(SoundNames::MOVE);
+}
+
+void HelloWorld::endLesson() {
+    removeHand();
     if (!tutorialTextBox) return;
-    if (step <= kLastStepWithText) {
-        tutorialTextBox->changeText(Localization::getInstance()->localize("TUT_" + std::to_string(step)));
-        return;
-    }
-    tutorialOver_ = true;
     tutorialTextBox->removeFromParent();
     tutorialTextBox = nullptr;
     if (bottomBar) bottomBar->setLocalZOrder(0);
 }
 
 void HelloWorld::drawShapes(int step) {
+    if (!tutorialTextBox) return;  // the lesson is over: the level ended before its last step
     const std::vector<std::vector<int>> paths = tutorial::handPaths();
     if (step < 0 || static_cast<size_t>(step) >= paths.size()) return;
     const std::vector<int>& path = paths[static_cast<size_t>(step)];

@@ -12,6 +12,7 @@ using namespace engine;
 
 namespace {
 constexpr float kIdleMoveSeconds = 5.0f;
+constexpr float kTickSlideSeconds = 0.2f;
 }  // namespace
 
 void TimeBar::initOptions(int startCount, bool isTime) {
@@ -37,17 +38,22 @@ void TimeBar::showCount(int left, Change change) {
     countLabel->setString(std::to_string(count));
     switch (change) {
         case Change::TICK: {
+            // To the share of the seconds left, quickly: drained over the second after the tick,
+            // the bar would lag a whole second, which is a fifth of a short continue's bar.
+            progressBar->stopAllActions();
             const float from = progressBar->getPercentage();
-            if (totalCount > 0) progressBar->runAction(ProgressFromTo::create(1.0f, from, from - 100.0f / totalCount));
+            if (totalCount > 0) progressBar->runAction(ProgressFromTo::create(kTickSlideSeconds, from, 100.0f * static_cast<float>(left) / totalCount));
             break;
         }
         case Change::MOVE:
             drainForIdleMove();
             break;
         case Change::WON:
+            draining_ = false;
             progressBar->stopAllActions();
             break;
         case Change::CLOSING: {
+            draining_ = false;
             progressBar->stopAllActions();
             const float sx = getScaleX(), sy = getScaleY();
             countLabel->stopAllActions();  // units may come faster than a pulse lasts
@@ -60,8 +66,23 @@ void TimeBar::showCount(int left, Change change) {
 void TimeBar::drainForIdleMove() {
     progressBar->stopActionByTag(kMoveDrainActionTag);
     progressBar->setPercentage(100);
-    if (count <= 0) return;
-    auto* drain = ProgressTo::create(kIdleMoveSeconds, 0);
+    draining_ = count > 0;
+    if (draining_ && !paused_) drainFromHere();
+}
+
+void TimeBar::drainFromHere() {
+    auto* drain = ProgressTo::create(kIdleMoveSeconds * progressBar->getPercentage() / 100.0f, 0);
     drain->setTag(kMoveDrainActionTag);
     progressBar->runAction(drain);
+}
+
+void TimeBar::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!draining_) return;
+    if (paused) {
+        progressBar->stopActionByTag(kMoveDrainActionTag);
+    } else {
+        drainFromHere();
+    }
 }

@@ -22,6 +22,9 @@ public:
     void initOptions(int startCount, bool isTime);
     // Shows a new count.
     void showCount(int left, Change change);
+    // While the level is paused (a dialog, the open menu) a MOVE bar's drain holds where it is,
+    // as the idle move it shows waits too; it goes on from there.
+    void setPaused(bool paused);
 
     engine::Sprite* progressFill = nullptr;
     engine::Label* countLabel = nullptr;
@@ -33,4 +36,7 @@ public:
 private:
     // A MOVE bar empties over the five seconds that cost a move, and starts again at every move.
     void drainForIdleMove();
+    void drainFromHere();
+    bool draining_ = false;  // a MOVE bar's drain runs (until the level is won)
+    bool paused_ = false;
 };

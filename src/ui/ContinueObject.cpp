@@ -1,6 +1,7 @@
 #include "ui/ContinueObject.h"
 
 #include "engine/Label.h"
+#include "services/Localization.h"
 #include "widgets/AppConstants.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
@@ -24,10 +25,15 @@ void ContinueObject::initOptions(const std::string& frameName, int amount, bool 
     addChild(button);
 
     // A label is as wide as its text, so it is centred by its anchor, under the picture.
-    WidgetBuilder<Label>::createWithTTF(std::to_string(amount) + (inSeconds ? " s" : " m"), FONT_GAME, FONT_SIZE_MIN)
+    WidgetBuilder<Label>::createWithTTF(caption(amount, inSeconds), FONT_GAME, FONT_SIZE_MIN)
         .setBounds({0.5f, 0}, {w * 0.5f, 0}, {w, h - w})
         .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::BOTTOM)
         .addToParent(this);
 
     if (!enabled) button->setOpacity(kDisabledOpacity);
+}
+
+std::string ContinueObject::caption(int amount, bool inSeconds) {
+    const char* key = inSeconds ? "CONTINUE_SECONDS" : amount == 1 ? "CONTINUE_MOVE" : "CONTINUE_MOVES";
+    return Localization::getInstance()->localize(key, std::to_string(amount));
 }

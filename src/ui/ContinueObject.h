@@ -1,6 +1,6 @@
 #pragma once
 // One continue offer of the failure page: a square button with the offer's picture at the top
-// of the widget and the amount it gives ("4 m", "10 s") written under it. Create it through
+// of the widget and the amount it gives ("+4 moves", "+10 sec") written under it. Create it through
 // WidgetBuilder<ContinueObject>::create() and set its content size (setBounds) before
 // initOptions.
 #include <cstdint>
@@ -17,8 +17,10 @@ public:
     static ContinueObject* create();
 
     // The button shows frameName, carries amount as its tag and calls handler. inSeconds picks
-    // the caption's unit: " s" for seconds, " m" for moves.
+    // the caption's unit: seconds or moves.
     void initOptions(const std::string& frameName, int amount, bool inSeconds, bool enabled, ButtonCallback handler);
+    // What the offer gives, in words of the player's language: "+1 move", "+4 moves", "+10 sec".
+    static std::string caption(int amount, bool inSeconds);
 
     KeloButton* button = nullptr;
 

@@ -94,9 +94,13 @@ void DailyChallengeView::showChallenge(const std::optional<scores::DailyChalleng
     Localization* texts = Localization::getInstance();
     challenge = answer;
     if (!challenge) {
+        // Nothing here can work until the game is online again: no dimmed PLAY that looks
+        // pressable under a line saying to connect.
         statusLabel->setString(texts->localize("DAILY_OFFLINE"));
+        for (KeloButton* button : {playButton, dayBoardButton, levelBoardButton}) button->setVisible(false);
         return;
     }
+    for (KeloButton* button : {playButton, dayBoardButton, levelBoardButton}) button->setVisible(true);
     dayLabel->setString(challenge->day);
     level = ContentStore::current().findLevel(challenge->map, challenge->level);
     if (!level) {

@@ -1,9 +1,9 @@
 #pragma once
 // The daily challenge's dialog, from the home screen: today's level (its picture, name and
 // missions), whether today's start will rank or is practice, PLAY, and two Top 20s side by
-// side: the day's board and the level's. It asks the server for the day when it opens; offline,
-// or when the day's level is not in the content the game has, one line says so and PLAY stays
-// off. PLAY takes the day's start and plays its deal (a try again is the same deal, practice).
+// side: the day's board and the level's. It asks the server for the day when it opens; offline
+// one line says so and no button but the close button shows; when the day's level is not in
+// the content the game has, the line says so and PLAY stays off. PLAY takes the day's start and plays its deal (a try again is the same deal, practice).
 #include <memory>
 #include <optional>
 #include <string>

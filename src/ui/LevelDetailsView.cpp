@@ -6,10 +6,12 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
+#include "player/Player.h"
 #include "scores/SeedBook.h"
 #include "services/Localization.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelPicture.h"
+#include "ui/LifeFillView.h"
 #include "ui/Navigation.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
@@ -21,6 +23,8 @@ using namespace engine;
 namespace {
 constexpr int kLimitTag = 3;
 constexpr int kLeaderboardTag = 5;
+// How far the tour's hand bobs into the button it points at.
+constexpr float kHandBob = 20;
 }  // namespace
 
 void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
@@ -80,7 +84,14 @@ LeaderboardView* LevelDetailsView::showLeaderboard() {
 void LevelDetailsView::startTour() {
     if (!isTourLevel() || tourRunning_) return;
     tourRunning_ = true;
-    for (size_t i = 1; i < tourButtons.size(); ++i) tourButtons[i]->isTouchable(false, true);
+    // Below the dialog, where nothing else is written: the description above it explains what
+    // was tapped, this says what to tap next.
+    const float W = contentSize_.width, H = contentSize_.height;
+    tourLabel = WidgetBuilder<Label>::createWithTTF("", FONT_GAME, FONT_SIZE_MED)
+                    .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, -0.08f), {W, H * 0.09f})
+                    .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                    .addToParent(this);
+    tourLabel->setTextColor(AppColors::appWhiteColor());
     tutorialStep = 0;
     showTutorial(0);
 }
@@ -112,7 +123,7 @@ void LevelDetailsView::addMissions() {
                             .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                             .addToParent(this);
         amount->setTextColor({225, 100, 65, 255});
-        if (count == 3) tourButtons.push_back(button);
+        tourButtons.push_back(button);
     }
 }
 
@@ -120,19 +131,26 @@ void LevelDetailsView::onMission(const KeloButton& button) {
     const size_t k = static_cast<size_t>(button.getTag());
     if (k >= level->missionList.size()) return;
     changeDescription(descriptions::ofMission(*level->missionList[k]));
-    if (level->missionList.size() == 3) showTutorial(static_cast<int>(k) + 1);
+    showTutorial(static_cast<int>(k) + 1);
 }
 
 void LevelDetailsView::onLimit() {
     changeDescription(descriptions::ofLimit(*level));
-    // The hand goes on to PLAY, the last tour button: step 4 after three missions, but step 1
-    // when downloaded content gives the first level fewer missions; a fixed 4 would leave PLAY
-    // locked and the first level unplayable.
+    // The tour goes on to PLAY, the last tour button, however many missions came before.
     showTutorial(static_cast<int>(tourButtons.size()) - 1);
+}
+
+void LevelDetailsView::offerRefill() {
+    changeDescription(Localization::getInstance()->localize("NO_LIFE"));
+    if (Node* parent = getParent()) LifeFillView::showOn(parent);
 }
 
 void LevelDetailsView::onPlay() {
     if (starting_) return;
+    if (Player::getInstance()->gameInfo().lives < 1) {
+        offerRefill();
+        return;
+    }
     starting_ = true;
     // The server's seed is mostly here by now (asked for when the details opened); one still on
     // its way gets a moment, never more: without it the attempt is dealt here and not ranked.
@@ -158,14 +176,30 @@ void LevelDetailsView::showTutorial(int step) {
     if (tutorialHand) {
         tutorialHand->stopAllActions();
         tutorialHand->removeFromParent();
+        tutorialHand = nullptr;
     }
+    const size_t last = tourButtons.size() - 1;
+    const size_t missions = tourButtons.size() - 2;  // before the limit and PLAY
+    const char* words = static_cast<size_t>(step) == last ? "TOUR_PLAY"
+                        : static_cast<size_t>(step) < missions
+                            ? "TOUR_MISSIONS"
+                            : (level->gameType == gameTypes::TIME ? "TOUR_LIMIT_TIME" : "TOUR_LIMIT_MOVE");
+    if (tourLabel) tourLabel->setString(Localization::getInstance()->localize(words));
+    // PLAY is named in words: a hand above it would cover the missions' counts, one below it
+    // the line on idle moves.
+    if (static_cast<size_t>(step) == last) return;
     const float W = contentSize_.width;
-    KeloButton* target = tourButtons[static_cast<size_t>(step)];
+    const KeloButton* target = tourButtons[static_cast<size_t>(step)];
+    const Vec2 top(target->getPositionX(), target->getBoundingBox().getMaxY());
+    // The hand points down at the button from above, its fingertip on the button's top edge:
+    // below a mission lies its count ("x60"), and a hand there would hide it. The picture points
+    // up: turned over, its fingertip is at the bottom, a tenth of its height up.
     tutorialHand = WidgetBuilder<Sprite>::create("hand.png", true)
-                       .setBounds({0.4f, 0.9f}, target->getPosition(), {W * 0.2f, W * 0.26f})
+                       .setBounds({0.4f, 0.1f}, top, {W * 0.2f, W * 0.26f})
                        .addToParent(this);
-    target->isTouchable(true, true);
-    tutorialHand->runAction(RepeatForever::create(Sequence::create({MoveBy::create(0.2f, {0, -20}), MoveBy::create(0.2f, {0, 20})})));
+    tutorialHand->setFlippedY(true);
+    tutorialHand->runAction(
+        RepeatForever::create(Sequence::create({MoveBy::create(0.2f, {0, -kHandBob}), MoveBy::create(0.2f, {0, kHandBob})})));
 }
 
 void LevelDetailsView::changeDescription(const std::string& text) {

@@ -1,7 +1,9 @@
 #pragma once
 // A level's details: picture, name, missions and limit with explanations, and PLAY. On the first
-// run the details of map 1, level 1 are toured: a hand shows the mission buttons, the limit and
-// PLAY, unlocking each in turn. Opened later, or once the level is won, they are not toured.
+// run the details of map 1, level 1 are toured: a line under the dialog says what to tap next
+// (the missions, the limit, then PLAY) and a hand points at it, going on as each is tapped.
+// Nothing is locked: PLAY starts the level at any step. Opened later, or once the level is won,
+// they are not toured.
 #include <string>
 #include <vector>
 
@@ -19,21 +21,26 @@ public:
 
     // The result entry is not used.
     void initOptions(GameLevel* shown, const PlayerLevelInfo* info);
-    // Starts the tour, on map 1, level 1 only: every tour button but the first locked and
-    // dimmed, the hand on the first. The home screen asks for it on the first run.
+    // Starts the tour, on map 1, level 1 only: the words and the hand on the first mission. The
+    // home screen asks for it on the first run.
     void startTour();
-    // Moves the tour's hand to tourButtons[step] and unlocks it, unless a later step was shown
-    // already; only while a tour runs.
+    // Moves the tour to tourButtons[step] (its words; the hand, but for PLAY), unless a later
+    // step was shown already; only while a tour runs.
     void showTutorial(int step);
     // Writes the text above the dialog and blinks it three times.
     void changeDescription(const std::string& text);
     // Opens the level's leaderboard on top of the details (the leaderboard button).
     LeaderboardView* showLeaderboard();
+    // No life to play with: the warning's words above the dialog and the refill over it. PLAY
+    // without a life comes here too.
+    void offerRefill();
 
     engine::Label* descriptionLabel = nullptr;
     GameLevel* level = nullptr;
     int tutorialStep = 0;
     engine::Sprite* tutorialHand = nullptr;
+    engine::Label* tourLabel = nullptr;  // what to tap next, while the tour runs
+    // The missions (one to three), the limit and PLAY, in the tour's order.
     std::vector<KeloButton*> tourButtons;
     KeloButton* leaderboardButton = nullptr;
 

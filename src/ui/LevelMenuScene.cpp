@@ -213,13 +213,11 @@ LevelDetailsView* LevelMenuScene::levelObjectClicked(int index) { return showDet
 LevelDetailsView* LevelMenuScene::showDetails(int index) {
     if (index < 0 || static_cast<size_t>(index) >= levelBoxes.size()) return nullptr;
     Player* player = Player::getInstance();
-    if (player->gameInfo().lives < 1) {
-        WarningView::showOn(this, WarningType::NO_LIFE);
-        return nullptr;
-    }
     GameLevel* level = levelBoxes[static_cast<size_t>(index)]->level;
     LevelDetailsView* details = popUpCentred<LevelDetailsView>();
     details->initOptions(level, player->getLevelInfo(level->levelId, level->mapId));
+    // Without a life the details still open (their Top 20 needs none), with the refill over them.
+    if (player->gameInfo().lives < 1) details->offerRefill();
     return details;
 }
 
@@ -240,11 +238,5 @@ void LevelMenuScene::bottomBarItemClicked(int tag) {
 }
 
 void LevelMenuScene::showLifeFill() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return;
-    const Size design = SD_designSize;
-    LifeFillView* view = WidgetBuilder<LifeFillView>::create()
-                             .setBounds({0.5f, 0.5f}, screenspace::centreIn(scene), {design.width * 0.8f, design.width})
-                             .addToParentAnimated(scene);
-    view->initOptions();
+    if (Scene* scene = Director::getInstance()->getRunningScene()) LifeFillView::showOn(scene);
 }

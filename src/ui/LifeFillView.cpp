@@ -8,10 +8,20 @@
 #include "ui/WarningView.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/TextSizes.h"
 #include "widgets/WidgetBuilder.h"
 
 LifeFillView* LifeFillView::create() { return createComponent<LifeFillView>(); }
+
+LifeFillView* LifeFillView::showOn(engine::Node* parent) {
+    const engine::Size design = SD_designSize;
+    LifeFillView* view = WidgetBuilder<LifeFillView>::create()
+                             .setBounds({0.5f, 0.5f}, screenspace::centreIn(parent), {design.width * 0.8f, design.width})
+                             .addToParentAnimated(parent);
+    view->initOptions();
+    return view;
+}
 
 void LifeFillView::initOptions() {
     addTouchHandler(true);
@@ -70,5 +80,5 @@ int LifeFillView::missingLives() {
 }
 
 std::string LifeFillView::priceText(int price) {
-    return std::to_string(price) + Localization::getInstance()->localize("GRAM");
+    return Localization::getInstance()->localize("PRICE_SALT", std::to_string(price));
 }

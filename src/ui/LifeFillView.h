@@ -16,6 +16,9 @@ public:
     static constexpr int kGemsPerLife = 6;
 
     static LifeFillView* create();
+    // Builds the dialog at its usual size (0.8 x 1 of the design width), adds it to `parent` in
+    // the middle of the screen with the pop-in and fills it.
+    static LifeFillView* showOn(engine::Node* parent);
 
     // The modal popup (back key, dimming) with its window, empty-life picture, "FILL_PAN" text,
     // fill button priced for the missing lives, and close button.

@@ -10,7 +10,7 @@
 #include "ui/EndGameView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
-#include "ui/WarningView.h"
+#include "ui/LifeFillView.h"
 
 namespace {
 using namespace engine;
@@ -46,13 +46,14 @@ TEST_F(NamedScenesTest, EveryListedNameOpensAScreenAndUnknownOnesNone) {
     EXPECT_EQ(createSceneNamed("win:2"), nullptr);
 }
 
-// A player without lives sees the warning over the menu alone, and the lives bar says 0 at once,
-// even where the menu would run its first-run tour.
-TEST_F(NamedScenesTest, NoLivesShowsTheWarningOverABarOfNoLives) {
+// A player without lives sees the first level's details with the refill over them, and the
+// lives bar says 0 at once, even where the menu would run its first-run tour.
+TEST_F(NamedScenesTest, NoLivesShowsTheRefillOverTheDetailsAndABarOfNoLives) {
     UserDefaults::getInstance().setBoolForKey("FirstPlay", true);
     Node* menu = play("nolives", 0.3);
-    ASSERT_NE(found<WarningView>(menu), nullptr);
-    EXPECT_EQ(found<LevelDetailsView>(menu), nullptr) << "no details under the warning";
+    ASSERT_NE(found<LifeFillView>(menu), nullptr);
+    ASSERT_NE(found<LevelDetailsView>(menu), nullptr);
+    EXPECT_EQ(found<LevelDetailsView>(menu)->tutorialHand, nullptr) << "no tour under the refill";
     const LifeBar* lives = found<LifeBar>(menu);
     ASSERT_NE(lives, nullptr);
     EXPECT_EQ(lives->counterLabel->getString().rfind("0/", 0), 0u) << lives->counterLabel->getString();
@@ -60,7 +61,7 @@ TEST_F(NamedScenesTest, NoLivesShowsTheWarningOverABarOfNoLives) {
 
 TEST_F(NamedScenesTest, TheStateScenesReachTheirState) {
     EXPECT_NE(found<LevelDetailsView>(play("details:2_3", 1.0)), nullptr);
-    EXPECT_NE(found<WarningView>(play("nolives", 1.0)), nullptr);
+    EXPECT_NE(found<LifeFillView>(play("nolives", 1.0)), nullptr);
     EXPECT_NE(found<DailyChallengeView>(play("daily", 1.0)), nullptr);
     const DailyChallengeView* daily = found<DailyChallengeView>(play("daily-sample:2_3", 1.0));
     ASSERT_NE(daily, nullptr);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/FirstScene.h"
+#include "app/LeaderboardFetch.h"
 #include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
 #include "backend/GSHelper.h"
@@ -11,6 +13,9 @@
 #include "sdk/backend/ScriptedConnection.h"
 #include "sdk/social/SocialLogin.h"
 #include "support/game/GameFixture.h"
+#include "services/Localization.h"
+#include "ui/LeaderboardSource.h"
+#include "ui/LeaderboardView.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/Navigation.h"
 
@@ -166,6 +171,46 @@ TEST_F(SignInScenesTest, AStalledSignInLeadsOnAsOfflineAndFinishesInTheBackgroun
         GSHelper::getInstance();
         service = ScriptedConnection::latest();
     }
+}
+
+// The named leaderboard skips the splash: it signs the device in itself before it asks, so a
+// running backend's rows show; without internet it says to connect at once.
+TEST_F(SignInScenesTest, TheNamedLeaderboardSignsInFirstAndShowsTheBackendsRows) {
+    LeaderboardSource::install([](const std::string& code, LeaderboardSource::Reply reply) {
+        leaderboardfetch::fetch(code, std::move(reply));
+    });
+    Director::getInstance()->replaceScene(createSceneNamed("leaderboard:2_3"));
+    runtime.step(0.5);
+    LevelMenuScene* menu = running<LevelMenuScene>();
+    ASSERT_NE(menu, nullptr);
+    const auto boardOn = [](const Node* parent) -> LeaderboardView* {
+        for (Node* child : parent->getChildren()) {
+            if (auto* board = dynamic_cast<LeaderboardView*>(child)) return board;
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(boardOn(menu), nullptr) << "asked before the sign-in";
+    signInDevice();
+    answer(".LogEventRequest", "getPlayerAllData", {{"scriptData", nlohmann::json::object()}});
+    const std::string code = LeaderboardSource::levelBoard(2, 3);
+    answer(sdk::backend::kLeaderboardDataRequest, "",
+           {{"leaderboardShortCode", code},
+            {"data", {{{"rank", 1}, {"userId", "user-2"}, {"userName", "Ayşe"}, {"score", 900}}}}});
+    runtime.step(0.7);
+    LeaderboardView* board = boardOn(menu);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->answered);
+    ASSERT_FALSE(board->rowLabels.empty());
+    EXPECT_EQ(board->rowLabels[1]->getString(), "Ayşe");
+    EXPECT_NE(board->statusLabel->getString(), Localization::getInstance()->localize("LEADERBOARD_OFFLINE"));
+
+    host.connected = false;
+    Director::getInstance()->replaceScene(createSceneNamed("leaderboard:2_3"));
+    runtime.step(0.7);
+    board = boardOn(running<LevelMenuScene>());
+    ASSERT_NE(board, nullptr) << "offline, the board says so at once";
+    EXPECT_EQ(board->statusLabel->getString(), Localization::getInstance()->localize("LEADERBOARD_OFFLINE"));
+    LeaderboardSource::install({});
 }
 
 TEST_F(SignInScenesTest, AReconnectDuringALevelSignsInAgainButStaysInTheLevel) {

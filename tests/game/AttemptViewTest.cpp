@@ -145,7 +145,10 @@ TEST_F(AttemptViewTest, ADialogHoldsTheHintBackUntilItGoes) {
     runtime.step(3.0);
     EXPECT_TRUE(pulsing().empty()) << "a hint under a dialog";
     dialog->removeFromParent();
-    runtime.frame();
+    // The attempt stood still under the dialog: the wait for the hint goes on from 4 s.
+    runtime.step(0.9);
+    EXPECT_TRUE(pulsing().empty());
+    runtime.step(0.2);
     EXPECT_EQ(pulsing().size(), 4u);
 }
 

@@ -13,6 +13,7 @@
 #include "support/game/GameFixture.h"
 #include "ui/BottomBar.h"
 #include "ui/EndGameView.h"
+#include "ui/LeaveLevelView.h"
 
 namespace {
 using namespace engine;
@@ -260,6 +261,27 @@ TEST_F(GameSceneTest, ContinueGrantsByOfferAndOnlyOnce) {
     }
 }
 
+// The bar of a continue's seconds shows the share left as each second goes, not a second late:
+// with 4 of 5 left it is four fifths full.
+TEST_F(GameSceneTest, AfterATimeContinueTheBarShowsTheSecondsLeft) {
+    level = makeLevel("TIME", 3, kTomatoMission);
+    open(level.get());
+    game->runOutTheLimit();
+    runtime.step(2.0);
+    game->continueGame(2);
+    runtime.step(1.05);
+    ASSERT_EQ(game->timeBar->countLabel->getString(), "5");
+    EXPECT_NEAR(game->timeBar->progressBar->getPercentage(), 100.0f, 0.5f);
+    runtime.step(0.7);
+    for (const int left : {4, 3, 2}) {
+        runtime.step(0.3);  // just past the tick
+        ASSERT_EQ(game->timeBar->countLabel->getString(), std::to_string(left));
+        runtime.step(0.3);
+        EXPECT_NEAR(game->timeBar->progressBar->getPercentage(), 20.0f * static_cast<float>(left), 0.5f) << left << " s left";
+        runtime.step(0.4);
+    }
+}
+
 TEST_F(GameSceneTest, TryAgainNeedsALife) {
     level = makeLevel("TIME", 3, kTomatoMission);
     open(level.get());
@@ -280,7 +302,19 @@ TEST_F(GameSceneTest, TryAgainNeedsALife) {
     EXPECT_EQ(Player::getInstance()->gameInfo().lives, 1);  // the new attempt took one
 }
 
-TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
+void tapOn(engine::headless::Runtime& runtime, const KeloButton* button) {
+    runtime.tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+}
+
+// The question before leaving, over the level: null when none is up.
+LeaveLevelView* leaveQuestion(const HelloWorld* game) {
+    for (Node* child : game->getChildren()) {
+        if (auto* question = dynamic_cast<LeaveLevelView*>(child)) return question;
+    }
+    return nullptr;
+}
+
+TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenAsksBeforeLeavingButNotWhileTheDialogIsUp) {
     level = makeLevel("MOVE", 20, kTomatoMission);
     open(level.get());
     ASSERT_TRUE(game->bottomBar->collapsed);
@@ -290,11 +324,59 @@ TEST_F(GameSceneTest, BackKeyUnfoldsTheBarThenLeavesButNotWhileTheDialogIsUp) {
     runtime.pressKey(KeyCode::KEY_BACK);
     runtime.frame();
     EXPECT_NE(game->attempt(), nullptr);
+    EXPECT_EQ(leaveQuestion(game), nullptr);
     game->endGameShown = false;
     runtime.pressKey(KeyCode::KEY_BACK);
-    runtime.frame();
-    runtime.frame();
+    runtime.step(0.7);
+    EXPECT_NE(game->attempt(), nullptr) << "left without asking";
+    LeaveLevelView* question = leaveQuestion(game);
+    ASSERT_NE(question, nullptr);
+    tapOn(runtime, question->leaveButton);
+    runtime.step(0.1);
     EXPECT_EQ(game->attempt(), nullptr);
+}
+
+// The menu bar's close asks first (the life the level took is lost); staying goes on with the
+// level as it stood.
+TEST_F(GameSceneTest, TheMenuBarsCloseAsksFirstAndStayingKeepsTheLevel) {
+    level = makeLevel("MOVE", 20, kTomatoMission);
+    const int lives = Player::getInstance()->gameInfo().lives;
+    open(level.get());
+    game->bottomBarItemClicked(2);
+    runtime.step(0.7);
+    LeaveLevelView* question = leaveQuestion(game);
+    ASSERT_NE(question, nullptr);
+    tapOn(runtime, question->stayButton);
+    runtime.step(0.7);
+    EXPECT_EQ(leaveQuestion(game), nullptr);
+    ASSERT_NE(game->attempt(), nullptr);
+    EXPECT_EQ(game->attempt()->phase(), level::Phase::PLAYING);
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, lives - 1) << "only the start took a life";
+}
+
+// Under the open menu bar and under any dialog the attempt stands still: a MOVE level's idle
+// move and a TIME level's clock wait, and its bar does not drain on.
+TEST_F(GameSceneTest, TheLimitWaitsWhileTheMenuBarOrADialogIsOpen) {
+    for (const char* type : {"MOVE", "TIME"}) {
+        SCOPED_TRACE(type);
+        level = makeLevel(type, 20, kTomatoMission);
+        open(level.get());
+        runtime.step(2.5);
+        const int left = game->attempt()->snapshot().limitLeft;
+        const float bar = game->timeBar->progressBar->getPercentage();
+        game->bottomBar->toggleButtons();
+        runtime.step(12.0);
+        EXPECT_EQ(game->attempt()->snapshot().limitLeft, left) << "under the open menu bar";
+        EXPECT_NEAR(game->timeBar->progressBar->getPercentage(), bar, 1.0f);
+        game->bottomBarItemClicked(2);
+        game->bottomBar->toggleButtons();
+        runtime.step(12.0);
+        ASSERT_NE(leaveQuestion(game), nullptr);
+        EXPECT_EQ(game->attempt()->snapshot().limitLeft, left) << "under the question";
+        tapOn(runtime, leaveQuestion(game)->stayButton);
+        runtime.step(6.0);
+        EXPECT_LT(game->attempt()->snapshot().limitLeft, left) << "going on once nothing is open";
+    }
 }
 
 TEST_F(GameSceneTest, LeavingInTheMiddleOfATurnIsSafe) {

@@ -90,6 +90,27 @@ TEST_F(TutorialTest, AfterTheFifteenthShapeEveryTileCanBeSelected) {
     EXPECT_EQ(touchable().size(), 36u);
 }
 
+// Content may give the first level missions the lesson completes early: the speech box and the
+// hand go with the lesson, not stay over the result page.
+TEST_F(TutorialTest, ALevelWonBeforeTheLastLessonTakesTheSpeechBoxAndTheHandAway) {
+    level = makeLevel("TIME", 30, R"([{"missionCount":8,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);
+    open(level.get());
+    runtime.step(1.2);
+    ASSERT_NE(game->tutorialTextBox, nullptr);
+    drawStep(0);
+    ASSERT_NE(game->tutorialTextBox, nullptr) << "one lesson of fifteen";
+    drawStep(1);
+    ASSERT_TRUE(game->attempt()->won());
+    EXPECT_EQ(game->tutorialTextBox, nullptr);
+    EXPECT_EQ(game->handPointer, nullptr);
+    runtime.step(6.4 + 1.6 + 1.0);
+    ASSERT_NE(game->endGameView, nullptr);
+    for (const Node* child : game->boardArea->getChildren()) {
+        EXPECT_EQ(dynamic_cast<const TutorialTextBox*>(child), nullptr) << "a speech box over the result page";
+        if (const auto* sprite = dynamic_cast<const Sprite*>(child)) EXPECT_NE(sprite->getImageName(), "hand.png");
+    }
+}
+
 TEST_F(TutorialTest, RemovedTilesVanishWithTheirPicturesAndTheLastSquareIsCollectedLikeOnAnyBoard) {
     // A mission the lesson does not finish: the board plays on after it.
     level = makeLevel("TIME", 30, R"([{"missionCount":99,"missionObject":"TOMATO","missionType":"COLLECT_OBJECT"}])", 1, 1);

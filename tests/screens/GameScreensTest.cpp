@@ -9,6 +9,7 @@
 #include "ui/BottomBar.h"
 #include "ui/EndGameView.h"
 #include "ui/GemBar.h"
+#include "ui/LeaveLevelView.h"
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
 #include "ui/WarningView.h"
@@ -91,6 +92,17 @@ TEST_P(GameScreens, TheDialogsOverTheFailurePageAreCentredDimEverythingAndAnswer
         return dialogOn<WarningView>(game);
     };
     expectDialogsRight({{"lives refill", refill, 2}, {"no lives", noLives, 1}});
+}
+
+TEST_P(GameScreens, TheQuestionBeforeLeavingIsCentredDimsEverythingAndAnswers) {
+    const auto question = [this]() -> Node* {
+        playLevel("MOVE", 20);
+        unfoldBar();
+        runtime.tap(middleOf(game->bottomBar->barButtons.back()));
+        return dialogOn<LeaveLevelView>(game);
+    };
+    // Leave and stay.
+    expectDialogsRight({{"leave question", question, 2}});
 }
 
 TEST_P(GameScreens, TheFirstFailTourAndTheSuccessPageAnswer) {

@@ -5,6 +5,7 @@
 #include "app/LaunchScene.h"
 #include "app/SplashScreen.h"
 #include "app/VoGameMenuScene.h"
+#include "engine/UserDefaults.h"
 #include "screens/ScreenMatrix.h"
 #include "sdk/social/SocialLogin.h"
 #include "ui/BottomBar.h"
@@ -16,7 +17,6 @@
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
-#include "ui/WarningView.h"
 #include "widgets/ScreenSpace.h"
 
 namespace {
@@ -37,6 +37,22 @@ protected:
         Director::getInstance()->replaceScene(scene);
         runtime.frame();
         return scene;
+    }
+
+    static Vec2 middleOf(const Node* node) {
+        const Rect box = screenspace::worldBox(node);
+        return {box.getMidX(), box.getMidY()};
+    }
+    // The shown labels with text below `root`, button titles too.
+    static std::vector<const Label*> labelsBelow(const Node* root) {
+        std::vector<const Label*> found;
+        for (const Node* child : root->getChildren()) {
+            if (!child->isVisible()) continue;
+            if (const auto* label = dynamic_cast<const Label*>(child); label && !label->getString().empty()) found.push_back(label);
+            const std::vector<const Label*> below = labelsBelow(child);
+            found.insert(found.end(), below.begin(), below.end());
+        }
+        return found;
     }
 
     // The home screen with its menu bar unfolded.
@@ -65,6 +81,23 @@ TEST_P(MenuScreens, TheLaunchPictureCoversTheScreenAndShowsItsWholeTitle) {
         bool covered = false;
         for (const Sprite* sprite : pictures) covered = covered || contains(screenspace::worldBox(sprite), screen());
         EXPECT_TRUE(covered) << name << ": the screen is not covered";
+    }
+}
+
+// On a wide screen the sharp picture is narrower than the portrait column; beside it lies only
+// its blurred copy, and the buttons must not reach onto that.
+TEST_P(MenuScreens, TheEntranceButtonsStayOnTheSharpPicture) {
+    Node* entrance = show(VoGameMenuScene::createScene(false));
+    const std::vector<Sprite*> pictures = spritesShowing(Director::getInstance()->getRunningScene(), "launch_screen.png");
+    ASSERT_FALSE(pictures.empty());
+    const Rect picture = screenspace::worldBox(pictures.back());
+    const Rect screenBox = screen();
+    const float left = std::max(picture.getMinX(), screenBox.getMinX()), right = std::min(picture.getMaxX(), screenBox.getMaxX());
+    const Rect sharp(left, screenBox.getMinY(), right - left, screenBox.size.height);
+    const std::vector<KeloButton*> buttons = touchableButtons(entrance);
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const KeloButton* button : buttons) {
+        EXPECT_TRUE(contains(sharp, screenspace::worldBox(button))) << button->getTag() << " reaches beyond the sharp picture";
     }
 }
 
@@ -121,10 +154,11 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
         runtime.tap({plus.getMidX(), plus.getMidY()});
         return dialogOn<LifeFillView>(Director::getInstance()->getRunningScene());
     };
+    // Without lives the details open with the refill over them.
     const auto noLives = [this]() -> Node* {
         showHomeScreen(5, 0);
         menu->levelObjectClicked(1);
-        return dialogOn<WarningView>(menu);
+        return dialogOn<LifeFillView>(menu);
     };
     // The daily challenge with a day the server might have given: level 2 of map 1, its two boards.
     const auto daily = [this]() -> Node* {
@@ -146,7 +180,54 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
     expectDialogsRight({{"level details", details, 3 + 1 + 1 + 1 + 1}, {"leaderboard", leaderboard, 1},
                         {"daily challenge", daily, 1 + 2 + 1}, {"daily board", dailyBoard, 1},
                         {"credits", credits, 1}, {"lives refill", refill, 2},
-                        {"no lives", noLives, 1}});
+                        {"no lives", noLives, 2}});
+}
+
+// Offline the daily challenge can do nothing but say so: no button shows but the close button,
+// so none looks pressable under the line that says to connect.
+TEST_P(MenuScreens, OfflineTheDailyChallengeShowsItsLineAndOnlyTheCloseButton) {
+    showHomeScreen();
+    DailyChallengeView* view = menu->showDailyChallenge();
+    ASSERT_NE(view, nullptr);
+    view->showChallenge(std::nullopt);
+    dialogOn<DailyChallengeView>(menu);
+    EXPECT_EQ(view->statusLabel->getString(), text("DAILY_OFFLINE"));
+    for (const KeloButton* button : {view->playButton, view->dayBoardButton, view->levelBoardButton}) {
+        EXPECT_TRUE(outOfSight(button)) << button->getImageName();
+    }
+    EXPECT_EQ(touchableButtons(view).size(), 1u);
+}
+
+// The first level's tour: a line under the dialog says what to tap, the hand covers no text of
+// the dialog at any step (a mission's count, a title, a line), and PLAY starts the level at once.
+TEST_P(MenuScreens, TheFirstLevelsTourSaysWhatToTapHidesNoTextAndPlayAnswers) {
+    const auto tour = [this]() -> LevelDetailsView* {
+        resetPlayer(1);
+        UserDefaults::getInstance().setBoolForKey(LevelMenuScene::kFirstPlayKey, true);
+        showHomeScreen(1);
+        return firstChildOf<LevelDetailsView>(menu);
+    };
+    LevelDetailsView* view = tour();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->tourLabel, nullptr);
+    const size_t steps = view->tourButtons.size();
+    for (size_t step = 0; step < steps; ++step) {
+        EXPECT_FALSE(view->tourLabel->getString().empty()) << step;
+        EXPECT_TRUE(wholeOnScreen(view->tourLabel)) << step;
+        // The hand bobs for 0.4 s: every place it takes.
+        for (int frame = 0; frame < 8 && view->tutorialHand; ++frame) {
+            const Rect hand = screenspace::worldBox(view->tutorialHand);
+            for (const Label* label : labelsBelow(view)) {
+                EXPECT_FALSE(hand.intersectsRect(screenspace::worldBox(label)))
+                    << "step " << step << ": the hand covers \"" << label->getString() << "\"";
+            }
+            runtime.step(0.05, 0.05);
+        }
+        if (step + 1 == steps) break;  // PLAY: it answers below
+        runtime.tap(middleOf(view->tourButtons[step]));
+        runtime.step(0.5, 0.05);
+    }
+    expectEveryButtonAnswers("first level's tour", 3 + 1 + 1 + 1 + 1, tour);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuScreens, ::testing::ValuesIn(kScreenShapes), screentest::shapeName);

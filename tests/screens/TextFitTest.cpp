@@ -24,6 +24,7 @@
 #include "sdk/social/SocialLogin.h"
 #include "app/SceneStates.h"
 #include "ui/BottomBar.h"
+#include "ui/ContinueObject.h"
 #include "ui/CreditsView.h"
 #include "ui/EndGameView.h"
 #include "ui/DailyChallengeView.h"
@@ -152,6 +153,11 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
                 expectFits(details->descriptionLabel, Localization::getInstance()->localize("Count_desc", "999 " + text("LD_" + type)),
                            "limit description");
             }
+            // The first level's tour, each thing it says to tap.
+            details->startTour();
+            for (const char* key : {"TOUR_MISSIONS", "TOUR_LIMIT_TIME", "TOUR_LIMIT_MOVE", "TOUR_PLAY"}) {
+                expectFits(details->tourLabel, text(key), "tour line");
+            }
         }
         details->removeFromParent(false);
     }
@@ -203,6 +209,8 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     for (int k = 0; k <= 14; ++k) {
         expectFits(game->tutorialTextBox->textLabel, text("TUT_" + std::to_string(k)), "tutorial line");
     }
+    game->askToLeave();
+    expectScreenFits("the question before leaving");
 
     // The failure page with its first-fail tour, every step.
     UserDefaults::getInstance().setBoolForKey(EndGameView::kFirstFailKey, true);
@@ -215,6 +223,10 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     }
     game->endGameView->showFailTutorial(5);
     expectScreenFits("failure page after the tour");
+    // The offers' captions on a level of moves, as on one of seconds.
+    for (ContinueObject* offer : childrenOf<ContinueObject>(game->endGameView)) {
+        for (const int moves : {1, 999}) expectFits(firstChildOf<Label>(offer), ContinueObject::caption(moves, false), "offer");
+    }
 
     // The success page, with the end text of every level.
     playLevel(2, 3);

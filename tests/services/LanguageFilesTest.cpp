@@ -26,7 +26,8 @@ struct FormatKey {
 };
 const FormatKey kFormatKeys[] = {{"Level_desc", "count and object"}, {"Count_desc", "count and limit"},
                                  {"END_GAME", "level name"}, {"SCORE", "score"}, {"RANKED_PLACE", "rank"},
-                                 {"REPLAY_TITLE", "player's name"}, {"REPLAY_END", "score"}};
+                                 {"REPLAY_TITLE", "player's name"}, {"REPLAY_END", "score"}, {"PRICE_SALT", "score"},
+                                 {"CONTINUE_MOVE", "score"}, {"CONTINUE_MOVES", "score"}, {"CONTINUE_SECONDS", "score"}};
 
 json readAsset(const std::string& name) {
     const auto text = engine::FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + name);
@@ -61,9 +62,11 @@ bool isFormatKey(const std::string& key) {
 // Every key the game looks up, apart from the content's own (below).
 std::vector<std::string> fixedKeys() {
     std::vector<std::string> keys = {
-        "NOTIFICATION_COMEBACK", "RATE_US_TITLE", "NOTIFICATION_LIFE", "FILL_PAN", "GRAM", "NO_SALT", "LOGIN", "PLAY",
+        "NOTIFICATION_COMEBACK", "RATE_US_TITLE", "NOTIFICATION_LIFE", "FILL_PAN", "PRICE_SALT", "NO_SALT", "LOGIN", "PLAY",
         "LOGOUT", "ROTTEN_WARNING", "Director", "Developer", "Graphics", "Thanks", "Credits", "CREDITS_CLOSING", "OKEY", "NO_LIFE", "Level_desc",
-        "Count_desc", "LD_TIME", "LD_MOVE", "CONTINUE", "END_GAME", "NEXT", "TRY_AGAIN", "MOVE_DRAIN", "SCORE"};
+        "Count_desc", "LD_TIME", "LD_MOVE", "CONTINUE", "END_GAME", "NEXT", "TRY_AGAIN", "MOVE_DRAIN", "SCORE", "CONTINUE_MOVE", "CONTINUE_MOVES",
+        "CONTINUE_SECONDS", "LEAVE_LEVEL", "LEAVE_LEVEL_GO", "LEAVE_LEVEL_STAY", "TOUR_MISSIONS", "TOUR_LIMIT_TIME",
+        "TOUR_LIMIT_MOVE", "TOUR_PLAY"};
     for (int i = 0; i <= 14; ++i) keys.push_back("TIP_" + std::to_string(i));
     for (int i = 0; i <= 14; ++i) keys.push_back("TUT_" + std::to_string(i));
     for (int i = 0; i <= 4; ++i) keys.push_back("TUT_" + std::to_string(i) + "_F");

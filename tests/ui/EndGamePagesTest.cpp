@@ -174,7 +174,7 @@ TEST_F(EndGamePagesTest, OffersShowTheirFramesAmountsAndUnits) {
         int amounts[3];
         const char* captions[3];
     };
-    const Case cases[] = {{"MOVE", {1, 2, 4}, {"1 m", "2 m", "4 m"}}, {"TIME", {3, 5, 10}, {"3 s", "5 s", "10 s"}}};
+    const Case cases[] = {{"MOVE", {1, 2, 4}, {"+1 move", "+2 moves", "+4 moves"}}, {"TIME", {3, 5, 10}, {"+3 sec", "+5 sec", "+10 sec"}}};
     const char* frames[] = {"video_packet.png", "average_packet.png", "big_packet.png"};
     for (const Case& c : cases) {
         EndGameView* view = showFailure(makeLevel(2, 3, c.gameType));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -8,13 +9,16 @@
 
 #include "LevelMenuTestSupport.h"
 #include "ui/BottomBar.h"
+#include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
+#include "ui/LifeFillView.h"
 #include "ui/WarningView.h"
 #include "widgets/AppColors.h"
 
 namespace {
 using namespace engine;
+using menutest::FakeScreens;
 using menutest::LevelMenuFixture;
 
 // The headless screen is the 540 x 960 design; the grid's view is 5 points in from each side,
@@ -231,16 +235,17 @@ struct TouchCase {
     int lives;
     size_t box;
     bool details;
-    bool warning;
+    bool refill;
 };
 
-TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsOrTheNoLivesWarning) {
+// Without a life a level's details still open, for their Top 20, with the refill over them.
+TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsAndWithoutLivesTheRefillOverThem) {
     const std::vector<TouchCase> cases = {
         {5, 2, true, false},  // opened
         {1, 2, true, false},  // the last life still plays
         {5, 7, false, false},  // not opened yet
-        {0, 2, false, true},
-        {0, 7, false, false},  // no warning for a level that cannot be touched anyway
+        {0, 2, true, true},
+        {0, 7, false, false},  // nothing for a level that cannot be touched anyway
     };
     for (const TouchCase& c : cases) {
         useContent(20);
@@ -251,23 +256,52 @@ TEST_F(LevelMenuGridTest, TouchingAnOpenedLevelOpensItsDetailsOrTheNoLivesWarnin
         tapOn(box->button);
         runtime.step(0.7);
         const auto details = childrenOf<LevelDetailsView>(menu);
-        const auto warnings = childrenOf<WarningView>(menu);
+        const auto refills = childrenOf<LifeFillView>(menu);
         ASSERT_EQ(details.size(), c.details ? 1u : 0u) << c.lives << " lives, box " << c.box;
-        ASSERT_EQ(warnings.size(), c.warning ? 1u : 0u) << c.lives << " lives, box " << c.box;
+        ASSERT_EQ(refills.size(), c.refill ? 1u : 0u) << c.lives << " lives, box " << c.box;
+        EXPECT_TRUE(childrenOf<WarningView>(menu).empty()) << c.lives << " lives, box " << c.box;
         if (c.details) {
             EXPECT_EQ(details[0]->level, box->level);
             EXPECT_EQ(details[0]->getPosition(), Vec2(270, 480));
             EXPECT_NEAR(details[0]->getContentSize().width, 540 * 0.96f, 0.01);
             EXPECT_NEAR(details[0]->getContentSize().height, 540 * 1.2f, 0.01);
         }
-        if (c.warning) {
-            EXPECT_EQ(warnings[0]->getPosition(), Vec2(270, 480));
-            EXPECT_NEAR(warnings[0]->getContentSize().width, 540 * 0.84f, 0.01);
-            EXPECT_NEAR(warnings[0]->getContentSize().height, 540 * 0.58f, 0.01);
-            EXPECT_EQ(firstChildOf<Label>(warnings[0])->getString(), text("NO_LIFE"));
+        if (c.refill) {
+            const auto& shown = menu->getChildren();
+            EXPECT_GT(std::find(shown.begin(), shown.end(), refills[0]), std::find(shown.begin(), shown.end(), details[0]))
+                << "the refill lies over the details";
+            EXPECT_EQ(details[0]->descriptionLabel->getString(), text("NO_LIFE"));
+            EXPECT_EQ(refills[0]->fillButton->titleLabel->getString(), std::to_string(5 * LifeFillView::kGemsPerLife) + " salt");
         }
         EXPECT_EQ(Player::getInstance()->gameInfo().lives, c.lives) << "opening spends nothing";
     }
+}
+
+// Closed, the refill leaves the details with their Top 20; PLAY without a life offers it again
+// instead of starting the level.
+TEST_F(LevelMenuGridTest, WithoutLivesTheDetailsStillShowTheTop20AndPlayOffersTheRefillAgain) {
+    useContent(20);
+    resetPlayer(5);
+    Player::getInstance()->edit([&](Player::Parts& parts) { parts.gameInfo.lives = 0; });
+    showMenu();
+    tapOn(menu->levelBoxes[2]->button);
+    runtime.step(0.7);
+    LifeFillView* refill = firstChildOf<LifeFillView>(menu);
+    ASSERT_NE(refill, nullptr);
+    refill->close();
+    runtime.step(0.7);
+    LevelDetailsView* details = firstChildOf<LevelDetailsView>(menu);
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(childrenOf<LifeFillView>(menu).empty());
+    ASSERT_TRUE(tapOn(details->tourButtons.back()));
+    runtime.step(0.7);
+    EXPECT_EQ(childrenOf<LifeFillView>(menu).size(), 1u);
+    EXPECT_TRUE(FakeScreens::gameLevels.empty());
+    firstChildOf<LifeFillView>(menu)->close();
+    runtime.step(0.7);
+    ASSERT_TRUE(tapOn(details->leaderboardButton));
+    runtime.step(0.7);
+    EXPECT_EQ(childrenOf<LeaderboardView>(menu).size(), 1u);
 }
 
 TEST_F(LevelMenuGridTest, AfterTheFirstScrollTheNewestLevelIsInViewAndOpensByTouch) {

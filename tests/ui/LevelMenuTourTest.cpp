@@ -18,19 +18,24 @@ protected:
     // What pressing tour button `step` writes above the dialog.
     static std::string explanation(const LevelDetailsView* view, size_t step) {
         const auto& missions = view->level->missionList;
-        const bool mission = missions.size() == 3 && step < 3;
-        return mission ? descriptions::ofMission(*missions[step]) : descriptions::ofLimit(*view->level);
+        return step < missions.size() ? descriptions::ofMission(*missions[step]) : descriptions::ofLimit(*view->level);
     }
 
-    // The hand points at the button: placed on it, bobbing at most 20 points below.
+    // The hand points down at the button: its fingertip on the button's top edge, bobbing at
+    // most 20 points into it.
     static ::testing::AssertionResult handOn(const LevelDetailsView* view, const KeloButton* button) {
         const auto hands = imagesOf(view, "hand.png");
         if (hands.size() != 1 || hands[0] != view->tutorialHand) return ::testing::AssertionFailure() << hands.size() << " hands";
-        const Vec2 hand = view->tutorialHand->getPosition(), target = button->getPosition();
-        if (hand.x == target.x && hand.y <= target.y + 0.01f && hand.y >= target.y - 20.01f) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "hand at (" << hand.x << ", " << hand.y << "), button at (" << target.x << ", "
-                                             << target.y << ")";
+        const Vec2 hand = view->tutorialHand->getPosition();
+        const Vec2 top(button->getPositionX(), button->getBoundingBox().getMaxY());
+        if (view->tutorialHand->getAnchorPoint().y < 0.5f && hand.x == top.x && hand.y <= top.y + 0.01f && hand.y >= top.y - 20.01f) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "hand at (" << hand.x << ", " << hand.y << "), button top at (" << top.x << ", "
+                                             << top.y << ")";
     }
+    // The words under the dialog, as the tour says them at a step.
+    static std::string words(const LevelDetailsView* view) { return view->tourLabel ? view->tourLabel->getString() : ""; }
 
     static KeloButton* closeButton(const LevelDetailsView* view) {
         for (KeloButton* button : childrenOf<KeloButton>(view)) {
@@ -56,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(LevelMenuTourTest, TheFirstLevelStartsWithTheHandOnTheFirstMissionAndTheRestLocked) {
+TEST_F(LevelMenuTourTest, TheFirstLevelStartsWithTheHandOnTheFirstMissionWordsSayingWhatToTapAndNothingLocked) {
     useContent(3, {3, 1, 2});
     LevelDetailsView* view = openFirstRunDetails();
     ASSERT_NE(view, nullptr);
@@ -64,42 +69,56 @@ TEST_F(LevelMenuTourTest, TheFirstLevelStartsWithTheHandOnTheFirstMissionAndTheR
     EXPECT_EQ(view->tourButtons[3]->getTag(), 3);
     EXPECT_EQ(view->tourButtons[4]->getImageName(), "play_button.png");
     EXPECT_EQ(view->tutorialStep, 0);
-    EXPECT_TRUE(view->tourButtons[0]->touchable);
-    for (size_t i = 1; i < view->tourButtons.size(); ++i) {
-        EXPECT_FALSE(view->tourButtons[i]->touchable) << i;
-        EXPECT_EQ(view->tourButtons[i]->getOpacity(), 100) << i;
+    EXPECT_EQ(words(view), text("TOUR_MISSIONS"));
+    for (const KeloButton* button : childrenOf<KeloButton>(view)) {
+        EXPECT_TRUE(button->touchable) << button->getImageName();
+        EXPECT_EQ(button->getOpacity(), 255) << button->getImageName();
     }
     EXPECT_TRUE(handOn(view, view->tourButtons[0]));
+    const float top = view->tourButtons[0]->getBoundingBox().getMaxY();
     float lowest = view->tutorialHand->getPositionY(), highest = lowest;
     for (int frame = 0; frame < 30; ++frame) {
         runtime.frame();
         lowest = std::min(lowest, view->tutorialHand->getPositionY());
         highest = std::max(highest, view->tutorialHand->getPositionY());
     }
-    EXPECT_NEAR(highest, view->tourButtons[0]->getPositionY(), 1.0f) << "the hand bobs";
-    EXPECT_NEAR(lowest, view->tourButtons[0]->getPositionY() - 20, 1.0f) << "the hand bobs";
+    EXPECT_NEAR(highest, top, 1.0f) << "the hand bobs";
+    EXPECT_NEAR(lowest, top - 20, 1.0f) << "the hand bobs";
 }
 
-TEST_F(LevelMenuTourTest, EachButtonWorksOnlyOnceTheHandHasReachedItAndPassesTheHandOn) {
+TEST_F(LevelMenuTourTest, EachTapExplainsItsButtonAndTakesTheWordsAndTheHandOnToTheNext) {
     useContent(3, {3, 1, 2});
     LevelDetailsView* view = openFirstRunDetails();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->tourButtons.size(), 5u);
+    const std::vector<std::string> said = {text("TOUR_MISSIONS"), text("TOUR_MISSIONS"), text("TOUR_LIMIT_TIME"), text("TOUR_PLAY")};
     for (size_t step = 0; step + 1 < view->tourButtons.size(); ++step) {
-        const std::string before = view->descriptionLabel->getString();
-        tapOn(view->tourButtons[step + 1]);
-        runtime.step(0.5);
-        EXPECT_EQ(view->descriptionLabel->getString(), before) << "button " << step + 1 << " is not reached yet";
-        EXPECT_EQ(view->tutorialStep, static_cast<int>(step));
-
         ASSERT_TRUE(tapOn(view->tourButtons[step])) << step;
         runtime.step(0.5);
         EXPECT_EQ(view->descriptionLabel->getString(), explanation(view, step)) << step;
         EXPECT_EQ(view->tutorialStep, static_cast<int>(step + 1));
-        EXPECT_TRUE(view->tourButtons[step + 1]->touchable) << step + 1;
-        EXPECT_EQ(view->tourButtons[step + 1]->getOpacity(), 255) << step + 1;
-        EXPECT_TRUE(handOn(view, view->tourButtons[step + 1])) << step + 1;
+        EXPECT_EQ(words(view), said[step]) << step;
+        if (step + 1 < 4) EXPECT_TRUE(handOn(view, view->tourButtons[step + 1])) << step + 1;
     }
+    EXPECT_TRUE(imagesOf(view, "hand.png").empty()) << "PLAY is named in words, with no hand over the missions' counts";
+    ASSERT_TRUE(tapOn(view->tourButtons[4]));
+    EXPECT_EQ(FakeScreens::gameLevels, std::vector<GameLevel*>{view->level});
+}
+
+// The tour only suggests an order: PLAY starts the level at its first step, and a button ahead
+// of the hand explains itself and takes the tour on past it.
+TEST_F(LevelMenuTourTest, PlayWorksAtTheFirstStepAndAButtonAheadTakesTheTourOn) {
+    useContent(3, {3, 1, 2});
+    LevelDetailsView* view = openFirstRunDetails();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(tapOn(view->tourButtons[2]));
+    runtime.step(0.5);
+    EXPECT_EQ(view->descriptionLabel->getString(), explanation(view, 2));
+    EXPECT_EQ(view->tutorialStep, 3);
+    EXPECT_TRUE(handOn(view, view->tourButtons[3]));
+
+    view = openFirstRunDetails();
+    ASSERT_NE(view, nullptr);
     ASSERT_TRUE(tapOn(view->tourButtons[4]));
     EXPECT_EQ(FakeScreens::gameLevels, std::vector<GameLevel*>{view->level});
 }
@@ -108,13 +127,14 @@ TEST_F(LevelMenuTourTest, VisitedButtonsExplainThemselvesAgainWithoutTakingTheHa
     useContent(3, {3, 1, 2});
     LevelDetailsView* view = openFirstRunDetails();
     ASSERT_NE(view, nullptr);
-    walkTo(view, 4);  // the hand is on PLAY
+    walkTo(view, 4);  // the tour is at PLAY
     for (size_t visited = 0; visited < 4; ++visited) {
         ASSERT_TRUE(tapOn(view->tourButtons[visited])) << visited;
         runtime.step(0.5);
         EXPECT_EQ(view->descriptionLabel->getString(), explanation(view, visited)) << visited;
         EXPECT_EQ(view->tutorialStep, 4) << visited;
-        EXPECT_TRUE(handOn(view, view->tourButtons[4])) << visited;
+        EXPECT_EQ(words(view), text("TOUR_PLAY")) << visited;
+        EXPECT_TRUE(imagesOf(view, "hand.png").empty()) << visited;
     }
     EXPECT_TRUE(FakeScreens::gameLevels.empty());
 }
@@ -133,24 +153,22 @@ TEST_F(LevelMenuTourTest, TheCloseButtonWorksAtEveryStep) {
     EXPECT_TRUE(FakeScreens::gameLevels.empty());
 }
 
-TEST_F(LevelMenuTourTest, AFirstLevelWithFewerMissionsToursTheLimitThenPlay) {
+TEST_F(LevelMenuTourTest, AFirstLevelWithFewerMissionsToursThemTheLimitThenPlay) {
     for (const int missions : {1, 2}) {
         useContent(3, {missions});
         LevelDetailsView* view = openFirstRunDetails();
         ASSERT_NE(view, nullptr) << missions;
-        ASSERT_EQ(view->tourButtons.size(), 2u) << "the limit and PLAY";
+        const size_t limit = static_cast<size_t>(missions);
+        ASSERT_EQ(view->tourButtons.size(), limit + 2) << "the missions, the limit and PLAY";
         EXPECT_TRUE(handOn(view, view->tourButtons[0])) << missions;
-        EXPECT_FALSE(view->tourButtons[1]->touchable) << missions;
-        for (KeloButton* button : childrenOf<KeloButton>(view)) {
-            EXPECT_TRUE(button->touchable) << missions << ": " << button->getImageName();
-            if (button == view->tourButtons[0]) break;  // the missions come before the limit
-        }
-        ASSERT_TRUE(tapOn(view->tourButtons[0])) << missions;
+        walkTo(view, limit);
+        EXPECT_TRUE(handOn(view, view->tourButtons[limit])) << missions;
+        EXPECT_EQ(words(view), text("TOUR_LIMIT_TIME")) << missions;
+        ASSERT_TRUE(tapOn(view->tourButtons[limit])) << missions;
         runtime.step(0.5);
         EXPECT_EQ(view->descriptionLabel->getString(), descriptions::ofLimit(*view->level));
-        EXPECT_TRUE(view->tourButtons[1]->touchable) << missions << ": PLAY must be reachable";
-        EXPECT_TRUE(handOn(view, view->tourButtons[1])) << missions;
-        ASSERT_TRUE(tapOn(view->tourButtons[1])) << missions;
+        EXPECT_EQ(words(view), text("TOUR_PLAY")) << missions;
+        ASSERT_TRUE(tapOn(view->tourButtons[limit + 1])) << missions;
         EXPECT_EQ(FakeScreens::gameLevels.size(), 1u) << missions;
         FakeScreens::gameLevels.clear();
         runtime.step(0.7);

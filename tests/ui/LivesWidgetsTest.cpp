@@ -336,7 +336,7 @@ TEST_F(LivesWidgetsTest, TheFillButtonBuysTheMissingLivesOrWarnsWhenGemsAreShort
         LifeFillView* view = openedView;
         const int price = (5 - c.lives) * LifeFillView::kGemsPerLife;
         ASSERT_NE(view->fillButton->titleLabel, nullptr) << c.name;
-        EXPECT_EQ(view->fillButton->titleLabel->getString(), std::to_string(price) + localized("GRAM")) << c.name;
+        EXPECT_EQ(view->fillButton->titleLabel->getString(), std::to_string(price) + " salt") << c.name;
 
         runtime.tap(livestest::touchPoint(view->fillButton));
         EXPECT_EQ(player->gameInfo().lives, c.livesAfter) << c.name;
@@ -363,10 +363,10 @@ TEST_F(LivesWidgetsTest, AnOpenRefillFollowsRegenerationAndClosesWhenFull) {
     LifeBar* bar = buildLifeBar();
     openWithPlus(bar);
     LifeFillView* view = openedView;
-    EXPECT_EQ(view->fillButton->titleLabel->getString(), "18" + localized("GRAM"));
+    EXPECT_EQ(view->fillButton->titleLabel->getString(), std::string("18 salt"));
     tick(10);
     ASSERT_EQ(player->gameInfo().lives, 3);
-    EXPECT_EQ(view->fillButton->titleLabel->getString(), "12" + localized("GRAM"));
+    EXPECT_EQ(view->fillButton->titleLabel->getString(), std::string("12 salt"));
 
     player->addLife(2, false);
     EXPECT_EQ(view->dimLayer->getOpacity(), 0);
