@@ -1,5 +1,7 @@
 #include "ui/LevelDetailsView.h"
 
+#include <algorithm>
+
 #include "content/Descriptions.h"
 #include "content/LevelLabel.h"
 #include "content/convertenum.h"
@@ -25,6 +27,9 @@ constexpr int kLimitTag = 3;
 constexpr int kLeaderboardTag = 5;
 // How far the tour's hand bobs into the button it points at.
 constexpr float kHandBob = 20;
+// Heights, as shares of the dialog's, of the missions' pictures and of their counts below them.
+constexpr float kMissionsRow = 0.45f;
+constexpr float kCountsRow = 0.36f;
 }  // namespace
 
 void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
@@ -113,13 +118,13 @@ void LevelDetailsView::addMissions() {
     for (size_t k = 0; k < count; ++k) {
         const float fk = static_cast<float>(k);
         const float x = count == 1 ? 0.5f : count == 2 ? 0.34f + 0.32f * fk : 0.3f + 0.2f * fk;
-        const Vec2 at = getProportionalPosition(x, 0.45f);
+        const Vec2 at = getProportionalPosition(x, kMissionsRow);
         const GameMission* mission = level->missionList[k].get();
         WidgetBuilder<Sprite>::create("mission_ingredients.png", true).setBounds({0.5f, 0.5f}, at, {W * 0.16f, W * 0.16f}).addToParent(this);
         KeloButton* button = addButton(convertenum::missionObjectImageName(mission->missionObject), at, {W * 0.16f, W * 0.16f},
                                        static_cast<int>(k), [this](KeloButton& clicked) { onMission(clicked); });
         Label* amount = WidgetBuilder<Label>::createWithTTF("x" + std::to_string(mission->missionCount), FONT_GAME, FONT_SIZE_MIN)
-                            .setBounds({0.5f, 0.5f}, getProportionalPosition(x, 0.36f), {W * 0.16f, W * 0.06f})
+                            .setBounds({0.5f, 0.5f}, getProportionalPosition(x, kCountsRow), {W * 0.16f, W * 0.06f})
                             .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                             .addToParent(this);
         amount->setTextColor({225, 100, 65, 255});
@@ -194,8 +199,15 @@ void LevelDetailsView::showTutorial(int step) {
     // The hand points down at the button from above, its fingertip on the button's top edge:
     // below a mission lies its count ("x60"), and a hand there would hide it. The picture points
     // up: turned over, its fingertip is at the bottom, a tenth of its height up.
+    // Above the limit, low in the dialog, lie the missions' counts: the hand is shortened to
+    // stay under them (its fingertip is a tenth of its height up from its bottom edge).
+    float height = W * 0.26f;
+    if (static_cast<size_t>(step) >= missions) {
+        const float countsBottom = getProportionalPosition(0, kCountsRow).y - W * 0.03f;
+        height = std::min(height, (countsBottom - top.y) / 0.9f - 2);
+    }
     tutorialHand = WidgetBuilder<Sprite>::create("hand.png", true)
-                       .setBounds({0.4f, 0.1f}, top, {W * 0.2f, W * 0.26f})
+                       .setBounds({0.4f, 0.1f}, top, {height * 0.2f / 0.26f, height})
                        .addToParent(this);
     tutorialHand->setFlippedY(true);
     tutorialHand->runAction(
