@@ -10,6 +10,7 @@
 #include "autoplay/Autoplay.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UserDefaults.h"
@@ -193,5 +194,7 @@ bool playTheBotsWin(HelloWorld* game) {
     game->playInputs(*won);
     return true;
 }
+
+bool playTheBotsWinOnScreen() { return playTheBotsWin(gameOf(Director::getInstance()->getRunningScene())); }
 
 }  // namespace scenestates

@@ -6,7 +6,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { after, before, describe, test } = require("node:test");
 
-const { launch, openGame, outline, waitFor, canvasPicture, storageWritten, viewport } = require("./support/browser");
+const { launch, openGame, reopen, outline, waitFor, eventually, canvasPicture, storageWritten, viewport } = require("./support/browser");
 const { differingShare } = require("./support/pictures");
 const { findFigure } = require("./support/board");
 const paths = require("./support/paths");
@@ -132,10 +132,7 @@ describe("storage", () => {
       };
       const saved = await page.evaluate(playerFile);
       assert.ok(saved.length > 0, "the record was saved");
-      await page.goto(`${server.url}?internet=off&lang=en&scene=menu`, { waitUntil: "load" });
-      // As long as the first load may take on a slow machine: the reload compiles the game again.
-      await page.waitForFunction(() => window.Module && Module._kelo_frames_drawn && Module._kelo_frames_drawn() > 0,
-                                 { timeout: 90000 });
+      await reopen(page, `${server.url}?internet=off&lang=en&scene=menu`);
       const reloaded = await page.evaluate(playerFile);
       assert.deepEqual(reloaded, saved);
     } finally {
@@ -155,16 +152,12 @@ describe("online", () => {
       const deviceId = (await page.evaluate(() => FS.readFile("/data/device_id.txt", { encoding: "utf8" }))).trim();
       assert.match(deviceId, /^[0-9a-f]{32}$/);
       // The server knows this browser as a device of a player, and holds that player's record.
-      const query = `import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-row = db.execute("SELECT d.device_os, p.profile_info IS NOT NULL FROM devices d JOIN players p USING (player_id) WHERE d.device_id = ?", (sys.argv[2],)).fetchone()
-print(row)`;
-      let answer = "";
-      for (let tries = 0; tries < 100 && !answer.includes("1)"); tries++) {
-        answer = execFileSync("python3", ["-c", query, path.join(server.dataDir, "kelotile-server.db"), deviceId]).toString();
-        if (!answer.includes("1)")) await settle(200);
-      }
-      assert.equal(answer.trim(), "('WEB', 1)", server.log());
+      const query = "SELECT d.device_os, p.profile_info IS NOT NULL FROM devices d JOIN players p USING (player_id) WHERE d.device_id = ?";
+      const rows = await eventually(() => {
+        const found = server.rows(query, [deviceId]);
+        return found.length && found[0][1] === 1 && found;
+      }, "the player's record on the server");
+      assert.deepEqual(rows, [["WEB", 1]], server.log());
     } finally {
       await browser.close();
     }
