@@ -37,7 +37,10 @@ EM_JS(void, fetchPacks, (const char* namesText, const char* rootText), {
         if (!response.ok) throw new Error(name + ": HTTP " + response.status);
         return response.arrayBuffer();
     }).then(buffer => unpack(name, buffer))))
-        .then(() => Module._kelo_packs_loaded(1))
+        .then(() => {
+            if (Module.packsLoaded) Module.packsLoaded(names);
+            Module._kelo_packs_loaded(1);
+        })
         .catch(error => {
             if (Module.showProblem) Module.showProblem("The game's files could not be loaded: " + error.message);
             Module._kelo_packs_loaded(0);

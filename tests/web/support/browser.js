@@ -27,14 +27,15 @@ async function launch(profile = newProfile()) {
   return browser;
 }
 
-// A page of the game at `url`, its console kept in page.lines, once it has drawn.
-async function openGame(browser, url) {
+// A page of the game at `url` in the window `screen` (the suite's phone unless given), its
+// console kept in page.lines, once it has drawn.
+async function openGame(browser, url, screen = viewport) {
   const page = await browser.newPage();
   page.lines = [];
   page.on("console", message => page.lines.push(message.text()));
   page.on("pageerror", error => page.lines.push("page error: " + error.message));
   page.on("dialog", dialog => dialog.dismiss());
-  await page.setViewport(viewport);
+  await page.setViewport(screen);
   await page.goto(url, { waitUntil: "load" });
   await firstFrame(page);
   return page;
