@@ -18,8 +18,18 @@ EM_JS(int, webAudioOpen, (), {
     const volume = context.createGain();
     volume.connect(context.destination);
     Module.keloAudio = {context : context, volume : volume, buffers : new Map(), playing : new Map()};
-    const resume = () => { if (context.state === "suspended") context.resume(); };
+    const resume = () => { if (context.state === "suspended" && !document.hidden) context.resume(); };
     for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, resume, true);
+    // A hidden page is silent, and takes up again where it was when shown (if it played then).
+    let playedWhenHidden = false;
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden) {
+            playedWhenHidden = context.state === "running";
+            if (playedWhenHidden) context.suspend();
+        } else if (playedWhenHidden) {
+            context.resume();
+        }
+    });
     return 1;
 });
 

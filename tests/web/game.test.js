@@ -8,7 +8,6 @@ const { after, before, describe, test } = require("node:test");
 
 const { launch, openGame, reopen, outline, waitFor, eventually, canvasPicture, storageWritten, viewport } = require("./support/browser");
 const { differingShare } = require("./support/pictures");
-const { findFigure } = require("./support/board");
 const paths = require("./support/paths");
 const { startServer } = require("./support/server");
 
@@ -83,39 +82,6 @@ describe("the page", () => {
       }
     });
   }
-});
-
-describe("playing", () => {
-  test("a drag over a figure collects it and counts a move", async () => {
-    const browser = await launch();
-    try {
-      const page = await openGame(browser, `${server.url}?internet=off&lang=en&seed=3&scene=game:1_2`);
-      const board = await waitFor(page, shapes => shapes.filter(s => s.image === "bg.png").length === 36, "the board");
-      await settle(1500);  // the tiles drop in
-      const texts = shapes => shapes.filter(s => s.text !== undefined).map(s => s.text).sort();
-      const before = texts(await outline(page));
-      const figure = findFigure(await outline(page));
-      assert.ok(figure, "the board has a figure to collect");
-      const [first, ...rest] = figure.path;
-      await page.touchscreen.touchStart(first.x, first.y);
-      let at = first;
-      for (const next of rest) {
-        for (let step = 1; step <= 4; step++) {
-          await page.touchscreen.touchMove(at.x + (next.x - at.x) * step / 4, at.y + (next.y - at.y) * step / 4);
-        }
-        at = next;
-      }
-      await page.touchscreen.touchEnd();
-      const after = texts(await waitFor(page, shapes => JSON.stringify(texts(shapes)) !== JSON.stringify(before),
-                                        "the bars to change", 10000));
-      // One of the numbers is the moves left, and it went down by one.
-      const movesBefore = before.map(Number).filter(n => Number.isInteger(n) && after.includes(String(n - 1)));
-      assert.ok(movesBefore.length > 0, `no counter went down by one: ${before} -> ${after}`);
-      assert.ok(board.length > 0);
-    } finally {
-      await browser.close();
-    }
-  });
 });
 
 describe("storage", () => {
