@@ -33,11 +33,15 @@ EM_JS(void, fetchPacks, (const char* namesText, const char* rootText), {
             offset += entry.size;
         }
     };
-    Promise.all(names.map(name => fetch(name).then(response => {
+    // The page may have fetched a pack already (page/index.html), while this module compiled.
+    const prefetched = Module.prefetched || {};
+    const bytesOf = name => prefetched[name] || fetch(name).then(response => {
         if (!response.ok) throw new Error(name + ": HTTP " + response.status);
         return response.arrayBuffer();
-    }).then(buffer => unpack(name, buffer))))
+    });
+    Promise.all(names.map(name => bytesOf(name).then(buffer => unpack(name, buffer))))
         .then(() => {
+            Module.prefetched = {};
             if (Module.packsLoaded) Module.packsLoaded(names);
             Module._kelo_packs_loaded(1);
         })
