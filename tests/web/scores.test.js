@@ -79,11 +79,14 @@ describe("ranked play", () => {
     try {
       const page = await openMap(browser);
       await tapShape(page, text("Today's Top 20"), "the day's board button");
-      const score = await steadyShape(page, text(String(rowScore)), "the ranked row");
       // The row's watch button is on its line, at the right.
-      const watch = shape => shape.image === "play_button.png" && Math.abs(shape.y - score.y) < score.height / 2 &&
-                             shape.x > score.x;
-      await tapShape(page, watch, "the row's watch button");
+      const watchButton = shapes => {
+        const score = shapes.find(text(String(rowScore)));
+        return score && shapes.find(shape => shape.image === "play_button.png" && shape.x > score.x &&
+                                             Math.abs(shape.y - score.y) < score.height / 2);
+      };
+      const watch = await steadyShape(page, watchButton, "the ranked row's watch button");
+      await page.touchscreen.tap(watch.x, watch.y);
       await tapShape(page, text("4x"), "the fastest speed", 30000);
       await waitFor(page, found => found.some(text(`Final score: ${rowScore}`)), "the replay's end", 180000);
     } finally {

@@ -78,22 +78,24 @@ async function waitFor(page, test, what, timeout = 20000) {
   }
 }
 
-// The first shape of the screen that passes `test`, waited for until it stands still (a dialog
-// scales in, a screen slides).
-async function steadyShape(page, test, what, timeout) {
+// The shape `find` picks from the screen's shapes, waited for until it stands still (a dialog
+// scales in, a screen slides): the same place in three outlines in a row.
+async function steadyShape(page, find, what, timeout) {
   let last = null;
+  let still = 0;
   const shapes = await waitFor(page, found => {
-    const shape = found.find(test);
-    const still = shape && last && shape.x === last.x && shape.y === last.y && shape.width === last.width;
+    const shape = find(found);
+    const same = shape && last && shape.x === last.x && shape.y === last.y && shape.width === last.width;
+    still = same ? still + 1 : 0;
     last = shape;
-    return still;
+    return still >= 2;
   }, what, timeout);
-  return shapes.find(test);
+  return find(shapes);
 }
 
-// The same, touched in its middle.
+// The first shape that passes `test`, once it stands still, touched in its middle.
 async function tapShape(page, test, what, timeout) {
-  const shape = await steadyShape(page, test, what, timeout);
+  const shape = await steadyShape(page, shapes => shapes.find(test), what, timeout);
   await page.touchscreen.tap(shape.x, shape.y);
   return shape;
 }
