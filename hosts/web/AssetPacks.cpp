@@ -33,11 +33,18 @@ EM_JS(void, fetchPacks, (const char* namesText, const char* rootText), {
             offset += entry.size;
         }
     };
-    Promise.all(names.map(name => fetch(name).then(response => {
+    // The page may have fetched a pack already (page/index.html), while this module compiled.
+    const prefetched = Module.prefetched || {};
+    const bytesOf = name => prefetched[name] || fetch(name).then(response => {
         if (!response.ok) throw new Error(name + ": HTTP " + response.status);
         return response.arrayBuffer();
-    }).then(buffer => unpack(name, buffer))))
-        .then(() => Module._kelo_packs_loaded(1))
+    });
+    Promise.all(names.map(name => bytesOf(name).then(buffer => unpack(name, buffer))))
+        .then(() => {
+            Module.prefetched = {};
+            if (Module.packsLoaded) Module.packsLoaded(names);
+            Module._kelo_packs_loaded(1);
+        })
         .catch(error => {
             if (Module.showProblem) Module.showProblem("The game's files could not be loaded: " + error.message);
             Module._kelo_packs_loaded(0);

@@ -1,5 +1,7 @@
 #include "BrowserInput.h"
 
+#include <emscripten/emscripten.h>
+
 #include <cstring>
 
 #include "BrowserCanvas.h"
@@ -12,6 +14,23 @@ namespace {
 
 EM_JS(double, canvasLeft, (), { return document.querySelector("#canvas").getBoundingClientRect().left; });
 EM_JS(double, canvasTop, (), { return document.querySelector("#canvas").getBoundingClientRect().top; });
+
+EM_JS(void, holdHistoryEntry, (), {
+    let held = false;
+    const hold = () => {
+        if (held) return;
+        held = true;
+        history.pushState({keloBack : true}, "");
+    };
+    for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, hold, true);
+    window.addEventListener("popstate", () => {
+        if (!held) return;
+        held = false;
+        Module._kelo_browser_back();
+    });
+});
+
+BrowserInput* installed = nullptr;
 
 void pressAndRelease(engine::EventDispatcher& dispatcher, engine::KeyCode key) {
     dispatcher.dispatchKeyPressed(key);
@@ -43,6 +62,13 @@ void BrowserInput::install() {
     emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, onTouch);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onBlur);
+    installed = this;
+    holdHistoryEntry();
+}
+
+void BrowserInput::browserBack() {
+    pressAndRelease(dispatcherForInput(), engine::KeyCode::KEY_BACK);
+    loop_.afterInput();
 }
 
 engine::EventDispatcher& BrowserInput::dispatcherForInput() {
@@ -170,3 +196,7 @@ EM_BOOL BrowserInput::onKey(int, const EmscriptenKeyboardEvent* event, void* sel
 }
 
 }  // namespace webhost
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelo_browser_back() {
+    if (webhost::installed) webhost::installed->browserBack();
+}

@@ -4,6 +4,9 @@
 // the back key, and Backspace too unless a text field has the focus, where it deletes; Enter
 // ends editing; typed characters go to the focused text field. Handled events do not also reach
 // the page (no scrolling, no emulated mouse after a touch, no browser back on Backspace).
+// The browser's back (a phone's back gesture or button) is the back key too: after the player's
+// first touch, click or key the page holds one history entry of its own, which the back takes
+// and the next gesture puts there again (browsers skip entries a page adds without one).
 #include <emscripten/html5.h>
 
 #include "BrowserLoop.h"
@@ -16,6 +19,8 @@ class BrowserInput {
 public:
     explicit BrowserInput(BrowserLoop& loop) : loop_(loop) {}
     void install();
+    // The browser went back (page/index.html's history entry was taken).
+    void browserBack();
 
 private:
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);

@@ -18,6 +18,11 @@ EM_JS(void, markFirstFrame, (), {
     if (typeof performance !== "undefined" && performance.mark) performance.mark("kelo-first-frame");
 });
 
+// The window's resize event misses changes of the safe area and of the layout alone.
+EM_JS(void, observeCanvasSize, (void* loop), {
+    new ResizeObserver(() => Module._kelo_canvas_resized(loop)).observe(document.querySelector("#canvas"));
+});
+
 EM_JS(void, announceEnd, (), {
     if (Module.onGameEnded) Module.onGameEnded();
 });
@@ -33,6 +38,12 @@ void BrowserLoop::start() {
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onContextRestored);
+    observeCanvasSize(this);
+    requestFrame();
+}
+
+void BrowserLoop::canvasResized() {
+    followCanvasSize();
     requestFrame();
 }
 
@@ -103,9 +114,7 @@ void BrowserLoop::followCanvasSize() {
 }
 
 EM_BOOL BrowserLoop::onResize(int, const EmscriptenUiEvent*, void* self) {
-    auto& loop = *static_cast<BrowserLoop*>(self);
-    loop.followCanvasSize();
-    loop.requestFrame();
+    static_cast<BrowserLoop*>(self)->canvasResized();
     return EM_FALSE;
 }
 
@@ -127,3 +136,7 @@ EM_BOOL BrowserLoop::onContextRestored(int, const void*, void* self) {
 }
 
 }  // namespace webhost
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kelo_canvas_resized(void* loop) {
+    static_cast<webhost::BrowserLoop*>(loop)->canvasResized();
+}

@@ -6,6 +6,8 @@
 //     and that asks for an animation frame;
 //   - idle with nothing waiting: nothing is asked for until input, a resize, the page coming
 //     back or a restored WebGL context.
+// A resize is any change of the canvas's size on the page, whatever made it: the window turned
+// or resized, the address bar shown or hidden, the safe area's insets changed.
 // The browser presents the canvas after an animation frame that drew into it; one that did not
 // leaves the last picture on screen, so an idle game costs nothing.
 #include <emscripten/html5.h>
@@ -31,6 +33,9 @@ public:
 
     // Seconds on the clock requestAnimationFrame's times are on (performance.now()).
     static double now();
+
+    // The canvas's size on the page changed (its ResizeObserver).
+    void canvasResized();
 
 private:
     static EM_BOOL onAnimationFrame(double milliseconds, void* self);

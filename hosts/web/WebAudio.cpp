@@ -11,15 +11,40 @@
 namespace webhost {
 namespace {
 
+// The context is made at the player's first touch, click or key (a context made earlier would
+// wait for one to start, and making it costs the page's first frame a good part of a tenth of a
+// second). Until then `ready` waits: files read are decoded, and effects played, once it is there.
 EM_JS(int, webAudioOpen, (), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    const context = new Context();
-    const volume = context.createGain();
-    volume.connect(context.destination);
-    Module.keloAudio = {context : context, volume : volume, buffers : new Map(), playing : new Map()};
-    const resume = () => { if (context.state === "suspended") context.resume(); };
-    for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, resume, true);
+    let begin;
+    const audio = {context : null, volume : null, level : 1, buffers : new Map(), playing : new Map(),
+                   ready : new Promise(resolve => { begin = resolve; })};
+    Module.keloAudio = audio;
+    const start = () => {
+        if (document.hidden) return;
+        if (!audio.context) {
+            audio.context = new Context();
+            audio.volume = audio.context.createGain();
+            audio.volume.gain.value = audio.level;
+            audio.volume.connect(audio.context.destination);
+            begin(audio.context);
+        } else if (audio.context.state === "suspended") {
+            audio.context.resume();
+        }
+    };
+    for (const type of ["pointerdown", "touchend", "keydown"]) window.addEventListener(type, start, true);
+    // A hidden page is silent, and takes up again where it was when shown (if it played then).
+    let playedWhenHidden = false;
+    document.addEventListener("visibilitychange", () => {
+        if (!audio.context) return;
+        if (document.hidden) {
+            playedWhenHidden = audio.context.state === "running";
+            if (playedWhenHidden) audio.context.suspend();
+        } else if (playedWhenHidden) {
+            audio.context.resume();
+        }
+    });
     return 1;
 });
 
@@ -37,7 +62,7 @@ EM_JS(void, webAudioPreload, (const char* pathText), {
         return;
     }
     const copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
-    audio.buffers.set(path, audio.context.decodeAudioData(copy).catch(() => {
+    audio.buffers.set(path, audio.ready.then(context => context.decodeAudioData(copy)).catch(() => {
         console.warn("AUDIO: [" + path + "] cannot be decoded");
         return null;
     }));
@@ -77,7 +102,11 @@ EM_JS(void, webAudioStop, (unsigned int id), {
     if (source) source.stop();
 });
 
-EM_JS(void, webAudioVolume, (float volume), { Module.keloAudio.volume.gain.value = volume; });
+EM_JS(void, webAudioVolume, (float volume), {
+    const audio = Module.keloAudio;
+    audio.level = volume;
+    if (audio.volume) audio.volume.gain.value = volume;
+});
 
 class WebAudioEngine final : public engine::AudioEngine {
 public:

@@ -1,10 +1,12 @@
 #include "server/net/StaticFiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 namespace keloserver::web {
 namespace {
@@ -49,9 +51,35 @@ std::optional<std::string> readAll(const fs::path& file) {
     return bytes.str();
 }
 
-bool acceptsGzip(const http::request<http::string_body>& request) {
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// Whether Accept-Encoding names `coding` (case aside) without refusing it with a weight of 0.
+bool accepts(const http::request<http::string_body>& request, std::string_view coding) {
     const auto found = request.find(http::field::accept_encoding);
-    return found != request.end() && std::string_view(found->value()).find("gzip") != std::string_view::npos;
+    if (found == request.end()) return false;
+    std::string_view list(found->value());
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        const std::size_t semicolon = item.find(';');
+        const std::string_view name = trimmed(item.substr(0, semicolon));
+        if (!std::equal(name.begin(), name.end(), coding.begin(), coding.end(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+            continue;
+        }
+        if (semicolon == std::string_view::npos) return true;
+        const std::string_view weight = trimmed(item.substr(semicolon + 1));
+        if (weight.size() < 2 || (weight[0] != 'q' && weight[0] != 'Q') || weight[1] != '=') return true;
+        // q=0, q=0.0, q=0.000: refused; any other weight accepts.
+        const std::string_view value = trimmed(weight.substr(2));
+        return value.find_first_not_of("0.") != std::string_view::npos;
+    }
+    return false;
 }
 
 http::response<http::string_body> plain(http::status status, unsigned version, const char* text) {
@@ -93,6 +121,7 @@ std::string contentType(const fs::path& file) {
     if (extension == ".json") return "application/json";
     if (extension == ".png") return "image/png";
     if (extension == ".css") return "text/css; charset=utf-8";
+    if (extension == ".webmanifest") return "application/manifest+json";
     return "application/octet-stream";
 }
 
@@ -104,18 +133,22 @@ http::response<http::string_body> answer(const fs::path& root, const http::reque
     }
     const auto file = resolve(root, std::string_view(request.target()));
     if (!file) return plain(http::status::not_found, request.version(), "Not found.\n");
+    // The smallest copy the client takes: Brotli, then gzip, then the file itself.
     fs::path sent = *file;
-    bool compressed = false;
-    std::error_code error;
-    if (acceptsGzip(request) && fs::is_regular_file(fs::path(file->string() + ".gz"), error)) {
-        sent = file->string() + ".gz";
-        compressed = true;
+    const char* encoding = nullptr;
+    for (const auto& [coding, suffix] : {std::pair{"br", ".br"}, std::pair{"gzip", ".gz"}}) {
+        std::error_code error;
+        if (accepts(request, coding) && fs::is_regular_file(fs::path(file->string() + suffix), error)) {
+            sent = file->string() + suffix;
+            encoding = coding;
+            break;
+        }
     }
     const auto bytes = readAll(sent);
     if (!bytes) return plain(http::status::internal_server_error, request.version(), "The file cannot be read.\n");
     http::response<http::string_body> response(http::status::ok, request.version());
     response.set(http::field::content_type, contentType(*file));
-    if (compressed) response.set(http::field::content_encoding, "gzip");
+    if (encoding) response.set(http::field::content_encoding, encoding);
     response.set(http::field::vary, "Accept-Encoding");
     // A rebuilt game must not meet an old copy of itself in the browser's cache.
     response.set(http::field::cache_control, "no-cache");

@@ -2,8 +2,8 @@
 // The web build's page and files, served over plain HTTP GET (and HEAD) from one folder, beside
 // the WebSocket end point on the same port. Only regular files inside the folder are served: a
 // path that climbs out of it ("..", or a link that leads outside), names a hidden file, or
-// carries a NUL or a backslash is not found. A file with a gzip-compressed copy next to it
-// (NAME.gz) is sent compressed to a client that accepts gzip.
+// carries a NUL or a backslash is not found. A file with a compressed copy next to it is sent
+// compressed to a client that accepts it: NAME.br (Brotli) first, then NAME.gz (gzip).
 #include <filesystem>
 #include <optional>
 #include <string>

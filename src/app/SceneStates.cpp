@@ -13,6 +13,7 @@
 #include "backend/SignInFlow.h"
 #include "content/ContentStore.h"
 #include "engine/Action.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/UserDefaults.h"
@@ -259,5 +260,7 @@ bool playTheBotsWin(HelloWorld* game) {
     game->playInputs(*won);
     return true;
 }
+
+bool playTheBotsWinOnScreen() { return playTheBotsWin(gameOf(Director::getInstance()->getRunningScene())); }
 
 }  // namespace scenestates

@@ -44,5 +44,7 @@ engine::Scene* levelWon(GameLevel* level);
 // its seed; the frames after bring its last turn and the success page. False when the bot does
 // not win from that seed (nothing is played then).
 bool playTheBotsWin(HelloWorld* game);
+// The same for the game the running scene shows; false when it shows none.
+bool playTheBotsWinOnScreen();
 
 }  // namespace scenestates

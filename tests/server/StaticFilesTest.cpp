@@ -1,5 +1,5 @@
 // The web build's files served beside /ws: only regular files inside the folder, compressed
-// where a .gz copy exists and the client accepts it.
+// where a .br or .gz copy exists and the client accepts it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -22,6 +22,9 @@ protected:
         write(site() / "index.html", "<html>");
         write(site() / "game.wasm", "wasm");
         write(site() / "game.wasm.gz", "gz");
+        write(site() / "game.js", "js");
+        write(site() / "game.js.br", "br");
+        write(site() / "game.js.gz", "gz");
         write(site() / "sub" / "a b.json", "{}");
         write(site() / ".hidden", "secret");
         write(base_ / "outside.txt", "outside");
@@ -72,29 +75,51 @@ TEST_F(StaticFilesTest, ResolvesOnlyRegularFilesInsideTheFolder) {
     }
 }
 
-http::request<http::string_body> get(const char* target, bool gzip) {
+http::request<http::string_body> get(const char* target, const char* acceptEncoding = nullptr) {
     http::request<http::string_body> request(http::verb::get, target, 11);
-    if (gzip) request.set(http::field::accept_encoding, "gzip, deflate");
+    if (acceptEncoding) request.set(http::field::accept_encoding, acceptEncoding);
     return request;
 }
 
-TEST_F(StaticFilesTest, SendsTheCompressedCopyOnlyToAClientThatAcceptsIt) {
-    auto compressed = keloserver::web::answer(site(), get("/game.wasm", true));
-    EXPECT_EQ(compressed.result(), http::status::ok);
-    EXPECT_EQ(compressed.body(), "gz");
-    EXPECT_EQ(compressed[http::field::content_encoding], "gzip");
-    EXPECT_EQ(compressed[http::field::content_type], "application/wasm");
-
-    auto plain = keloserver::web::answer(site(), get("/game.wasm", false));
-    EXPECT_EQ(plain.body(), "wasm");
-    EXPECT_EQ(plain.find(http::field::content_encoding), plain.end());
+TEST_F(StaticFilesTest, SendsTheSmallestCopyTheClientAccepts) {
+    struct Case {
+        const char* target;
+        const char* acceptEncoding;  // nullptr: no header
+        const char* body;
+        const char* encoding;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"/game.js", "gzip, deflate, br", "br", "br"},
+        {"/game.js", "BR;q=0.5, gzip", "br", "br"},
+        {"/game.js", "gzip, deflate", "gz", "gzip"},
+        {"/game.js", "br;q=0, gzip", "gz", "gzip"},
+        {"/game.js", "gzip;q=0.000, br;q=0.0", "js", nullptr},
+        {"/game.js", "brotli, xgzip", "js", nullptr},
+        {"/game.js", nullptr, "js", nullptr},
+        {"/game.wasm", "br, gzip", "gz", "gzip"},  // no Brotli copy of it
+        {"/game.wasm", "identity", "wasm", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.target) + " with " + (c.acceptEncoding ? c.acceptEncoding : "nothing");
+        auto response = keloserver::web::answer(site(), get(c.target, c.acceptEncoding));
+        EXPECT_EQ(response.result(), http::status::ok) << what;
+        EXPECT_EQ(response.body(), c.body) << what;
+        if (c.encoding) {
+            EXPECT_EQ(response[http::field::content_encoding], c.encoding) << what;
+        } else {
+            EXPECT_EQ(response.find(http::field::content_encoding), response.end()) << what;
+        }
+        EXPECT_EQ(response[http::field::vary], "Accept-Encoding") << what;
+    }
+    EXPECT_EQ(keloserver::web::answer(site(), get("/game.wasm"))[http::field::content_type], "application/wasm");
+    EXPECT_EQ(keloserver::web::contentType("manifest.webmanifest"), "application/manifest+json");
 }
 
 TEST_F(StaticFilesTest, RefusesWhatItCannotServe) {
-    EXPECT_EQ(keloserver::web::answer(site(), get("/../outside.txt", true)).result(), http::status::not_found);
+    EXPECT_EQ(keloserver::web::answer(site(), get("/../outside.txt", "gzip")).result(), http::status::not_found);
     http::request<http::string_body> post(http::verb::post, "/index.html", 11);
     EXPECT_EQ(keloserver::web::answer(site(), post).result(), http::status::method_not_allowed);
-    EXPECT_EQ(keloserver::web::answer(site() / "no-such-folder", get("/index.html", false)).result(),
+    EXPECT_EQ(keloserver::web::answer(site() / "no-such-folder", get("/index.html")).result(),
               http::status::not_found);
 }
 

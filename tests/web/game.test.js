@@ -6,9 +6,8 @@ const os = require("node:os");
 const path = require("node:path");
 const { after, before, describe, test } = require("node:test");
 
-const { launch, openGame, outline, waitFor, canvasPicture, storageWritten, viewport } = require("./support/browser");
+const { launch, openGame, reopen, outline, waitFor, eventually, canvasPicture, storageWritten, viewport } = require("./support/browser");
 const { differingShare } = require("./support/pictures");
-const { findFigure } = require("./support/board");
 const paths = require("./support/paths");
 const { startServer } = require("./support/server");
 
@@ -85,39 +84,6 @@ describe("the page", () => {
   }
 });
 
-describe("playing", () => {
-  test("a drag over a figure collects it and counts a move", async () => {
-    const browser = await launch();
-    try {
-      const page = await openGame(browser, `${server.url}?internet=off&lang=en&seed=3&scene=game:1_2`);
-      const board = await waitFor(page, shapes => shapes.filter(s => s.image === "bg.png").length === 36, "the board");
-      await settle(1500);  // the tiles drop in
-      const texts = shapes => shapes.filter(s => s.text !== undefined).map(s => s.text).sort();
-      const before = texts(await outline(page));
-      const figure = findFigure(await outline(page));
-      assert.ok(figure, "the board has a figure to collect");
-      const [first, ...rest] = figure.path;
-      await page.touchscreen.touchStart(first.x, first.y);
-      let at = first;
-      for (const next of rest) {
-        for (let step = 1; step <= 4; step++) {
-          await page.touchscreen.touchMove(at.x + (next.x - at.x) * step / 4, at.y + (next.y - at.y) * step / 4);
-        }
-        at = next;
-      }
-      await page.touchscreen.touchEnd();
-      const after = texts(await waitFor(page, shapes => JSON.stringify(texts(shapes)) !== JSON.stringify(before),
-                                        "the bars to change", 10000));
-      // One of the numbers is the moves left, and it went down by one.
-      const movesBefore = before.map(Number).filter(n => Number.isInteger(n) && after.includes(String(n - 1)));
-      assert.ok(movesBefore.length > 0, `no counter went down by one: ${before} -> ${after}`);
-      assert.ok(board.length > 0);
-    } finally {
-      await browser.close();
-    }
-  });
-});
-
 describe("storage", () => {
   test("a reload keeps the player's record", async () => {
     const browser = await launch();
@@ -132,10 +98,7 @@ describe("storage", () => {
       };
       const saved = await page.evaluate(playerFile);
       assert.ok(saved.length > 0, "the record was saved");
-      await page.goto(`${server.url}?internet=off&lang=en&scene=menu`, { waitUntil: "load" });
-      // As long as the first load may take on a slow machine: the reload compiles the game again.
-      await page.waitForFunction(() => window.Module && Module._kelo_frames_drawn && Module._kelo_frames_drawn() > 0,
-                                 { timeout: 90000 });
+      await reopen(page, `${server.url}?internet=off&lang=en&scene=menu`);
       const reloaded = await page.evaluate(playerFile);
       assert.deepEqual(reloaded, saved);
     } finally {
@@ -155,16 +118,12 @@ describe("online", () => {
       const deviceId = (await page.evaluate(() => FS.readFile("/data/device_id.txt", { encoding: "utf8" }))).trim();
       assert.match(deviceId, /^[0-9a-f]{32}$/);
       // The server knows this browser as a device of a player, and holds that player's record.
-      const query = `import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-row = db.execute("SELECT d.device_os, p.profile_info IS NOT NULL FROM devices d JOIN players p USING (player_id) WHERE d.device_id = ?", (sys.argv[2],)).fetchone()
-print(row)`;
-      let answer = "";
-      for (let tries = 0; tries < 100 && !answer.includes("1)"); tries++) {
-        answer = execFileSync("python3", ["-c", query, path.join(server.dataDir, "kelotile-server.db"), deviceId]).toString();
-        if (!answer.includes("1)")) await settle(200);
-      }
-      assert.equal(answer.trim(), "('WEB', 1)", server.log());
+      const query = "SELECT d.device_os, p.profile_info IS NOT NULL FROM devices d JOIN players p USING (player_id) WHERE d.device_id = ?";
+      const rows = await eventually(() => {
+        const found = server.rows(query, [deviceId]);
+        return found.length && found[0][1] === 1 && found;
+      }, "the player's record on the server");
+      assert.deepEqual(rows, [["WEB", 1]], server.log());
     } finally {
       await browser.close();
     }

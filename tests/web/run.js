@@ -12,6 +12,8 @@ if (!fs.existsSync(path.join(paths.site, "game.wasm"))) {
   console.log(`no browser build in ${paths.site}: run tools/build-web (the browser tests are skipped)`);
   process.exit(kSkipped);
 }
-const run = spawnSync(process.execPath, ["--test", "--test-concurrency=1", path.join(__dirname, "game.test.js")],
-                      { stdio: "inherit" });
+// Every *.test.js here, one file at a time: each starts its own server and browsers.
+const files = fs.readdirSync(__dirname).filter(name => name.endsWith(".test.js")).sort()
+  .map(name => path.join(__dirname, name));
+const run = spawnSync(process.execPath, ["--test", "--test-concurrency=1", ...files], { stdio: "inherit" });
 process.exit(run.status === null ? 1 : run.status);

@@ -9,19 +9,30 @@ lists are converted to JSON on the way, as the browser build's engine reads them
 library); the conversion follows engine/PropertyList.h: dict becomes an object, array an array,
 string, date and data a string, integer and real a number, true and false a boolean.
 
-Each pack is also written gzip-compressed next to it (NAME.gz), which the game's server sends
-to browsers that accept it. Packs are rewritten only when their bytes change, so a build that
-changed no asset leaves them (and their time stamps) alone.
+The art tiers' pictures are sent with a palette of 256 colours (Pillow's octree quantizer with
+Floyd-Steinberg dithering; alpha kept): about a fifth of the bytes, for a colour error of 2-3
+levels in 255 on average, which the browser's download budget needs (bench/web/budgets.js). A
+picture that would not get smaller stays as it is. Run with Debian's own interpreter, which has
+Pillow.
+
+Packs are rewritten only when their bytes change, so a build that changed no asset leaves them
+(and their time stamps) alone; tools/web/compress.py makes their compressed copies.
 """
 import argparse
 import base64
+import concurrent.futures
 import datetime
-import gzip
+import io
 import json
 import os
 import plistlib
 import struct
 import sys
+
+sys.dont_write_bytecode = True  # keep the source tree clean: the build runs this from it
+from sitefiles import palette_png, write_if_changed  # noqa: E402
+
+from PIL import Image  # noqa: E402
 
 TIERS = ("md", "hd", "ud")
 # Source-tree documents that the game never reads.
@@ -40,9 +51,22 @@ def plist_value(value):
     return value  # str, int, float, bool
 
 
-def file_bytes(path):
+def with_palette(path, data):
+    """The PNG with at most 256 colours, or the PNG as it was when that is no smaller."""
+    try:
+        picture = Image.open(io.BytesIO(data))
+        picture.load()
+    except OSError as error:
+        sys.exit(f"pack.py: {path} is not a picture: {error}")
+    lighter = palette_png(picture)
+    return lighter if len(lighter) < len(data) else data
+
+
+def file_bytes(relative, path):
     with open(path, "rb") as handle:
         data = handle.read()
+    if pack_of(relative) != "common.pack" and path.endswith(".png"):
+        data = with_palette(path, data)
     if path.endswith(".plist"):
         try:
             value = plistlib.loads(data, fmt=plistlib.FMT_XML)
@@ -72,29 +96,15 @@ def pack_of(relative):
     return "common.pack"
 
 
-def build_pack(entries):
+def build_pack(entries, workers):
     index = []
     blobs = []
-    for relative, path in sorted(entries):
-        data = file_bytes(path)
+    ordered = sorted(entries)
+    for (relative, _), data in zip(ordered, workers.map(file_bytes, *zip(*ordered))):
         index.append({"path": relative, "size": len(data)})
         blobs.append(data)
     header = json.dumps(index, separators=(",", ":")).encode("utf-8")
     return b"KPK1" + struct.pack("<I", len(header)) + header + b"".join(blobs)
-
-
-def write_if_changed(path, data):
-    try:
-        with open(path, "rb") as handle:
-            if handle.read() == data:
-                return False
-    except FileNotFoundError:
-        pass
-    temporary = path + ".part"
-    with open(temporary, "wb") as handle:
-        handle.write(data)
-    os.replace(temporary, path)
-    return True
 
 
 def main():
@@ -109,11 +119,14 @@ def main():
     if missing:
         sys.exit(f"pack.py: no art for {', '.join(missing)}: build the assets first (kelo_assets)")
     os.makedirs(args.out, exist_ok=True)
-    for name, entries in sorted(packs.items()):
-        data = build_pack(entries)
+    # As many workers as the asset pipeline takes (tools/build-web sets it), else one a core.
+    jobs = os.environ.get("KELO_ASSET_JOBS", "")
+    with concurrent.futures.ProcessPoolExecutor(int(jobs) if jobs.isdigit() and int(jobs) > 0 else None) as workers:
+        built = {name: build_pack(entries, workers) for name, entries in sorted(packs.items())}
+    for name, data in built.items():
+        entries = packs[name]
         target = os.path.join(args.out, name)
-        if write_if_changed(target, data) or not os.path.exists(target + ".gz"):
-            write_if_changed(target + ".gz", gzip.compress(data, compresslevel=9, mtime=0))
+        write_if_changed(target, data)
         print(f"pack.py: {name}: {len(entries)} files, {len(data)} bytes")
 
 

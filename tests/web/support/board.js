@@ -78,4 +78,35 @@ function findFigure(shapes) {
   return null;
 }
 
-module.exports = { findFigure, orientations };
+// Drags one finger through the points (CSS pixels of the page), in four steps between each two,
+// through the DevTools protocol's touch events. `otherFinger`, a point, puts a second finger
+// down there once the first has moved, moves it, and lifts it before the first ends: a phone's
+// stray finger, which the game must ignore.
+async function dragAlong(page, points, { otherFinger = null } = {}) {
+  const session = await page.createCDPSession();
+  const send = (type, touchPoints) => session.send("Input.dispatchTouchEvent", { type, touchPoints });
+  const first = (x, y) => ({ x, y, id: 1 });
+  const steps = [];
+  for (let i = 1; i < points.length; i++) {
+    for (let step = 1; step <= 4; step++) {
+      steps.push({ x: points[i - 1].x + (points[i].x - points[i - 1].x) * step / 4,
+                   y: points[i - 1].y + (points[i].y - points[i - 1].y) * step / 4 });
+    }
+  }
+  try {
+    await send("touchStart", [first(points[0].x, points[0].y)]);
+    const strayAt = Math.min(1, steps.length - 1), strayGone = Math.max(strayAt, steps.length - 2);
+    for (let i = 0; i < steps.length; i++) {
+      const here = first(steps[i].x, steps[i].y);
+      const stray = otherFinger && i >= strayAt && i <= strayGone ? { x: otherFinger.x + (i - strayAt) * 3, y: otherFinger.y, id: 2 } : null;
+      if (stray && i === strayAt) await send("touchStart", [here, stray]);
+      await send("touchMove", stray ? [here, stray] : [here]);
+      if (stray && i === strayGone) await send("touchEnd", [here]);  // the second finger lifted
+    }
+    await send("touchEnd", []);
+  } finally {
+    await session.detach();
+  }
+}
+
+module.exports = { findFigure, orientations, dragAlong };

@@ -27,18 +27,36 @@ async function launch(profile = newProfile()) {
   return browser;
 }
 
-// A page of the game at `url`, its console kept in page.lines, once it has drawn.
-async function openGame(browser, url) {
+// A page of the game at `url` in the window `screen` (the suite's phone unless given), its
+// console kept in page.lines, once it has drawn.
+async function openGame(browser, url, screen = viewport) {
   const page = await browser.newPage();
   page.lines = [];
   page.on("console", message => page.lines.push(message.text()));
   page.on("pageerror", error => page.lines.push("page error: " + error.message));
   page.on("dialog", dialog => dialog.dismiss());
-  await page.setViewport(viewport);
+  await page.setViewport(screen);
   await page.goto(url, { waitUntil: "load" });
-  await page.waitForFunction(() => window.Module && Module._kelo_frames_drawn && Module._kelo_frames_drawn() > 0,
-                             { timeout: 90000 });
+  await firstFrame(page);
   return page;
+}
+
+// Waits for the page's first frame, as long as a first load may take on a slow machine.
+async function firstFrame(page) {
+  try {
+    // The module's functions are there before its WebAssembly is: they may be called once it ran.
+    await page.waitForFunction(() => window.Module && Module.calledRun && Module._kelo_frames_drawn() > 0,
+                               { timeout: 90000 });
+  } catch (error) {
+    throw new Error(`no frame drawn (${error.message}); the page said:\n${page.lines.join("\n")}`);
+  }
+}
+
+// The game at another address in the same page (a reload when it is the same).
+async function reopen(page, url) {
+  page.lines.length = 0;
+  await page.goto(url, { waitUntil: "load" });
+  await firstFrame(page);
 }
 
 // What the game shows: its pictures and texts, each with its place in CSS pixels of the canvas.
@@ -51,8 +69,45 @@ async function waitFor(page, test, what, timeout = 20000) {
   for (;;) {
     const shapes = await outline(page);
     if (test(shapes)) return shapes;
-    if (Date.now() > until) throw new Error(`timed out waiting for ${what}; the page said:\n${page.lines.join("\n")}`);
+    if (Date.now() > until) {
+      const texts = shapes.filter(shape => shape.text !== undefined).map(shape => JSON.stringify(shape.text));
+      throw new Error(`timed out waiting for ${what}; the screen shows ${texts.join(" ")}; the page said:\n` +
+                      page.lines.join("\n"));
+    }
     await new Promise(resolve => setTimeout(resolve, 100));
+  }
+}
+
+// The shape `find` picks from the screen's shapes, waited for until it stands still (a dialog
+// scales in, a screen slides): the same place in three outlines in a row.
+async function steadyShape(page, find, what, timeout) {
+  let last = null;
+  let still = 0;
+  const shapes = await waitFor(page, found => {
+    const shape = find(found);
+    const same = shape && last && shape.x === last.x && shape.y === last.y && shape.width === last.width;
+    still = same ? still + 1 : 0;
+    last = shape;
+    return still >= 2;
+  }, what, timeout);
+  return find(shapes);
+}
+
+// The first shape that passes `test`, once it stands still, touched in its middle.
+async function tapShape(page, test, what, timeout) {
+  const shape = await steadyShape(page, shapes => shapes.find(test), what, timeout);
+  await page.touchscreen.tap(shape.x, shape.y);
+  return shape;
+}
+
+// What `check` gives once it gives something (it may be async), asked every 200 ms.
+async function eventually(check, what, timeout = 20000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
+    await new Promise(resolve => setTimeout(resolve, 200));
   }
 }
 
@@ -70,4 +125,7 @@ async function storageWritten(page) {
   }, { timeout: 20000 });
 }
 
-module.exports = { launch, newProfile, openGame, outline, waitFor, canvasPicture, storageWritten, viewport };
+module.exports = {
+  launch, newProfile, openGame, firstFrame, reopen, outline, waitFor, steadyShape, tapShape, eventually,
+  canvasPicture, storageWritten, viewport,
+};
