@@ -23,6 +23,7 @@
 #include "game/CellLayout.h"
 #include "game/TileNode.h"
 #include "render/RenderFixture.h"
+#include "settings/PlayerSettings.h"
 #include "widgets/WidgetBuilder.h"
 
 using namespace accessibility;
@@ -162,6 +163,47 @@ TEST_F(TileColourTest, RottenAndPoisonedReadApartFromPlainAndFromEachOther) {
     auto pictures = draw({codes.begin(), codes.begin() + static_cast<ptrdiff_t>(half)}, "tile-modifiers-1");
     pictures.merge(draw({codes.begin() + static_cast<ptrdiff_t>(half), codes.end()}, "tile-modifiers-2"));
     expectApart(pictures, pairs, "modifiers");
+}
+
+TEST_F(TileColourTest, SymbolsFollowTheChoiceAndTheCodeAndDifferInShape) {
+    settings::PlayerSettings choices;
+    choices.tileSymbols = true;
+    settings::store(choices);
+    const std::vector<int> kinds = foodKinds();
+    scene()->removeAllChildren();
+    TileNode* tile = addTile(0, 24);
+    EXPECT_TRUE(tile->symbolImage->isVisible());
+    EXPECT_EQ(tile->symbolImage->getImageName(), "symbol_tomato.png");
+    tile->rebornForPlace(tile->getPosition(), {0, 0}, 231);
+    EXPECT_EQ(tile->symbolImage->getImageName(), "symbol_rice.png");
+    settings::store({});
+    tile->refreshSymbol();
+    EXPECT_FALSE(tile->symbolImage->isVisible());
+
+    // The badges alone, as the colour-blind and greyscale see them: every pair by its outline.
+    choices.tileSymbols = true;
+    settings::store(choices);
+    auto pictures = draw(kinds, "tile-symbols");
+    settings::store({});
+    for (auto& [kind, picture] : pictures) {
+        // Only the badge's corner: the food was measured above.
+        const int from = static_cast<int>(kPitch * 0.55f);
+        for (int y = 0; y < kPitch; ++y) {
+            for (int x = 0; x < kPitch; ++x) {
+                if (x < from || y < from) picture.drawn[static_cast<size_t>(y * kPitch + x)] = false;
+            }
+        }
+    }
+    double least = 1;
+    std::string leastPair;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        for (size_t j = i + 1; j < kinds.size(); ++j) {
+            const double d = silhouetteDifference(pictures.at(kinds[i]), pictures.at(kinds[j]));
+            if (d < least) least = d, leastPair = nameOf(kinds[i]) + " / " + nameOf(kinds[j]);
+        }
+    }
+    std::printf("[tile colours] symbols: least difference of the badge corner %.3f (%s)\n", least, leastPair.c_str());
+    EXPECT_GE(least, 0.05) << leastPair;
 }
 
 }  // namespace
