@@ -38,8 +38,11 @@ void BottomBar::initForMenu(int mode, const engine::Size& size, ButtonCallback c
     rowY_ = s * 0.5f;
     const std::vector<std::string> frames = framesFor(mode);
     addChild(makeButton(frames[0], {s * 0.5f, s * 0.5f}, s, [this](KeloButton&) { toggleButtons(); }));
+    // The row's pitch leaves 8 dp between the buttons' touch boxes (at least 72 points each) on
+    // a 360 dp phone, where the bar is 83 points high.
+    const float pitch = s * 1.1f;
     for (size_t k = 1; k < frames.size(); ++k) {
-        KeloButton* button = makeButton(frames[k], {s * 0.5f * (2 * k + 1), s * 0.5f}, s * 0.8f, callback);
+        KeloButton* button = makeButton(frames[k], {s * 0.5f + pitch * static_cast<float>(k), s * 0.5f}, s * 0.8f, callback);
         button->setTag(static_cast<int>(k));
         addChild(button);
         barButtons.push_back(button);

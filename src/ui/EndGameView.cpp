@@ -74,7 +74,8 @@ void EndGameView::fillForFailure(ButtonCallback callback, EndGameViewDelegate* s
     addPicture("popup_bg.png", 0.5f, 0.5f, contentSize_);
     addChief(false, 0.77f);
     addTargets(collected);
-    KeloButton* tryAgain = addPageButton("play_button.png", 0.5f, 0.36f, getWidthProportionalSize(0.66f, 0.24f),
+    // High enough above the offers to leave 8 dp between the touch boxes.
+    KeloButton* tryAgain = addPageButton("play_button.png", 0.5f, 0.38f, getWidthProportionalSize(0.66f, 0.24f),
                                          Localization::getInstance()->localize("TRY_AGAIN"), callback);
     tryAgain->setTag(kTryAgainTag);
     buttons.push_back(tryAgain);

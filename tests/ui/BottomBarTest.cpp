@@ -85,7 +85,8 @@ TEST_F(BottomBarTest, EachModeLaysOutItsRowBesideTheToggle) {
             KeloButton* button = bar->barButtons[k - 1];
             EXPECT_EQ(button->getImageName(), c.row[k - 1]) << c.mode;
             EXPECT_EQ(button->getTag(), static_cast<int>(k)) << c.mode;
-            EXPECT_FLOAT_EQ(button->getPositionX(), kSide * 0.5f * (2 * k + 1)) << c.mode;
+            // A pitch of 1.1 sides: room between the buttons' touch boxes.
+            EXPECT_FLOAT_EQ(button->getPositionX(), kSide * 0.5f + kSide * 1.1f * static_cast<float>(k)) << c.mode;
             EXPECT_FLOAT_EQ(button->getBoundingBox().size.width, kSide * 0.8f) << c.mode;
         }
         EXPECT_EQ(bar->barButtons[bar->barButtons.size() - 2]->getImageName(), "soundButton.png") << c.mode;
