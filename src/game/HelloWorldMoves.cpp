@@ -13,6 +13,7 @@
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "ui/LevelMenuScene.h"
+#include "ui/SettingsView.h"
 #include "widgets/KeloButton.h"
 #include "widgets/PopupView.h"
 
@@ -182,6 +183,10 @@ void HelloWorld::bottomBarItemClicked(int tag) {
     } else if (tag == 1) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();
+    } else if (tag == BottomBar::kGameSettingsTag) {
+        SettingsView::showOn(this, [this] {
+            for (TileNode* tile : tiles()) tile->refreshSymbol();
+        });
     }
 }
 

@@ -224,6 +224,14 @@ void TileNode::removeBlur() { ShaderUtils::removeShaderProgram(objectImage); }
 void TileNode::showHint() {
     if (!objectImage || isHinted()) return;
     using namespace engine;
+    if (settings::current().reducedMotion) {
+        // Held swollen instead of breathing: still an action, so isHinted and hideHint hold.
+        auto* hold = ScaleTo::create(kPictureScaleTime, kHintPictureScale);
+        auto* held = RepeatForever::create(Sequence::create({hold, DelayTime::create(1.0f)}));
+        held->setTag(kHintTag);
+        objectImage->runAction(held);
+        return;
+    }
     auto* pulse = RepeatForever::create(Sequence::create(
         {ScaleTo::create(kHintHalfPeriod, kHintPictureScale), ScaleTo::create(kHintHalfPeriod, kPictureScale)}));
     pulse->setTag(kHintTag);
