@@ -14,6 +14,8 @@ namespace scenestates {
 // The home screen with the level's details open.
 engine::Scene* menuWithDetails(GameLevel* level);
 engine::Scene* menuWithCredits();
+// The home screen with the settings dialog open.
+engine::Scene* menuWithSettings();
 // The level's details with its leaderboard open over them, asking the backend as the game does
 // (offline without a server: the line that says so).
 engine::Scene* menuWithLeaderboard(GameLevel* level);
