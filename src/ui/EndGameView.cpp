@@ -5,6 +5,7 @@
 #include "content/convertenum.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
+#include "sdk/host/HostBridge.h"
 #include "services/Localization.h"
 #include "ui/ContinueObject.h"
 #include "ui/TargetObjects.h"
@@ -54,7 +55,9 @@ void EndGameView::showServerResult(int score, int earned) {
 }
 
 void EndGameView::setResultLine(const std::string& text) {
-    if (resultLine) resultLine->setString(text);
+    if (!resultLine) return;
+    resultLine->setString(text);
+    if (!text.empty()) sdk::HostBridge::getInstance().announceForAccessibility(text);
 }
 
 void EndGameView::fillForFailure(ButtonCallback callback, EndGameViewDelegate* scene, GameLevel* endedLevel,

@@ -1,7 +1,8 @@
 // The comfort choices where they act: the settings dialog steps and stores each (from the home
 // screen's bar and the game's), the volumes reach the sound, symbols show on the board at once,
 // reduced motion stills the poisoned cells' blink, and a relaxed timed level gives more seconds,
-// counts for progress and is never reported to rank, its result saying so.
+// counts for progress and is never reported to rank, its result saying so. The screen reader
+// hears dialogs open and the result line.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +58,8 @@ TEST_F(ComfortSettingsTest, TheDialogStepsAndStoresEveryRowAndTheBoardShowsSymbo
     HelloWorld* game = open(level.get());
     SettingsView* view = openSettingsInGame(game);
     ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(host.announcements.empty());
+    EXPECT_EQ(host.announcements.back(), text("SETTINGS_TITLE")) << "the screen reader hears the dialog open";
     ASSERT_EQ(view->valueButtons.size(), static_cast<size_t>(SettingsView::ROW_COUNT));
     const auto title = [view](SettingsView::Row row) { return view->valueButtons[row]->titleLabel->getString(); };
     EXPECT_EQ(title(SettingsView::TILE_SYMBOLS_ROW), text("SETTING_OFF"));
@@ -138,6 +141,8 @@ TEST_F(ComfortSettingsTest, ARelaxedTimedLevelGivesMoreSecondsCountsAndNeverRank
     ASSERT_NE(game->endGameView, nullptr);
     ASSERT_NE(game->endGameView->resultLine, nullptr);
     EXPECT_EQ(game->endGameView->resultLine->getString(), text("NOT_RANKED_RELAXED"));
+    ASSERT_FALSE(host.announcements.empty());
+    EXPECT_EQ(host.announcements.back(), text("NOT_RANKED_RELAXED")) << "and the screen reader hears it";
     EXPECT_EQ(scores::ResultReports::getInstance().keptCount(), 0u) << "nothing sent to rank";
     EXPECT_NE(Player::getInstance()->getLevelInfo(3, 2), nullptr) << "the win counts for progress";
 }
