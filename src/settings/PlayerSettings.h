@@ -2,8 +2,9 @@
 // The player's accessibility and comfort choices, kept in the user defaults file beside "sound":
 //
 //   "tileSymbols"   bool, default false: a symbol badge on every tile, one per food
-//   "reducedMotion" bool, default false: no shaking, blinking or sliding beyond what shows the
-//                   board's moves; dialogs and pages appear in place
+//   "reducedMotion" bool, default false: dialogs fade in instead of bouncing, the poisoned cells'
+//                   blink and the hint's pulse hold still; what shows the board's moves (falls,
+//                   drops) and the result pages' slide stay
 //   "relaxedPace"   bool, default false: timed levels give more seconds; such attempts count for
 //                   progress and are never ranked
 //
