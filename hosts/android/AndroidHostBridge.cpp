@@ -14,6 +14,8 @@ AndroidHostBridge::AndroidHostBridge(jni::ClassSource classes, std::string mainA
       cancel_(mainActivityClass, "cancelLocalNotification", "(I)V", kNoNotifications),
       messageBox_(mainActivityClass, "showMessageBox", "(Ljava/lang/String;Ljava/lang/String;)V",
                   "message boxes are only logged"),
+      announce_(mainActivityClass, "announceForAccessibility", "(Ljava/lang/String;)V",
+                "the screen reader hears nothing of the game"),
       connected_(kConnectivityClass, "isConnectedToInternet", "()Z", "the game plays offline") {}
 
 JNIEnv* AndroidHostBridge::envFor(jni::StaticMethod& method) {
@@ -56,6 +58,17 @@ void AndroidHostBridge::showMessageBox(const std::string& title, const std::stri
     if (!javaTitle || !javaText) return;
     env->CallStaticVoidMethod(messageBox_.javaClass(), messageBox_.id(), javaTitle.get(), javaText.get());
     messageBox_.clearThrown(env);
+}
+
+void AndroidHostBridge::announceForAccessibility(const std::string& text) { callWithText(announce_, text); }
+
+void AndroidHostBridge::callWithText(jni::StaticMethod& method, const std::string& text) {
+    JNIEnv* env = envFor(method);
+    if (!env) return;
+    const auto javaText = jni::toJavaString(env, text);
+    if (!javaText) return;
+    env->CallStaticVoidMethod(method.javaClass(), method.id(), javaText.get());
+    method.clearThrown(env);
 }
 
 }  // namespace androidhost

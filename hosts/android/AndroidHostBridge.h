@@ -6,6 +6,7 @@
 //   the main activity (kMainActivityClass)   showLocalNotification     (Ljava/lang/String;II)V
 //   the main activity                        cancelLocalNotification   (I)V
 //   the main activity                        showMessageBox            (Ljava/lang/String;Ljava/lang/String;)V
+//   the main activity                        announceForAccessibility  (Ljava/lang/String;)V
 //   com/kelovant/game/connection/Connectivity  isConnectedToInternet  ()Z
 //
 // A host without one of them is not an error the player sees: that call does nothing
@@ -31,13 +32,17 @@ public:
     void cancelLocalNotification(int id) override;
     bool isConnectedToInternet() override;
     void showMessageBox(const std::string& title, const std::string& text) override;
+    // The activity hands it to its view's announceForAccessibility (TalkBack reads it).
+    void announceForAccessibility(const std::string& text) override;
 
 private:
     // The calling thread's environment when `method` exists, else null.
     JNIEnv* envFor(jni::StaticMethod& method);
 
     jni::ClassSource classes_;
-    jni::StaticMethod show_, cancel_, messageBox_, connected_;
+    jni::StaticMethod show_, cancel_, messageBox_, announce_, connected_;
+    // Every call of a one-string method of the activity: resolve, convert, call, clear.
+    void callWithText(jni::StaticMethod& method, const std::string& text);
 };
 
 }  // namespace androidhost

@@ -1,5 +1,6 @@
 #pragma once
-// What the game asks of the program that hosts it: local notifications and connectivity.
+// What the game asks of the program that hosts it: local notifications, connectivity, message
+// boxes and what its screen reader should say.
 // On a phone this is the host application over JNI; on the desktop a file of pending
 // notifications and a connectivity setting or probe; in tests a recorder.
 //
@@ -22,6 +23,9 @@ public:
     virtual bool isConnectedToInternet() = 0;
     // A system message box with one button to close it; a host without one shows nothing.
     virtual void showMessageBox(const std::string& title, const std::string& text) {}
+    // Says `text` (already localised) through the platform's screen reader, as a polite
+    // announcement: a dialog opened, a level's result. A host without one says nothing.
+    virtual void announceForAccessibility(const std::string& text) {}
 
     static HostBridge& getInstance();
     // Null restores the bridge of a host without these methods.
@@ -48,7 +52,10 @@ public:
         std::string title;
         std::string text;
     };
+    void announceForAccessibility(const std::string& text) override { announcements.push_back(text); }
+
     std::vector<MessageBox> messageBoxes;
+    std::vector<std::string> announcements;
     std::map<int, Pending> pending;
     std::vector<std::string> calls;  // "show 1 86400", "cancel 3", ...
     bool connected = false;

@@ -21,6 +21,7 @@ const std::map<std::string, std::function<engine::Scene*()>>& catalog() {
         {"splash", [] { return SplashScreen::createScene(); }},
         {"entrance", [] { return VoGameMenuScene::createScene(false); }},
         {"credits", [] { return scenestates::menuWithCredits(); }},
+        {"settings", [] { return scenestates::menuWithSettings(); }},
         {"daily", [] { return scenestates::menuWithDailyChallenge(); }},
         {"nolives", [] { return scenestates::menuWithoutLives(); }},
         {"loginfailed", [] { return scenestates::entranceAfterFailedLogin(); }},

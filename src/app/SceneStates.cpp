@@ -25,6 +25,7 @@
 #include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
 #include "ui/LevelDetailsView.h"
+#include "ui/BottomBar.h"
 #include "ui/LevelMenuScene.h"
 #include "ui/MessageView.h"
 #include "ui/Navigation.h"
@@ -197,6 +198,10 @@ Scene* replayOfTheBotsWin(GameLevel* level) {
 
 Scene* menuWithCredits() {
     return menuThen([](LevelMenuScene& menu) { menu.bottomBarItemClicked(1); });
+}
+
+Scene* menuWithSettings() {
+    return menuThen([](LevelMenuScene& menu) { menu.bottomBarItemClicked(BottomBar::kHomeSettingsTag); });
 }
 
 // A player who has played every life away: no first-run tour under the warning, and the menu

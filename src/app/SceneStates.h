@@ -14,6 +14,8 @@ namespace scenestates {
 // The home screen with the level's details open.
 engine::Scene* menuWithDetails(GameLevel* level);
 engine::Scene* menuWithCredits();
+// The home screen with the settings dialog open.
+engine::Scene* menuWithSettings();
 // The level's details with its leaderboard open over them, asking the backend as the game does:
 // the device signed in first, as the splash would have (the splash's deadline at most), so a
 // running server's rows show; "connect" only when the game is offline.

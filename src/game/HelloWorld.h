@@ -173,6 +173,8 @@ private:
     std::vector<int> hintCells_;  // the move the model last offered as a hint, until a touch
     std::vector<int> hinted_;     // the cells pulsing as a hint now
     bool tutorialOver_ = false;
+    // Played at the relaxed pace (more seconds): counts for progress, never reported to rank.
+    bool relaxedAttempt_ = false;
     // Where the bars that slide off the screen at the end of a level return to on a continue.
     engine::Vec2 starBarHome_, bottomBarHome_;
     std::shared_ptr<engine::EventListenerTouchOneByOne> touchListener_;

@@ -136,6 +136,10 @@ void HelloWorld::recordWin(int score, int stars) {
     if (!deal || deal->daily.empty()) {
         player->addLevel(std::make_unique<PlayerLevelInfo>(level->mapId, level->levelId, stars, score));
     }
+    if (relaxedAttempt_) {
+        if (endGameView) endGameView->setResultLine(Localization::getInstance()->localize("NOT_RANKED_RELAXED"));
+        return;
+    }
     // The page hears the server's answer while it is up; a late answer finds it gone.
     RefPtr<EndGameView> page(endGameView);
     const scores::Verdict sent = scores::ResultReports::getInstance().reportWin(

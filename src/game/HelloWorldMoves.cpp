@@ -14,6 +14,7 @@
 #include "ui/BottomBar.h"
 #include "ui/LeaveLevelView.h"
 #include "ui/LevelMenuScene.h"
+#include "ui/SettingsView.h"
 #include "widgets/KeloButton.h"
 #include "widgets/PopupView.h"
 
@@ -204,6 +205,10 @@ void HelloWorld::bottomBarItemClicked(int tag) {
     } else if (tag == 1) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();
+    } else if (tag == BottomBar::kGameSettingsTag) {
+        SettingsView::showOn(this, [this] {
+            for (TileNode* tile : tiles()) tile->refreshSymbol();
+        });
     }
 }
 

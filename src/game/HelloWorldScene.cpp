@@ -1,9 +1,11 @@
 // [SECTION] building: the scene, the board, the bars, touches.
 #include "game/HelloWorld.h"
+
 #include "game/BoardView.h"
 #include "game/TileNode.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/CellLayout.h"
 #include "content/LevelLabel.h"
@@ -18,6 +20,7 @@
 #include "player/Player.h"
 #include "sdk/analytics/Analytics.h"
 #include "services/SoundPlayer.h"
+#include "settings/PlayerSettings.h"
 #include "ui/BottomBar.h"
 #include "widgets/AppConstants.h"
 #include "widgets/WidgetBuilder.h"
@@ -143,6 +146,13 @@ void HelloWorld::buildBoard(std::uint64_t seed, const std::vector<int>& firstBoa
         std::array<int, board::kCells> codes{};
         std::copy(firstBoard.begin(), firstBoard.end(), codes.begin());
         definition.firstBoard = codes;
+    }
+    // A relaxed attempt gives a timed level more seconds. Its record is not the level's, so it
+    // is never reported to rank; a win still counts for the player's progress.
+    relaxedAttempt_ = settings::current().relaxedPace && definition.limitKind == level::LimitKind::SECONDS &&
+                      !definition.tutorial && openedFromDesigner == 0;
+    if (relaxedAttempt_) {
+        definition.limit = static_cast<int>(std::ceil(static_cast<float>(definition.limit) * settings::kRelaxedTimeFactor));
     }
     level::Context context;
     const int hintDelay = engine::Settings::getInstance().getInt(kHintDelaySetting, kDefaultHintDelaySeconds);

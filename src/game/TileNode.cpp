@@ -7,6 +7,7 @@
 #include "content/convertenum.h"
 #include "engine/Action.h"
 #include "services/SoundPlayer.h"
+#include "settings/PlayerSettings.h"
 #include "widgets/ShaderUtils.h"
 #include "widgets/WidgetBuilder.h"
 
@@ -31,10 +32,16 @@ constexpr float kVanishTime = 0.1f;
 constexpr float kBlurGrey = 0.6f;
 constexpr float kBlurLift = 0.3f;
 constexpr std::uint8_t kOverlayOpacity = 160;
+// With reduced motion a poisoned cell holds still, half way through its blink.
+constexpr std::uint8_t kStillPoisonOpacity = 130;
+// The symbol badge: a third of the cell, in its lower right corner.
+constexpr float kSymbolSide = 0.34f;
+constexpr float kSymbolCentre = 0.78f;
 // Rows above the bottom from which a reborn tile starts its drop: one above the top row.
 constexpr float kDropStartRow = static_cast<float>(board::kSide);
 
 std::string pictureOf(int tileClass) { return convertenum::dynamicObjectImageNameFromClass(tileClass); }
+std::string symbolOf(int tileClass) { return "symbol_" + pictureOf(tileClass); }
 
 // A child picture centred at `position`, scaled to fit `bounds` (a missing frame leaves it empty
 // and unscaled; the engine logs the name).
@@ -65,8 +72,17 @@ void TileNode::initOptions(int tileClass_, const engine::Vec2& gridPosition_) {
     // Absolute: the food is drawn at 0.8 of its frame size, replacing the fit above, and every
     // later scale animation of the picture is absolute too.
     objectImage->setScale(kPictureScale);
+    symbolImage = addPicture(this, symbolOf(tileClass), {size.width * kSymbolCentre, size.height * (1 - kSymbolCentre)},
+                             {size.width * kSymbolSide, size.width * kSymbolSide});
+    refreshSymbol();
     selected = false;
     isActive = true;
+}
+
+void TileNode::refreshSymbol() {
+    if (!symbolImage) return;
+    symbolImage->setSpriteFrame(symbolOf(tileClass));
+    symbolImage->setVisible(settings::current().tileSymbols);
 }
 
 void TileNode::addSpecialEffectForClass(int tileClass_) {
@@ -80,12 +96,16 @@ void TileNode::addSpecialEffectForClass(int tileClass_) {
             break;
         case Modifier::POISONED: {
             poisonKind = tilecode::kind(tileClass_);
+            overlay = kPoisonFrame;
+            if (settings::current().reducedMotion) {
+                backgroundImage->setOpacity(kStillPoisonOpacity);
+                break;
+            }
             using namespace engine;
             auto* blink =
                 RepeatForever::create(Sequence::create({FadeTo::create(0.5f, 10), FadeTo::create(0.5f, 255)}));
             blink->setTag(kPoisonBlinkTag);
             backgroundImage->runAction(blink);
-            overlay = kPoisonFrame;
             break;
         }
         case Modifier::PLAIN:
@@ -123,6 +143,7 @@ void TileNode::showCurrentClass() {
     // a tile recycled (or changed again) during the fade must not get a stale overlay, blink or
     // poisonKind.
     addSpecialEffectForClass(tileClass);
+    refreshSymbol();
 }
 
 void TileNode::setSelected(bool selected_) {
@@ -147,7 +168,7 @@ void TileNode::hideSprite() {
     runAction(engine::FadeOut::create(0.1f));
     // The tile's own opacity does not reach its pictures: they fade themselves.
     backgroundImage->stopActionByTag(kPoisonBlinkTag);
-    for (engine::Sprite* image : {backgroundImage, objectImage, effectImage}) {
+    for (engine::Sprite* image : {backgroundImage, objectImage, effectImage, symbolImage}) {
         if (!image) continue;
         image->stopActionByTag(kVanishTag);
         engine::Action* fade = engine::FadeOut::create(kVanishTime);
@@ -157,11 +178,12 @@ void TileNode::hideSprite() {
 }
 
 void TileNode::showPictures() {
-    for (engine::Sprite* image : {backgroundImage, objectImage, effectImage}) {
+    for (engine::Sprite* image : {backgroundImage, objectImage, effectImage, symbolImage}) {
         if (image) image->stopActionByTag(kVanishTag);
     }
     backgroundImage->setOpacity(255);
     objectImage->setOpacity(255);
+    if (symbolImage) symbolImage->setOpacity(255);
     if (effectImage) effectImage->setOpacity(kOverlayOpacity);
 }
 
@@ -179,6 +201,7 @@ void TileNode::rebornForPlace(const engine::Vec2& position, const engine::Vec2& 
     showPictures();
     objectImage->setSpriteFrame(pictureOf(tileClass));
     addSpecialEffectForClass(tileClass);
+    refreshSymbol();
     backgroundImage->setSpriteFrame(kBackgroundFrame);
     objectImage->runAction(engine::ScaleTo::create(kPictureScaleTime, kPictureScale));
 
@@ -204,6 +227,14 @@ void TileNode::removeBlur() { ShaderUtils::removeShaderProgram(objectImage); }
 void TileNode::showHint() {
     if (!objectImage || isHinted()) return;
     using namespace engine;
+    if (settings::current().reducedMotion) {
+        // Held swollen instead of breathing: still an action, so isHinted and hideHint hold.
+        auto* hold = ScaleTo::create(kPictureScaleTime, kHintPictureScale);
+        auto* held = RepeatForever::create(Sequence::create({hold, DelayTime::create(1.0f)}));
+        held->setTag(kHintTag);
+        objectImage->runAction(held);
+        return;
+    }
     auto* pulse = RepeatForever::create(Sequence::create(
         {ScaleTo::create(kHintHalfPeriod, kHintPictureScale), ScaleTo::create(kHintHalfPeriod, kPictureScale)}));
     pulse->setTag(kHintTag);

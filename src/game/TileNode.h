@@ -1,7 +1,8 @@
 #pragma once
-// TileNode: one cell of the board. It shows a cell background, the picture of its food and, for
-// rotten and poisoned food, an overlay; it knows its cell and its tile class code (kind + type,
-// see content/TileCode.h) and plays the board's small animations.
+// TileNode: one cell of the board. It shows a cell background, the picture of its food, for
+// rotten and poisoned food an overlay, and for players who ask for it a symbol of its food; it
+// knows its cell and its tile class code (kind + type, see content/TileCode.h) and plays the
+// board's small animations.
 //
 // Made through WidgetBuilder<TileNode> (anchor (0.5, 0.5), the cell centre, a square content
 // size), then initOptions. A tile lives as long as the board: collected tiles are not deleted but
@@ -35,6 +36,7 @@ public:
     engine::Sprite* effectImage = nullptr;      // rotten or poisoned overlay; null otherwise
     engine::Vec2 homePosition;                  // resting centre in the board layer
     engine::Sprite* objectImage = nullptr;      // the food picture
+    engine::Sprite* symbolImage = nullptr;      // the food's symbol badge, shown with "tile symbols"
     bool selected = false;                      // in the selection, or marked for removal
     int tileClass = 0;
     int poisonKind = 0;         // kind the poison overlay was last applied for
@@ -66,6 +68,9 @@ public:
     void showHint();
     void hideHint();
     bool isHinted() const;
+    // The symbol badge for the current code, shown while the player's "tile symbols" choice is
+    // on (settings/PlayerSettings.h); the tile calls it itself whenever its code shows.
+    void refreshSymbol();
     // Greys the food picture (end of level, tutorial locks); removeBlur takes it back.
     void blur();
     void removeBlur();

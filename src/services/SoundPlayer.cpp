@@ -9,6 +9,15 @@
 namespace {
 
 constexpr const char* kSoundKey = "sound";
+constexpr const char* kMusicVolumeKey = "musicVolume";
+constexpr const char* kEffectsVolumeKey = "effectsVolume";
+
+// A stored volume outside 0..100 (a hand-edited file) reads as full.
+int storedVolume(const char* key) {
+    const int volume = engine::UserDefaults::getInstance().getIntegerForKey(key, 100);
+    return volume >= 0 && volume <= 100 ? volume : 100;
+}
+float gainOf(int percent) { return static_cast<float>(percent) / 100.0f; }
 // The loops sit under the effects: they must never cover a tile's pop or a button's click.
 constexpr float kMusicGain = 0.35f;
 
@@ -36,7 +45,10 @@ SoundPlayer* SoundPlayer::getInstance() {
 
 void SoundPlayer::resetInstance() { instanceSlot().reset(); }
 
-SoundPlayer::SoundPlayer() : soundOn(engine::UserDefaults::getInstance().getBoolForKey(kSoundKey, true)) {
+SoundPlayer::SoundPlayer()
+    : soundOn(engine::UserDefaults::getInstance().getBoolForKey(kSoundKey, true)),
+      musicVolume(storedVolume(kMusicVolumeKey)),
+      effectsVolume(storedVolume(kEffectsVolumeKey)) {
     applyVolume();
 }
 
@@ -60,7 +72,7 @@ unsigned int SoundPlayer::playSound(SoundNames sound) {
         engine::log("SOUND: no sound number %d", index);
         return 0;
     }
-    const unsigned int id = engine::AudioEngine::getInstance().playEffect(soundTable[index], false, 1.0f, 0.0f, 1.0f);
+    const unsigned int id = engine::AudioEngine::getInstance().playEffect(soundTable[index], false, 1.0f, 0.0f, gainOf(effectsVolume));
     if (sound == SoundNames::CLOCK_LAST) clockEffectId = id;
     return id;
 }
@@ -74,7 +86,7 @@ void SoundPlayer::playMusic(SoundNames music) {
     fillTableIfEmpty();
     auto& audio = engine::AudioEngine::getInstance();
     if (musicId != 0) audio.stopEffect(musicId);
-    musicId = audio.playEffect(soundTable[static_cast<size_t>(music)], true, 1.0f, 0.0f, kMusicGain);
+    musicId = audio.playEffect(soundTable[static_cast<size_t>(music)], true, 1.0f, 0.0f, kMusicGain * gainOf(musicVolume));
     currentMusic = music;
 }
 
@@ -94,6 +106,23 @@ bool SoundPlayer::toggleSound() {
     engine::UserDefaults::getInstance().setBoolForKey(kSoundKey, soundOn);
     applyVolume();
     return !soundOn;
+}
+
+void SoundPlayer::setMusicVolume(int percent) {
+    if (percent < 0 || percent > 100 || percent == musicVolume) return;
+    musicVolume = percent;
+    engine::UserDefaults::getInstance().setIntegerForKey(kMusicVolumeKey, percent);
+    // A playing effect keeps its gain: the loop starts again at the new one.
+    if (musicId == 0) return;
+    const SoundNames playing = currentMusic;
+    stopMusic(playing);
+    playMusic(playing);
+}
+
+void SoundPlayer::setEffectsVolume(int percent) {
+    if (percent < 0 || percent > 100 || percent == effectsVolume) return;
+    effectsVolume = percent;
+    engine::UserDefaults::getInstance().setIntegerForKey(kEffectsVolumeKey, percent);
 }
 
 void SoundPlayer::applyVolume() const { engine::AudioEngine::getInstance().setEffectsVolume(soundOn ? 1.0f : 0.0f); }

@@ -1,6 +1,8 @@
 #pragma once
 // The game's sounds and the player's sound on/off choice, kept in the user default "sound"
-// (default on): seven effects, and the quiet music loops of the map and of a level. Sound off
+// (default on), with the music's and the effects' own volumes in "musicVolume" and
+// "effectsVolume" (0 to 100, default 100): seven effects, and the quiet music loops of the map
+// and of a level. Sound off
 // does not stop anything from starting: everything plays at volume 0, so ids stay valid, a loop
 // goes on silently, and turning sound back on needs no bookkeeping (and replays no effect).
 #include <string>
@@ -45,6 +47,12 @@ public:
     // Flips sound on or off, stores the choice and returns true when sound is now off.
     bool toggleSound();
     bool isSoundClosed() const { return !soundOn; }
+    // The volumes in percent (0 to 100), stored at once; a value outside is ignored. A music
+    // loop playing starts again at its new volume; effects take theirs from the next one.
+    void setMusicVolume(int percent);
+    void setEffectsVolume(int percent);
+    int getMusicVolume() const { return musicVolume; }
+    int getEffectsVolume() const { return effectsVolume; }
 
     // The asset paths, indexed by SoundNames; empty until the first preload or play.
     const std::vector<std::string>& getSoundTable() const { return soundTable; }
@@ -55,6 +63,8 @@ private:
     void applyVolume() const;
 
     bool soundOn = true;
+    int musicVolume = 100;
+    int effectsVolume = 100;
     unsigned int clockEffectId = 0;
     unsigned int musicId = 0;
     SoundNames currentMusic = SoundNames::MAP_MUSIC;

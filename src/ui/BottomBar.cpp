@@ -1,21 +1,28 @@
 #include "ui/BottomBar.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "services/SoundPlayer.h"
+#include "widgets/ScreenSpace.h"
 #include "widgets/ShaderUtils.h"
 #include "widgets/WidgetBuilder.h"
 
 namespace {
+constexpr const char* kSoundFrame = "soundButton.png";
+constexpr const char* kSettingsFrame = "settingsButton.png";
+// 13 points: more than 8 dp wherever a point is at least two thirds of a dp (every shape).
+constexpr float kRowGap = 13.0f;
+
 // The toggle's frame first, then the row's.
 std::vector<std::string> framesFor(int mode) {
     switch (mode) {
         case BottomBar::kHomeMenu:
-            return {"menuButton.png", "friendsButton.png", "soundButton.png", "fbButton.png"};
+            return {"menuButton.png", "friendsButton.png", "soundButton.png", "fbButton.png", kSettingsFrame};
         case BottomBar::kGameMenu:
-            return {"menuButton.png", "soundButton.png", "close_popup.png"};
+            return {"menuButton.png", "soundButton.png", "close_popup.png", kSettingsFrame};
         default:
             engine::log("BOTTOM_BAR: unknown menu mode %d, showing the toggle only", mode);
             return {"menuButton.png"};
@@ -38,8 +45,17 @@ void BottomBar::initForMenu(int mode, const engine::Size& size, ButtonCallback c
     rowY_ = s * 0.5f;
     const std::vector<std::string> frames = framesFor(mode);
     addChild(makeButton(frames[0], {s * 0.5f, s * 0.5f}, s, [this](KeloButton&) { toggleButtons(); }));
+    // The row leaves kRowGap between the buttons' touch boxes (at least KeloButton::kMinTouchSide
+    // each): 8 dp on a 360 dp phone. On a taller phone, where the bar is higher, the buttons get
+    // smaller rather than leave the screen (a tenth of the bar from its right edge).
+    const size_t rowCount = frames.size() - 1;
+    const float rowRoom = screenspace::visibleRectIn(this).getMaxX() - s * 1.1f;
+    const float side =
+        rowCount == 0 ? 0 : std::min(s * 0.8f, rowRoom / static_cast<float>(rowCount) - kRowGap);
+    const float box = std::max(side, KeloButton::kMinTouchSide);
     for (size_t k = 1; k < frames.size(); ++k) {
-        KeloButton* button = makeButton(frames[k], {s * 0.5f * (2 * k + 1), s * 0.5f}, s * 0.8f, callback);
+        const float x = s + kRowGap + box * 0.5f + (box + kRowGap) * static_cast<float>(k - 1);
+        KeloButton* button = makeButton(frames[k], {x, s * 0.5f}, side, callback);
         button->setTag(static_cast<int>(k));
         addChild(button);
         barButtons.push_back(button);
@@ -74,8 +90,10 @@ void BottomBar::toggleButtons() {
 }
 
 void BottomBar::setSound() {
-    if (barButtons.size() < 2) return;
-    KeloButton* sound = barButtons[barButtons.size() - 2];
+    const auto found = std::find_if(barButtons.begin(), barButtons.end(),
+                                    [](const KeloButton* button) { return button->getImageName() == kSoundFrame; });
+    if (found == barButtons.end()) return;
+    KeloButton* sound = *found;
     if (SoundPlayer::getInstance()->isSoundClosed()) {
         ShaderUtils::setBlurShader(sound);
     } else {

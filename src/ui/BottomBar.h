@@ -3,11 +3,10 @@
 // that raises and lowers a row of further buttons. The bar only lays them out and folds them;
 // what a row button does is its owner's call-back, told apart by tag.
 //
-//   mode 1 (home screen): friends (tag 1), sound (tag 2), leave (tag 3)
-//   mode 2 (game scene):  sound (tag 1), close (tag 2)
+//   mode 1 (home screen): friends (tag 1), sound (tag 2), leave (tag 3), settings (tag 4)
+//   mode 2 (game scene):  sound (tag 1), close (tag 2), settings (tag 3)
 //
-// The sound button is the second-to-last of the row in both. Every row button calls the owner's
-// one call-back.
+// Every row button calls the owner's one call-back.
 #include <vector>
 
 #include "engine/Types.h"
@@ -19,6 +18,9 @@ public:
     static constexpr int kHomeMenu = 1;
     static constexpr int kGameMenu = 2;
     static constexpr int kFoldActionTag = 3000;
+    // The settings button's tag in each mode.
+    static constexpr int kHomeSettingsTag = 4;
+    static constexpr int kGameSettingsTag = 3;
 
     static BottomBar* create();
 

@@ -5,6 +5,7 @@
 #include "content/convertenum.h"
 #include "engine/Log.h"
 #include "engine/UserDefaults.h"
+#include "sdk/host/HostBridge.h"
 #include "services/Localization.h"
 #include "ui/ContinueObject.h"
 #include "ui/TargetObjects.h"
@@ -54,7 +55,9 @@ void EndGameView::showServerResult(int score, int earned) {
 }
 
 void EndGameView::setResultLine(const std::string& text) {
-    if (resultLine) resultLine->setString(text);
+    if (!resultLine) return;
+    resultLine->setString(text);
+    if (!text.empty()) sdk::HostBridge::getInstance().announceForAccessibility(text);
 }
 
 void EndGameView::fillForFailure(ButtonCallback callback, EndGameViewDelegate* scene, GameLevel* endedLevel,
@@ -74,7 +77,8 @@ void EndGameView::fillForFailure(ButtonCallback callback, EndGameViewDelegate* s
     addPicture("popup_bg.png", 0.5f, 0.5f, contentSize_);
     addChief(false, 0.77f);
     addTargets(collected);
-    KeloButton* tryAgain = addPageButton("play_button.png", 0.5f, 0.36f, getWidthProportionalSize(0.66f, 0.24f),
+    // High enough above the offers to leave 8 dp between the touch boxes.
+    KeloButton* tryAgain = addPageButton("play_button.png", 0.5f, 0.38f, getWidthProportionalSize(0.66f, 0.24f),
                                          Localization::getInstance()->localize("TRY_AGAIN"), callback);
     tryAgain->setTag(kTryAgainTag);
     buttons.push_back(tryAgain);

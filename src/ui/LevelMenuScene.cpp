@@ -15,6 +15,7 @@
 #include "services/SoundPlayer.h"
 #include "ui/BottomBar.h"
 #include "ui/CreditsView.h"
+#include "ui/SettingsView.h"
 #include "ui/DailyChallengeView.h"
 #include "ui/GemBar.h"
 #include "ui/LevelBox.h"
@@ -224,6 +225,8 @@ LevelDetailsView* LevelMenuScene::showDetails(int index) {
 void LevelMenuScene::bottomBarItemClicked(int tag) {
     if (tag == 1) {
         popUpCentred<CreditsView>()->initOptions();
+    } else if (tag == BottomBar::kHomeSettingsTag) {
+        SettingsView::showOn(this);
     } else if (tag == 2) {
         SoundPlayer::getInstance()->toggleSound();
         bottomBar->setSound();

@@ -103,7 +103,8 @@ void ReplayScene::addControls() {
     const float W = SD_designSize.width;
     const board::CellLayout cells = board::cellLayout(W, Director::getInstance()->getVisibleOrigin());
     const float y = cells.bottom * 0.5f;
-    const Size size(W * 0.17f, std::min(W * 0.1f, cells.bottom * 0.8f));
+    // Narrow enough to leave 8 dp between the speed buttons on a 360 dp phone.
+    const Size size(W * 0.155f, std::min(W * 0.1f, cells.bottom * 0.8f));
     const auto button = [&](float x, const std::string& title, ButtonCallback callback) {
         KeloButton* made = WidgetBuilder<KeloButton>::create().getObject();
         made->setBounds("buttonBg.png", {W * x, y}, size);

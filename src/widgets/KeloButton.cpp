@@ -1,5 +1,7 @@
 #include "widgets/KeloButton.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/Action.h"
@@ -98,7 +100,7 @@ void KeloButton::isTouchable(bool touchableNow, bool dim) {
     setOpacity(!touchable && dim ? 100 : 255);
 }
 
-bool KeloButton::hitTest(const Vec2& worldPoint) const {
+engine::Rect KeloButton::touchBox() const {
     // The button's resting box, not its current one: the press shrinks the picture to 0.8, and a
     // finger that came down near an edge must still be on the button when it lifts. The box goes
     // to world space whole, so a button in a scaled or moved parent is hit where it is drawn.
@@ -107,5 +109,9 @@ bool KeloButton::hitTest(const Vec2& worldPoint) const {
     const float width = size.width * std::abs(baseScale.x), height = size.height * std::abs(baseScale.y);
     const Rect resting(getPositionX() - anchor.x * width, getPositionY() - anchor.y * height, width, height);
     const Node* parent = getParent();
-    return (parent ? parent->getNodeToWorldTransform().applyToRect(resting) : resting).containsPoint(worldPoint);
+    const Rect box = parent ? parent->getNodeToWorldTransform().applyToRect(resting) : resting;
+    const float grownWidth = std::max(box.size.width, kMinTouchSide), grownHeight = std::max(box.size.height, kMinTouchSide);
+    return Rect(box.getMidX() - grownWidth / 2, box.getMidY() - grownHeight / 2, grownWidth, grownHeight);
 }
+
+bool KeloButton::hitTest(const Vec2& worldPoint) const { return touchBox().containsPoint(worldPoint); }

@@ -34,6 +34,13 @@ public:
     void initOptions(ButtonCallback callback, bool swallowTouches, const std::string& title);
     // Untouchable buttons decline touches; with `dim` they show at opacity 100.
     void isTouchable(bool touchable, bool dim);
+    // Where a touch lands on the button, in world (design) points: its resting box, grown about
+    // its centre to at least kMinTouchSide a side, so a small picture is still a finger's target.
+    engine::Rect touchBox() const;
+    // 72 design points: 48 dp on a 360 dp wide phone, the narrowest the game is made for (at the
+    // desktop's and the tablet's scale it is more).
+    static constexpr float kMinTouchSide = 72.0f;
+
     // Lays the title out in `area`, a rectangle of the frame in its own points, instead of the
     // middle 0.8 of the frame: for a frame with a picture of its own beside the title.
     void setTitleArea(const engine::Rect& area);

@@ -2,6 +2,7 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "sdk/host/HostBridge.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
 #include "widgets/ScreenSpace.h"
@@ -67,6 +68,8 @@ Label* PopupView::addTitle(const std::string& text, float y) {
                        .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
                        .addToParent(this);
     label->setTextColor(AppColors::appRedColor());
+    // A dialog with a title says it to the screen reader as it opens.
+    sdk::HostBridge::getInstance().announceForAccessibility(text);
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 #include "engine/TextField.h"
+#include "settings/PlayerSettings.h"
 
 template <typename T>
 class WidgetBuilder {
@@ -118,12 +119,17 @@ public:
     // Pop-in: from scale 0 and opacity 0, over 0.5 s, back to the widget's own scale.
     WidgetBuilder(T* created, bool scales) : object(created), scaleToBounds(scales) {}
 
+    // With the player's reduced motion the widget only fades in, at its own scale.
     T* addToParentAnimated(engine::Node* parent) const {
         using namespace engine;
         object->setOpacity(0);
+        parent->addChild(object);
+        if (settings::current().reducedMotion) {
+            object->runAction(FadeTo::create(0.2f, 255));
+            return object;
+        }
         const float sx = object->getScaleX(), sy = object->getScaleY();
         object->setScale(0.0f);
-        parent->addChild(object);
         object->runAction(Sequence::create({ScaleTo::create(0.2f, sx * 1.2f, sy * 1.2f), ScaleTo::create(0.1f, sx * 0.8f, sy * 0.8f),
                                             ScaleTo::create(0.1f, sx * 1.1f, sy * 1.1f), ScaleTo::create(0.1f, sx, sy)}));
         object->runAction(FadeTo::create(0.2f, 255));

@@ -77,6 +77,11 @@ TEST_F(HostBridgeJni, AMessageBoxReachesTheMainActivity) {
               Calls{"box U+4C U+6F U+67 U+20 U+49 U+6E / U+4E U+6F U+74 U+20 U+6E U+6F U+77"});
 }
 
+TEST_F(HostBridgeJni, AnAnnouncementReachesTheMainActivityForTheScreenReader) {
+    bridge.announceForAccessibility("Ayarlar \xF0\x9F\x8D\x85");  // an emoji crosses as one character
+    EXPECT_EQ(androidtest::takeActivityCalls(), Calls{"announce U+41 U+79 U+61 U+72 U+6C U+61 U+72 U+20 U+1F345"});
+}
+
 TEST_F(HostBridgeJni, ConnectivityIsTheHostsAnswerAndFalseWhenTheHostThrows) {
     engine::headless::LogRecorder log;
     const struct {
@@ -108,6 +113,7 @@ TEST_F(HostBridgeJni, AHostWithoutTheMethodsGetsNoCallsAndTheGamePlaysOffline) {
         other.cancelLocalNotification(1);
         other.showLocalNotification("Come back", 86400, 1);
         other.showMessageBox("Title", "Text");
+        other.announceForAccessibility("Settings");
         EXPECT_FALSE(env->ExceptionCheck());
     }
     EXPECT_EQ(androidtest::takeActivityCalls(), Calls{}) << "no call may reach another host's classes";
@@ -123,6 +129,9 @@ TEST_F(HostBridgeJni, AHostWithoutTheMethodsGetsNoCallsAndTheGamePlaysOffline) {
                         "(Ljava/lang/String;II)V; local notifications do nothing"),
               1u);
     EXPECT_EQ(log.count("HOST: no static method com/kelovant/game/KeloTileActivity.cancelLocalNotification(I)V"), 1u);
+    EXPECT_EQ(log.count("HOST: no static method com/kelovant/game/KeloTileActivity.announceForAccessibility"
+                        "(Ljava/lang/String;)V; the screen reader hears nothing of the game"),
+              1u);
     env->DeleteLocalRef(loader);
     env->DeleteLocalRef(testHost);
 }

@@ -54,7 +54,7 @@ TEST_P(GameScreens, TheBoardTakesAShapeAndTheMenuBarAnswersWithItsFoldedRowOutOf
     ASSERT_TRUE(game->bottomBar->collapsed);
     for (const KeloButton* button : game->bottomBar->barButtons) EXPECT_TRUE(outOfSight(button));
     expectEveryButtonAnswers("game screen", 1, [this] { return playLevel("MOVE", 20); });
-    expectEveryButtonAnswers("game screen, bar open", 3, [this] {
+    expectEveryButtonAnswers("game screen, bar open", 4, [this] {
         playLevel("MOVE", 20);
         unfoldBar();
         return game;
@@ -140,7 +140,7 @@ TEST_P(GameScreens, TheTutorialsSpeechBoxLeavesTheMenuBarUncoveredAndTakesTouche
     runtime.tap(middleOf(game->tutorialTextBox));
     runtime.step(0.3);
     EXPECT_EQ(playedCount("button_click"), clicks) << "a tap on the speech box pressed a button";
-    expectEveryButtonAnswers("tutorial menu bar", 3, tutorial);
+    expectEveryButtonAnswers("tutorial menu bar", 4, tutorial);
 }
 
 // The replay of a won game: the board and the controls lie on the screen, and play/pause, the two

@@ -17,6 +17,7 @@
 #include "ui/LevelDetailsView.h"
 #include "ui/LifeBar.h"
 #include "ui/LifeFillView.h"
+#include "ui/SettingsView.h"
 #include "widgets/ScreenSpace.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_P(MenuScreens, TheHomeScreenButtonsAnswerAndTheFoldedBarStaysOutOfSight) {
     // Four lives of five: the lives bar's plus works. Five opened levels, the toggle and the daily
     // challenge.
     expectEveryButtonAnswers("home screen", 1 + 5 + 1 + 1, [this] { return showHomeScreen(5, 4); });
-    expectEveryButtonAnswers("home screen, bar open", 1 + 5 + 1 + 1 + 3, [this] { return homeScreenWithBarOpen(4); });
+    expectEveryButtonAnswers("home screen, bar open", 1 + 5 + 1 + 1 + 4, [this] { return homeScreenWithBarOpen(4); });
 }
 
 TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
@@ -147,6 +148,10 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
     const auto credits = [this]() -> Node* {
         homeScreenWithBarOpen()->bottomBarItemClicked(1);
         return dialogOn<CreditsView>(menu);
+    };
+    const auto settingsDialog = [this]() -> Node* {
+        homeScreenWithBarOpen()->bottomBarItemClicked(BottomBar::kHomeSettingsTag);
+        return dialogOn<SettingsView>(menu);
     };
     const auto refill = [this]() -> Node* {
         showHomeScreen(5, 2);
@@ -179,8 +184,8 @@ TEST_P(MenuScreens, TheHomeScreenDialogsAreCentredDimEverythingAndAnswer) {
     // Details: three missions, the limit, PLAY, the leaderboard button and the close button.
     expectDialogsRight({{"level details", details, 3 + 1 + 1 + 1 + 1}, {"leaderboard", leaderboard, 1},
                         {"daily challenge", daily, 1 + 2 + 1}, {"daily board", dailyBoard, 1},
-                        {"credits", credits, 1}, {"lives refill", refill, 2},
-                        {"no lives", noLives, 2}});
+                        {"credits", credits, 1}, {"settings", settingsDialog, SettingsView::ROW_COUNT + 1},
+                        {"lives refill", refill, 2}, {"no lives", noLives, 2}});
 }
 
 // Offline the daily challenge can do nothing but say so: no button shows but the close button,

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
+#include "accessibility/TouchTargets.h"
 #include "app/ResourceTiers.h"
 #include "engine/Director.h"
 #include "engine/ScrollView.h"
@@ -180,9 +182,30 @@ std::vector<Vec2> ScreenMatrixTest::tapPoints(const KeloButton* button) {
                                          << (pressed ? "took the touch but did not fire" : "did not take the touch");
 }
 
+void ScreenMatrixTest::expectTouchTargetsFit(const std::string& what, const std::vector<KeloButton*>& buttons) {
+    // Design points to frame pixels to dp.
+    const float dpPerPoint = Director::getInstance()->getView()->getScaleX() / GetParam().density;
+    std::vector<accessibility::Target> targets;
+    for (const KeloButton* button : buttons) {
+        const Rect box = button->touchBox();
+        targets.push_back({button->getImageName() + "#" + std::to_string(button->getTag()), box.getMinX() * dpPerPoint,
+                           box.getMinY() * dpPerPoint, box.getMaxX() * dpPerPoint, box.getMaxY() * dpPerPoint});
+    }
+    const accessibility::TargetReport report = accessibility::measureTargets(targets);
+    for (const std::string& fault : report.faults) ADD_FAILURE() << GetParam().name << ", " << what << ": " << fault;
+    if (targets.empty()) return;
+    std::printf("[touch targets] %-18s %-28s smallest %5.1f dp (%s)", GetParam().name, what.c_str(),
+                static_cast<double>(report.smallestSide), report.smallestName.c_str());
+    if (targets.size() > 1) {
+        std::printf(", closest %5.1f dp (%s)", static_cast<double>(report.closestGap), report.closestPair.c_str());
+    }
+    std::printf("\n");
+}
+
 void ScreenMatrixTest::expectEveryButtonAnswers(const std::string& what, size_t expected,
                                                 const std::function<Node*()>& build) {
     const std::vector<KeloButton*> first = touchableButtons(build());
+    expectTouchTargetsFit(what, first);
     const size_t count = first.size();
     std::string names;
     for (const KeloButton* button : first) names += " " + button->getImageName();

@@ -5,7 +5,10 @@
 //   - every button a screen or dialog shows takes a tap at its centre and near each edge, and
 //     fires (the tap is made on a freshly built screen each time, since a tap may change it);
 //   - dialogs sit in the middle of the screen and their dimming covers all of it;
-//   - what slides away leaves the screen completely, and what is folded away stays out of sight.
+//   - what slides away leaves the screen completely, and what is folded away stays out of sight;
+//   - every button is a touch target of at least 48 dp a side with 8 dp to the next
+//     (accessibility/TouchTargets.h), at the density the shape states; each screen's smallest
+//     target and closest pair are printed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +61,9 @@ protected:
     // A finger down at `point`, a tenth of a second, and up again: whether `button` took the touch
     // (its press began) and fired (the click sounded).
     ::testing::AssertionResult tapAnswers(KeloButton* button, engine::Vec2 point);
+    // The buttons as touch targets, in dp at the shape's density: each big enough and far enough
+    // from the others. Prints the smallest and the closest.
+    void expectTouchTargetsFit(const std::string& what, const std::vector<KeloButton*>& buttons);
     // `build` makes the screen afresh and returns the node whose buttons are tried; there must be
     // `expected` of them, and each must answer at each of its points.
     void expectEveryButtonAnswers(const std::string& what, size_t expected, const std::function<engine::Node*()>& build);

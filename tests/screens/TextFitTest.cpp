@@ -26,6 +26,7 @@
 #include "ui/BottomBar.h"
 #include "ui/ContinueObject.h"
 #include "ui/CreditsView.h"
+#include "ui/SettingsView.h"
 #include "ui/EndGameView.h"
 #include "ui/DailyChallengeView.h"
 #include "ui/LeaderboardSource.h"
@@ -191,6 +192,15 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     menu->bottomBarItemClicked(1);
     expectScreenFits("credits");
     firstChildOf<CreditsView>(menu)->removeFromParent(false);
+    // The settings, each value a row may show.
+    SettingsView* settingsView = SettingsView::showOn(menu);
+    expectScreenFits("settings");
+    for (KeloButton* value : settingsView->valueButtons) {
+        for (const std::string& shown : {text("SETTING_ON"), text("SETTING_OFF"), std::string("100%")}) {
+            expectFits(value->titleLabel, shown, "settings value");
+        }
+    }
+    settingsView->removeFromParent(false);
     for (const WarningType type : {NO_LIFE, NO_SALT}) {
         WarningView::showOn(menu, type);
         expectScreenFits("warning");
@@ -253,7 +263,7 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     ASSERT_TRUE(winOnScreen());
     runtime.step(10, 0.05);
     // Every line the page may say about the result's ranking.
-    for (const char* key : {"NOT_RANKED_OFFLINE", "NOT_RANKED_EXPIRED", "NOT_RANKED_PRACTICE", "NOT_RANKED",
+    for (const char* key : {"NOT_RANKED_OFFLINE", "NOT_RANKED_RELAXED", "NOT_RANKED_EXPIRED", "NOT_RANKED_PRACTICE", "NOT_RANKED",
                             "NOT_RANKED_REFUSED", "RESULT_HELD"}) {
         expectFits(game->endGameView->resultLine, text(key), "result line");
     }

@@ -23,7 +23,7 @@ struct Owner {
     static std::vector<int> presses;  // tags
     static void onButton(KeloButton& button) {
         presses.push_back(button.getTag());
-        if (&button == bar->barButtons[bar->barButtons.size() - 2]) {
+        if (button.getImageName() == "soundButton.png") {
             SoundPlayer::getInstance()->toggleSound();
             bar->setSound();
         }
@@ -39,7 +39,8 @@ class BottomBarTest : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        livestest::addStandInFrames({"menuButton.png", "friendsButton.png", "soundButton.png", "fbButton.png", "close_popup.png"});
+        livestest::addStandInFrames(
+            {"menuButton.png", "friendsButton.png", "soundButton.png", "fbButton.png", "close_popup.png", "settingsButton.png"});
         setSoundOn(true);
         Owner::presses.clear();
     }
@@ -75,8 +76,8 @@ struct LayoutCase {
 
 TEST_F(BottomBarTest, EachModeLaysOutItsRowBesideTheToggle) {
     const std::vector<LayoutCase> cases = {
-        {BottomBar::kHomeMenu, {"friendsButton.png", "soundButton.png", "fbButton.png"}},
-        {BottomBar::kGameMenu, {"soundButton.png", "close_popup.png"}},
+        {BottomBar::kHomeMenu, {"friendsButton.png", "soundButton.png", "fbButton.png", "settingsButton.png"}},
+        {BottomBar::kGameMenu, {"soundButton.png", "close_popup.png", "settingsButton.png"}},
     };
     for (const auto& c : cases) {
         BottomBar* bar = build(c.mode);
@@ -85,10 +86,13 @@ TEST_F(BottomBarTest, EachModeLaysOutItsRowBesideTheToggle) {
             KeloButton* button = bar->barButtons[k - 1];
             EXPECT_EQ(button->getImageName(), c.row[k - 1]) << c.mode;
             EXPECT_EQ(button->getTag(), static_cast<int>(k)) << c.mode;
-            EXPECT_FLOAT_EQ(button->getPositionX(), kSide * 0.5f * (2 * k + 1)) << c.mode;
             EXPECT_FLOAT_EQ(button->getBoundingBox().size.width, kSide * 0.8f) << c.mode;
+            // 13 points between touch boxes, the first after the toggle.
+            const float before = k == 1 ? kBarOrigin.x + kSide : bar->barButtons[k - 2]->touchBox().getMaxX();
+            EXPECT_NEAR(button->touchBox().getMinX() - before, 13.0f, 1e-3) << c.mode << " " << k;
         }
-        EXPECT_EQ(bar->barButtons[bar->barButtons.size() - 2]->getImageName(), "soundButton.png") << c.mode;
+        EXPECT_EQ(bar->barButtons.back()->getTag(), c.mode == BottomBar::kHomeMenu ? BottomBar::kHomeSettingsTag
+                                                                                  : BottomBar::kGameSettingsTag);
         scene->removeAllChildren();
     }
 }

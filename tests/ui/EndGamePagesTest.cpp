@@ -114,7 +114,7 @@ TEST_F(EndGamePagesTest, FailurePageHoldsTheSadChefAndItsButtonsInOrder) {
     ASSERT_EQ(view->buttons.size(), 5u);
     EXPECT_EQ(view->buttons[EndGameView::TRY_AGAIN_BUTTON]->getImageName(), "play_button.png");
     EXPECT_EQ(view->buttons[EndGameView::TRY_AGAIN_BUTTON]->titleLabel->getString(), text("TRY_AGAIN"));
-    expectNear(view->buttons[EndGameView::TRY_AGAIN_BUTTON]->getPosition(), at(view, 0.5f, 0.36f));
+    expectNear(view->buttons[EndGameView::TRY_AGAIN_BUTTON]->getPosition(), at(view, 0.5f, 0.38f));
     EXPECT_EQ(view->buttons[EndGameView::CLOSE_BUTTON]->getImageName(), "close_popup.png");
     expectNear(view->buttons[EndGameView::CLOSE_BUTTON]->getPosition(), at(view, 0.93f, 0.95f));
     for (int i = 0; i < 3; ++i) {

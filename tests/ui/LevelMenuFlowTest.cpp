@@ -225,7 +225,7 @@ TEST_F(LevelMenuFlowTest, OtherBarTagsAndAMissingEntranceChangeNothing) {
     useContent(3);
     showMenu();
     const size_t children = menu->getChildrenCount();
-    for (const int tag : {0, 4, -1}) {
+    for (const int tag : {0, 5, -1}) {
         menu->bottomBarItemClicked(tag);
         runtime.step(0.7);
         EXPECT_EQ(menu->getChildrenCount(), children) << tag;

@@ -68,6 +68,21 @@ describe("the page", () => {
     }
   });
 
+  // The canvas says nothing to a screen reader: a dialog's title as it opens (and a level's
+  // result) goes to a polite live region the page gets beside it.
+  test("says a dialog's title through an ARIA live region", async () => {
+    const browser = await launch();
+    try {
+      const page = await openGame(browser, `${server.url}?internet=off&lang=en&seed=7&scene=settings`);
+      await page.waitForFunction(() => {
+        const region = document.getElementById("kelo-live-region");
+        return region !== null && region.getAttribute("aria-live") === "polite" && region.textContent === "Settings";
+      }, { timeout: 60000 });
+    } finally {
+      await browser.close();
+    }
+  });
+
   for (const scene of ["splash", "menu"]) {
     test(`draws the ${scene} screen as the desktop does`, async () => {
       const browser = await launch();

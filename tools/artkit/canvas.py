@@ -207,12 +207,13 @@ def _sample(stops, t):
     return stops[-1][1]
 
 
-def placed(canvas, image, cx, cy, w, h, angle=0):
-    """A canvas-sized layer holding `image` fitted inside w x h points, centred on (cx, cy)."""
+def placed(canvas, image, cx, cy, w, h, angle=0, stretch=(1.0, 1.0)):
+    """A canvas-sized layer holding `image` fitted inside w x h points, centred on (cx, cy), then
+    scaled by `stretch` (x, y) about its centre."""
     if angle:
         image = image.rotate(angle, resample=Image.BICUBIC, expand=True)
     k = min(w * canvas.s / image.width, h * canvas.s / image.height)
-    size = (max(1, round(image.width * k)), max(1, round(image.height * k)))
+    size = (max(1, round(image.width * k * stretch[0])), max(1, round(image.height * k * stretch[1])))
     layer = Image.new("RGBA", canvas.size, (0, 0, 0, 0))
     layer.paste(image.resize(size, Image.LANCZOS),
                 (round(cx * canvas.s - size[0] / 2), round(cy * canvas.s - size[1] / 2)))

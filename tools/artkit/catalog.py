@@ -9,7 +9,7 @@ with a title (laid out in the frame's own size) always keep full density.
 from dataclasses import dataclass
 from functools import partial
 
-from . import board, chef, foods, mapart, scenes, style, widgets
+from . import board, chef, foods, mapart, scenes, style, symbols, widgets
 
 SHEETS = ["mapScene", "foods", "foods2", "veggies", "ingameComponents"]
 SCREENS = ["gameBg.png", "mapBg.png", "launch_screen.png"]
@@ -42,6 +42,8 @@ def _food_pictures():
     for sheet, names in FOOD_SHEETS.items():
         out += [Picture(f"{n}.png", sheet, 80, 80, partial(foods.paint_food, name=n)) for n in names]
     out += [Picture(f"{n}.png", FIGURE_SHEET, 80, 80, partial(foods.paint_figure, name=n)) for n in foods.FIGURES]
+    out += [Picture(f"symbol_{n}.png", GAME_SCREEN_SHEET, symbols.SYMBOL_SIZE, symbols.SYMBOL_SIZE,
+                    partial(symbols.paint_symbol, name=n)) for n in symbols.FOODS]
     return out
 
 
@@ -139,6 +141,7 @@ def _game_pictures():
         Picture("friendsButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_PEOPLE)),
         Picture("soundButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_SPEAKER)),
         Picture("fbButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char=widgets.EMOJI_DOOR)),
+        Picture("settingsButton.png", GAME_SCREEN_SHEET, 88, 88, partial(widgets.paint_round_icon_button, char="\u2699\ufe0f")),
     ]
     return out
 

@@ -14,13 +14,26 @@ FOOD_SIZE = 80
 
 # Food name (lower case, as the image names go) -> emoji, or None for a drawn picture.
 FOOD_EMOJI = {
-    "apple": "\U0001F34E", "avocado": "\U0001F951", "bean": "\U0001FAD8", "carrot": "\U0001F955",
+    "apple": "\U0001F34F", "avocado": "\U0001F951", "bean": "\U0001FAD8", "carrot": "\U0001F955",
     "cheese": "\U0001F9C0", "chicken": "\U0001F357", "chocolade": "\U0001F36B", "corn": "\U0001F33D",
     "cucumber": "\U0001F952", "egg": "\U0001F95A", "eggplant": "\U0001F346", "fish": "\U0001F41F",
     "garlic": "\U0001F9C4", "lemon": "\U0001F34B", "lettuce": "\U0001F96C", "meat": "\U0001F356",
     "milk": "\U0001F95B", "onion": "\U0001F9C5", "pepper": "\U0001F336", "potato": "\U0001F954",
     "pumpkin": None, "radish": None, "rice": "\U0001F35A", "sausage": "\U0001F32D",
     "steak": "\U0001F969", "sugar": None, "strawberry": "\U0001F353", "tomato": "\U0001F345",
+}
+
+# How a food's picture is set apart from the others that share its outline or its lightness,
+# so that the board reads by silhouette and by lightness too, not only by hue (the accessibility
+# tests measure every pair as the colour-blind and greyscale see them): (degrees anticlockwise,
+# width scale, height scale, lightness factor). Turning shrinks a picture to fit its frame, which
+# the scales give back.
+FOOD_POSE = {
+    "avocado": (-30, 1.2, 1.2, 0.8),
+    "steak": (25, 1.2, 1.2, 1.12),
+    "egg": (-35, 1.05, 1.2, 0.86),
+    "tomato": (0, 1.0, 0.8, 1.0),
+    "onion": (0, 0.85, 1.0, 1.0),
 }
 
 # The five figures as cells (column, row from the top) of a small grid, and the block colour.
@@ -38,7 +51,9 @@ def paint_food(c: Canvas, name):
     if char is None:
         DRAWN[name](c)
     else:
-        style.emoji_sticker(c, char, 40, 38.5, 72, 72, shadow_alpha=80, shadow_dy=2.5, blur=1.8)
+        angle, sx, sy, tone = FOOD_POSE.get(name, (0, 1.0, 1.0, 1.0))
+        style.emoji_sticker(c, char, 40, 38.5, 72, 72, angle=angle, stretch=(sx, sy), tone=tone, shadow_alpha=80,
+                            shadow_dy=2.5, blur=1.8)
 
 
 def paint_figure(c: Canvas, name):

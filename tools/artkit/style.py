@@ -4,6 +4,8 @@ Warm kitchen colours; every raised element has the same light from the top, a da
 and a soft brown shadow, so widgets drawn by different painters still look like one set.
 """
 
+from PIL import Image
+
 from .canvas import Canvas, placed, shade
 from . import glyphs
 
@@ -88,8 +90,14 @@ def sticker(c: Canvas, layer, outline=0.0, outline_color=WHITE, shadow_alpha=90,
     c.img.alpha_composite(layer)
 
 
-def emoji_sticker(c: Canvas, char, cx, cy, w, h, angle=0, **kw):
-    layer = placed(c, glyphs.emoji(char), cx, cy, w, h, angle)
+def emoji_sticker(c: Canvas, char, cx, cy, w, h, angle=0, stretch=(1.0, 1.0), tone=1.0, **kw):
+    """An emoji fitted inside w x h points, turned by `angle`, scaled by `stretch` (x, y) and its
+    colours multiplied by `tone` (below 1 darker)."""
+    layer = placed(c, glyphs.emoji(char), cx, cy, w, h, angle, stretch)
+    if tone != 1.0:
+        r, g, b, a = layer.split()
+        r, g, b = (band.point(lambda v: min(255, round(v * tone))) for band in (r, g, b))
+        layer = Image.merge("RGBA", (r, g, b, a))
     sticker(c, layer, **kw)
     return layer
 

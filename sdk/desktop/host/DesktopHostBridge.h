@@ -4,6 +4,8 @@
 // there to look at), and connectivity is the setting "internet" ("on" or "off") or, without it,
 // whether the backend's address in the setting "backend_url" accepts a TCP connection. Message
 // boxes are logged, and shown by the window host when it has installed a way to show them.
+// Nothing reaches a screen reader: an SDL2 window exposes no accessibility tree and has no way to
+// announce, so announcements are dropped (HostBridge's default).
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -11,6 +11,23 @@ EM_JS(int, browserIsOnline, (), { return navigator.onLine ? 1 : 0; });
 
 EM_JS(void, browserAlert, (const char* text), { window.alert(UTF8ToString(text)); });
 
+// The page's polite live region, made on first use and kept out of sight (the canvas says
+// nothing to a screen reader): emptied first, so the same text said twice is read twice.
+EM_JS(void, browserAnnounce, (const char* text), {
+    var region = document.getElementById("kelo-live-region");
+    if (!region) {
+        region = document.createElement("div");
+        region.id = "kelo-live-region";
+        region.setAttribute("role", "status");
+        region.setAttribute("aria-live", "polite");
+        region.style.cssText = "position:absolute;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);white-space:nowrap";
+        document.body.appendChild(region);
+    }
+    region.textContent = "";
+    var said = UTF8ToString(text);
+    setTimeout(function() { region.textContent = said; }, 50);
+});
+
 }  // namespace
 
 namespace sdk {
@@ -36,5 +53,7 @@ void BrowserHostBridge::showMessageBox(const std::string& title, const std::stri
     engine::log("HOST: message box [%s] %s", title.c_str(), text.c_str());
     browserAlert((title + "\n\n" + text).c_str());
 }
+
+void BrowserHostBridge::announceForAccessibility(const std::string& text) { browserAnnounce(text.c_str()); }
 
 }  // namespace sdk

@@ -29,6 +29,10 @@ public final class KeloTileActivity {
         calls.add("box " + codePoints(title) + " / " + codePoints(text));
     }
 
+    public static synchronized void announceForAccessibility(String text) {
+        calls.add("announce " + codePoints(text));
+    }
+
     /** The calls since the last time, one a line. */
     public static synchronized String takeCalls() {
         String taken = String.join("\n", calls);
