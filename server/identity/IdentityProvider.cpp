@@ -1,11 +1,15 @@
 #include "server/identity/IdentityProvider.h"
 
+#include <future>
+#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "protocol/Json.h"
 #include "protocol/Text.h"
+#include "server/friends/FriendStore.h"
+#include "server/identity/IdentityFriends.h"
 #include "server/identity/IdentityStore.h"
 #include "server/identity/Password.h"
 #include "server/identity/Pkce.h"
@@ -176,6 +180,37 @@ IdentityProvider::IdentityProvider(const IdentitySettings& settings, StoragePool
         logLine("identity: WARNING: identity.email_only_sign_in is on: an e-mail address alone signs in as its "
                 "account, no password asked. Anyone who knows a player's address is that player: switch it off "
                 "on any server others can reach");
+    makeTestAccounts();
+}
+
+void IdentityProvider::makeTestAccounts() {
+    if (settings_.testAccounts.empty()) return;
+    const std::vector<TestAccount> accounts = settings_.testAccounts;
+    const int iterations = settings_.passwordIterations;
+    std::promise<void> made;
+    storage_.submit(
+        "identity",
+        [accounts, iterations](Store& store) {
+            IdentityStore identities(store.database());
+            std::map<std::string, std::string> ids;  // by e-mail address
+            for (const TestAccount& test : accounts) {
+                std::optional<Account> account = identities.find(test.email);
+                if (!account)
+                    account = identities.create(test.email, test.name, hashPassword(test.password, iterations), nowMs());
+                ids[test.email] = account->id;
+            }
+            IdentityFriends friendships(store.database());
+            for (const TestAccount& test : accounts)
+                for (const std::string& email : test.friends)
+                    if (ids.count(email)) friendships.befriend(ids[test.email], ids[email]);
+            return StorageOutcome{};
+        },
+        [&made](std::optional<StorageOutcome> outcome) {
+            if (!outcome) logLine("identity: the test accounts could not be made");
+            made.set_value();
+        });
+    // Before the first request: a sign-in racing the task would make a test account of its own.
+    made.get_future().wait();
 }
 
 void IdentityProvider::serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) {
@@ -188,6 +223,8 @@ void IdentityProvider::serve(const HttpRequest& request, const std::string& peer
     if (path == "debug_token" && get) return inspectToken(request, std::move(reply));
     if (path == "me" && get) return describeAccount(request, std::move(reply));
     if (path == "revoke") return revokeToken(request, std::move(reply));
+    if (path == "me/friends" && get) return listFriends(request, std::move(reply));
+    if (path == "delete_account" && request.method() == http::verb::post) return deleteAccount(request, std::move(reply));
     reply(jsonAnswer(http::status::not_found, {{"error", "no such end point"}}));
 }
 
@@ -274,7 +311,7 @@ void IdentityProvider::takeSignIn(const HttpRequest& request, const std::string&
         return reply(tooMany(attemptsByAccount_.secondsUntil(email),
                              "Too many sign-in attempts for this account. Wait a minute and try again."));
 
-    CodeGrant grant{"", hidden["client_id"], redirectUri, hidden["code_challenge"]};
+    CodeGrant grant{"", hidden["client_id"], redirectUri, hidden["code_challenge"], hidden["scope"]};
     const std::int64_t codeLifeMs = static_cast<std::int64_t>(settings_.codeSeconds * 1000);
     const int iterations = settings_.passwordIterations;
     AddressRateLimiter& newAccounts = newAccountsByAddress_;
@@ -432,6 +469,65 @@ void IdentityProvider::revokeToken(const HttpRequest& request, HttpReply reply) 
         // Whether there was such a token is nobody's business (RFC 7009): the answer is the same.
         [reply](std::optional<StorageOutcome> outcome) {
             reply(outcome ? jsonAnswer(http::status::ok, {{"success", true}}) : unavailable());
+        });
+}
+
+void IdentityProvider::listFriends(const HttpRequest& request, HttpReply reply) {
+    const std::optional<FormFields> query = parseForm(queryOf(request.target()));
+    if (!query) return reply(graphError("Malformed request."));
+    const std::string token = bearerToken(request, *query);
+    const std::string appId = settings_.appId;
+    storage_.submitRead(
+        "identity",
+        [token, appId](Store& store) {
+            const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
+            StorageOutcome outcome;
+            if (!info.valid || info.appId != appId) return outcome;
+            if (!scopeHolds(info.scope, kFriendsPermission)) {
+                outcome.answer = {{"permission", false}};
+                return outcome;
+            }
+            json data = json::array();
+            for (const FriendAccount& account : IdentityFriends(store.database()).friendsWhoPlay(info.accountId, appId))
+                data.push_back({{"id", account.id}, {"name", account.name}});
+            outcome.answer = {{"data", data}, {"summary", {{"total_count", data.size()}}}};
+            return outcome;
+        },
+        [reply](std::optional<StorageOutcome> outcome) {
+            if (!outcome) return reply(unavailable());
+            if (outcome->answer.contains("permission"))
+                return reply(jsonAnswer(http::status::forbidden,
+                                        {{"error", {{"message", "(#200) Requires user_friends permission."},
+                                                    {"type", "OAuthException"},
+                                                    {"code", 200}}}}));
+            if (!outcome->answer.contains("data"))
+                return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
+            reply(jsonAnswer(http::status::ok, outcome->answer));
+        });
+}
+
+void IdentityProvider::deleteAccount(const HttpRequest& request, HttpReply reply) {
+    const std::optional<FormFields> form = isFormPost(request) ? parseForm(request.body()) : FormFields{};
+    if (!form) return reply(oauthError(http::status::bad_request, "invalid_request", "malformed form"));
+    const std::string token = bearerToken(request, *form);
+    const std::string appId = settings_.appId;
+    storage_.submit(
+        "identity",
+        [token, appId](Store& store) {
+            const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
+            StorageOutcome outcome;
+            if (!info.valid || info.appId != appId) return outcome;
+            // The game's side first: its links name the account.
+            friends::FriendStore(store.database()).unbindAccount(info.accountId);
+            IdentityFriends(store.database()).deleteAccount(info.accountId);
+            outcome.answer = {{"success", true}};
+            return outcome;
+        },
+        [reply](std::optional<StorageOutcome> outcome) {
+            if (!outcome) return reply(unavailable());
+            if (!outcome->answer.contains("success"))
+                return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
+            reply(jsonAnswer(http::status::ok, outcome->answer));
         });
 }
 

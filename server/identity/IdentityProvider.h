@@ -10,7 +10,14 @@
 //   GET  debug_token  what a token stands for, in the social graph's shape; only for the
 //                     configured app, which proves itself with "APP_ID|APP_SECRET"
 //   GET  me           {"name", "id"} of the token's account
+//   GET  me/friends   the account's friends who also play, in the social graph's shape
+//                     ({"data": [{"id", "name"}], "summary": {"total_count"}}), for a token
+//                     granted "user_friends" (IdentityFriends.h)
 //   POST revoke       ends a token
+//   POST delete_account  deletes the token's account, and the game's links of it, as a
+//                     platform's data-deletion call-back would
+// At start it makes the test accounts of the settings that it has not yet, with their
+// friendships.
 // Everything it keeps is in the server's database (IdentityStore.h); the form's request is
 // carried in the page itself, signed, so any instance on the database can take the form.
 #include <string>
@@ -40,6 +47,9 @@ private:
     void inspectToken(const HttpRequest& request, HttpReply reply);
     void describeAccount(const HttpRequest& request, HttpReply reply);
     void revokeToken(const HttpRequest& request, HttpReply reply);
+    void listFriends(const HttpRequest& request, HttpReply reply);
+    void deleteAccount(const HttpRequest& request, HttpReply reply);
+    void makeTestAccounts();
 
     std::string formSignature(const FormFields& hidden) const;
 
