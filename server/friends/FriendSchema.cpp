@@ -6,6 +6,7 @@ std::string schemaSql() {
     return R"sql(
 ALTER TABLE identity_codes ADD COLUMN scope TEXT NOT NULL DEFAULT '';
 ALTER TABLE identity_tokens ADD COLUMN scope TEXT NOT NULL DEFAULT '';
+CREATE INDEX identity_tokens_by_account ON identity_tokens (account_id, app_id);
 CREATE TABLE identity_friends (
   account_id TEXT NOT NULL REFERENCES identity_accounts (account_id),
   friend_id TEXT NOT NULL REFERENCES identity_accounts (account_id),
