@@ -34,6 +34,9 @@ constexpr const char* kVisibleFriends =
     "SELECT l.friend_id FROM friend_links l LEFT JOIN friend_privacy v ON v.player_id = l.friend_id "
     "WHERE l.player_id = $1 AND COALESCE(v.hidden, 0) = 0";
 
+// The receiver of a gift, as notify() takes its receivers when its id prefix ($2) is the gift's id.
+constexpr const char* kGiftReceiver = "SELECT receiver_id FROM life_gifts WHERE gift_id = $2 AND sender_id = $1";
+
 // Play order packed into one number: maps by id, then their levels by id (ids are 31-bit).
 constexpr std::int64_t kMapWeight = 2147483648LL;
 
@@ -181,8 +184,7 @@ GiftFault FriendStore::sendLife(const std::string& senderId, const std::string& 
     db_.run("UPDATE life_gifts SET settled_ms = $3 WHERE kind = 'ask' AND sender_id = $2 AND receiver_id = $1 "
             "AND settled_ms IS NULL",
             {senderId, receiverId, nowMs});
-    const SqlResult name = db_.run("SELECT display_name FROM players WHERE player_id = $1", {senderId});
-    notify(receiverId, kLife, name.rows.empty() ? "" : name.rows[0].text(0), giftId, nowMs);
+    notify(kGiftReceiver, senderId, kLife, giftId, nowMs);
     return GiftFault::None;
 }
 
@@ -198,22 +200,20 @@ GiftFault FriendStore::askLives(const std::string& playerId, const std::string& 
                         kVisibleFriends + ") f WHERE 1 = 1 ON CONFLICT (kind, sender_id, receiver_id, day) DO NOTHING",
                     {playerId, idPrefix, day, nowMs})
                 .changedRows;
-    const std::string message = protocol::writeJson({{"kind", kAsk}, {"from", playerId}});
-    db_.run(std::string("INSERT INTO push_outbox (message_id, registration_id, player_id, push_id, message, created_ms) "
-                        "SELECT CAST($2 AS TEXT) || r.registration_id, r.registration_id, r.player_id, r.push_id, $3, $4 "
-                        "FROM push_registrations r WHERE r.player_id IN (") +
-                kVisibleFriends + ")",
-            {playerId, idPrefix, message, nowMs});
+    notify(kVisibleFriends, playerId, kAsk, idPrefix, nowMs);
     return GiftFault::None;
 }
 
-void FriendStore::notify(const std::string& receiverId, const std::string& kind, const std::string& fromName,
-                         const std::string& messageId, std::int64_t nowMs) {
-    const std::string message = protocol::writeJson({{"kind", kind}, {"fromName", fromName}});
+void FriendStore::notify(const std::string& receivers, const std::string& senderId, const std::string& kind,
+                         const std::string& idPrefix, std::int64_t nowMs) {
+    const SqlResult name = db_.run("SELECT display_name FROM players WHERE player_id = $1", {senderId});
+    const std::string message =
+        protocol::writeJson({{"kind", kind}, {"fromName", name.rows.empty() ? "" : name.rows[0].text(0)}});
+    // $1 is the sender, as the receivers' statement takes it.
     db_.run("INSERT INTO push_outbox (message_id, registration_id, player_id, push_id, message, created_ms) "
             "SELECT CAST($2 AS TEXT) || r.registration_id, r.registration_id, r.player_id, r.push_id, $3, $4 "
-            "FROM push_registrations r WHERE r.player_id = $1",
-            {receiverId, messageId + ":", message, nowMs});
+            "FROM push_registrations r WHERE r.player_id IN (" + receivers + ")",
+            {senderId, idPrefix, message, nowMs});
 }
 
 std::vector<InboxItem> FriendStore::inbox(const std::string& playerId, std::int64_t limit) {

@@ -87,8 +87,10 @@ public:
 
 private:
     std::vector<std::string> playersOfAccounts(const std::vector<std::string>& accountIds);
-    void notify(const std::string& receiverId, const std::string& kind, const std::string& fromName,
-                const std::string& messageId, std::int64_t nowMs);
+    // A push message from the sender for every push registration of the players the receivers'
+    // statement selects ($1 the sender), ids made of idPrefix and the registration id.
+    void notify(const std::string& receivers, const std::string& senderId, const std::string& kind,
+                const std::string& idPrefix, std::int64_t nowMs);
 
     Database& db_;
 };

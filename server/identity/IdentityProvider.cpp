@@ -1,5 +1,6 @@
 #include "server/identity/IdentityProvider.h"
 
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -434,25 +435,31 @@ void IdentityProvider::inspectToken(const HttpRequest& request, HttpReply reply)
         });
 }
 
+void IdentityProvider::forAccount(const std::string& token, bool writes, HttpReply reply,
+                                  std::function<json(Store& store, const TokenInfo& info)> work) {
+    const std::string appId = settings_.appId;
+    StorageTask task = [token, appId, work](Store& store) {
+        const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
+        StorageOutcome outcome;
+        if (info.valid && info.appId == appId) outcome.answer = {{"answer", work(store, info)}};
+        return outcome;
+    };
+    StorageDone done = [reply](std::optional<StorageOutcome> outcome) {
+        if (!outcome) return reply(unavailable());
+        if (!outcome->answer.is_object() || !outcome->answer.contains("answer"))
+            return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
+        const json& answer = outcome->answer["answer"];
+        reply(jsonAnswer(answer.contains("error") ? http::status::forbidden : http::status::ok, answer));
+    };
+    if (writes) storage_.submit("identity", std::move(task), std::move(done));
+    else storage_.submitRead("identity", std::move(task), std::move(done));
+}
+
 void IdentityProvider::describeAccount(const HttpRequest& request, HttpReply reply) {
     const std::optional<FormFields> query = parseForm(queryOf(request.target()));
     if (!query) return reply(graphError("Malformed request."));
-    const std::string token = bearerToken(request, *query);
-    const std::string appId = settings_.appId;
-    storage_.submit(
-        "identity",
-        [token, appId](Store& store) {
-            const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
-            StorageOutcome outcome;
-            if (info.valid && info.appId == appId) outcome.answer = {{"id", info.accountId}, {"name", info.accountName}};
-            return outcome;
-        },
-        [reply](std::optional<StorageOutcome> outcome) {
-            if (!outcome) return reply(unavailable());
-            if (!outcome->answer.is_object() || !outcome->answer.contains("id"))
-                return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
-            reply(jsonAnswer(http::status::ok, outcome->answer));
-        });
+    forAccount(bearerToken(request, *query), false, std::move(reply),
+               [](Store&, const TokenInfo& info) { return json{{"id", info.accountId}, {"name", info.accountName}}; });
 }
 
 void IdentityProvider::revokeToken(const HttpRequest& request, HttpReply reply) {
@@ -475,60 +482,27 @@ void IdentityProvider::revokeToken(const HttpRequest& request, HttpReply reply) 
 void IdentityProvider::listFriends(const HttpRequest& request, HttpReply reply) {
     const std::optional<FormFields> query = parseForm(queryOf(request.target()));
     if (!query) return reply(graphError("Malformed request."));
-    const std::string token = bearerToken(request, *query);
     const std::string appId = settings_.appId;
-    storage_.submitRead(
-        "identity",
-        [token, appId](Store& store) {
-            const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
-            StorageOutcome outcome;
-            if (!info.valid || info.appId != appId) return outcome;
-            if (!scopeHolds(info.scope, kFriendsPermission)) {
-                outcome.answer = {{"permission", false}};
-                return outcome;
-            }
-            json data = json::array();
-            for (const FriendAccount& account : IdentityFriends(store.database()).friendsWhoPlay(info.accountId, appId))
-                data.push_back({{"id", account.id}, {"name", account.name}});
-            outcome.answer = {{"data", data}, {"summary", {{"total_count", data.size()}}}};
-            return outcome;
-        },
-        [reply](std::optional<StorageOutcome> outcome) {
-            if (!outcome) return reply(unavailable());
-            if (outcome->answer.contains("permission"))
-                return reply(jsonAnswer(http::status::forbidden,
-                                        {{"error", {{"message", "(#200) Requires user_friends permission."},
-                                                    {"type", "OAuthException"},
-                                                    {"code", 200}}}}));
-            if (!outcome->answer.contains("data"))
-                return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
-            reply(jsonAnswer(http::status::ok, outcome->answer));
-        });
+    forAccount(bearerToken(request, *query), false, std::move(reply), [appId](Store& store, const TokenInfo& info) {
+        if (!scopeHolds(info.scope, kFriendsPermission))
+            return json{{"error",
+                         {{"message", "(#200) Requires user_friends permission."}, {"type", "OAuthException"}, {"code", 200}}}};
+        json data = json::array();
+        for (const FriendAccount& account : IdentityFriends(store.database()).friendsWhoPlay(info.accountId, appId))
+            data.push_back({{"id", account.id}, {"name", account.name}});
+        return json{{"data", data}, {"summary", {{"total_count", data.size()}}}};
+    });
 }
 
 void IdentityProvider::deleteAccount(const HttpRequest& request, HttpReply reply) {
     const std::optional<FormFields> form = isFormPost(request) ? parseForm(request.body()) : FormFields{};
     if (!form) return reply(oauthError(http::status::bad_request, "invalid_request", "malformed form"));
-    const std::string token = bearerToken(request, *form);
-    const std::string appId = settings_.appId;
-    storage_.submit(
-        "identity",
-        [token, appId](Store& store) {
-            const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
-            StorageOutcome outcome;
-            if (!info.valid || info.appId != appId) return outcome;
-            // The game's side first: its links name the account.
-            friends::FriendStore(store.database()).unbindAccount(info.accountId);
-            IdentityFriends(store.database()).deleteAccount(info.accountId);
-            outcome.answer = {{"success", true}};
-            return outcome;
-        },
-        [reply](std::optional<StorageOutcome> outcome) {
-            if (!outcome) return reply(unavailable());
-            if (!outcome->answer.contains("success"))
-                return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
-            reply(jsonAnswer(http::status::ok, outcome->answer));
-        });
+    forAccount(bearerToken(request, *form), true, std::move(reply), [](Store& store, const TokenInfo& info) {
+        // The game's side first: its links name the account.
+        friends::FriendStore(store.database()).unbindAccount(info.accountId);
+        IdentityFriends(store.database()).deleteAccount(info.accountId);
+        return json{{"success", true}};
+    });
 }
 
 }  // namespace keloserver::identity

@@ -20,10 +20,14 @@
 // friendships.
 // Everything it keeps is in the server's database (IdentityStore.h); the form's request is
 // carried in the page itself, signed, so any instance on the database can take the form.
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "server/config/Settings.h"
+#include "server/identity/IdentityStore.h"
 #include "server/net/AddressRateLimiter.h"
 #include "server/net/HttpRoute.h"
 #include "server/net/UrlForm.h"
@@ -50,6 +54,10 @@ private:
     void listFriends(const HttpRequest& request, HttpReply reply);
     void deleteAccount(const HttpRequest& request, HttpReply reply);
     void makeTestAccounts();
+    // Runs work on storage for the account of a valid token of this app and answers what it
+    // returns (403 when that holds an "error"), or the graph's refusal of the token.
+    void forAccount(const std::string& token, bool writes, HttpReply reply,
+                    std::function<nlohmann::json(Store& store, const TokenInfo& info)> work);
 
     std::string formSignature(const FormFields& hidden) const;
 
