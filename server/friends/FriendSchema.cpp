@@ -19,8 +19,9 @@ CREATE TABLE friend_links (
   PRIMARY KEY (player_id, friend_id)
 );
 CREATE INDEX friend_links_by_friend ON friend_links (friend_id);
-CREATE TABLE friend_privacy (
+CREATE TABLE friend_profiles (
   player_id TEXT PRIMARY KEY REFERENCES players (player_id),
+  social_name TEXT NOT NULL,
   hidden INTEGER NOT NULL
 );
 CREATE TABLE life_gifts (

@@ -31,16 +31,27 @@ void inChunks(const std::vector<std::string>& items, Each each) {
 
 // The friends a player sees: linked and not hiding. $1 is the player.
 constexpr const char* kVisibleFriends =
-    "SELECT l.friend_id FROM friend_links l LEFT JOIN friend_privacy v ON v.player_id = l.friend_id "
+    "SELECT l.friend_id FROM friend_links l LEFT JOIN friend_profiles v ON v.player_id = l.friend_id "
     "WHERE l.player_id = $1 AND COALESCE(v.hidden, 0) = 0";
 
 // The receiver of a gift, as notify() takes its receivers when its id prefix ($2) is the gift's id.
 constexpr const char* kGiftReceiver = "SELECT receiver_id FROM life_gifts WHERE gift_id = $2 AND sender_id = $1";
 
+// The name friends know the player p by: its social account's, else the one its record gives.
+constexpr const char* kFriendlyName =
+    "COALESCE((SELECT NULLIF(n.social_name, '') FROM friend_profiles n WHERE n.player_id = p.player_id), "
+    "p.display_name)";
+
 // Play order packed into one number: maps by id, then their levels by id (ids are 31-bit).
 constexpr std::int64_t kMapWeight = 2147483648LL;
 
 LeaderboardRow rowOf(const SqlRow& row) { return {row.text(0), row.text(1), row.integer(2)}; }
+
+// A gift with its sender's name, read by itemOf.
+const std::string kGiftsWithSender = std::string("SELECT g.gift_id, g.kind, g.sender_id, ") + kFriendlyName +
+                                     ", g.sent_ms FROM life_gifts g JOIN players p ON p.player_id = g.sender_id ";
+
+InboxItem itemOf(const SqlRow& row) { return {row.text(0), row.text(1), row.text(2), row.text(3), row.integer(4)}; }
 
 }  // namespace
 
@@ -56,8 +67,11 @@ std::vector<std::string> FriendStore::playersOfAccounts(const std::vector<std::s
     return {players.begin(), players.end()};
 }
 
-void FriendStore::relink(const std::string& playerId, const std::vector<std::string>& friendAccountIds,
-                         std::int64_t nowMs) {
+void FriendStore::relink(const std::string& playerId, const std::string& accountName,
+                         const std::vector<std::string>& friendAccountIds, std::int64_t nowMs) {
+    db_.run("INSERT INTO friend_profiles (player_id, social_name, hidden) VALUES ($1, $2, 0) "
+            "ON CONFLICT (player_id) DO UPDATE SET social_name = excluded.social_name",
+            {playerId, accountName});
     std::vector<std::string> wanted = playersOfAccounts(friendAccountIds);
     wanted.erase(std::remove(wanted.begin(), wanted.end(), playerId), wanted.end());
     std::set<std::string> linked;
@@ -91,7 +105,7 @@ void FriendStore::forget(const std::string& playerId) {
     db_.run("DELETE FROM friend_links WHERE player_id = $1 OR friend_id = $1", {playerId});
     db_.run("DELETE FROM life_gifts WHERE sender_id = $1 OR receiver_id = $1", {playerId});
     db_.run("DELETE FROM life_asks WHERE player_id = $1", {playerId});
-    db_.run("DELETE FROM friend_privacy WHERE player_id = $1", {playerId});
+    db_.run("DELETE FROM friend_profiles WHERE player_id = $1", {playerId});
     db_.run("DELETE FROM push_outbox WHERE player_id = $1", {playerId});
 }
 
@@ -109,9 +123,9 @@ bool FriendStore::seesFriend(const std::string& playerId, const std::string& fri
 
 std::vector<FriendView> FriendStore::friends(const std::string& playerId) {
     const SqlResult found = db_.run(
-        "SELECT p.player_id, p.display_name, (SELECT MAX(o.map_id * " + std::to_string(kMapWeight) +
-            " + o.level_id) FROM opened_levels o WHERE o.player_id = p.player_id) FROM players p "
-            "WHERE p.player_id IN (" + kVisibleFriends + ") ORDER BY p.display_name, p.player_id",
+        std::string("SELECT p.player_id, ") + kFriendlyName + " AS friendly, (SELECT MAX(o.map_id * " +
+            std::to_string(kMapWeight) + " + o.level_id) FROM opened_levels o WHERE o.player_id = p.player_id) "
+            "FROM players p WHERE p.player_id IN (" + kVisibleFriends + ") ORDER BY friendly, p.player_id",
         {playerId});
     std::vector<FriendView> out;
     out.reserve(found.rows.size());
@@ -124,12 +138,12 @@ std::vector<FriendView> FriendStore::friends(const std::string& playerId) {
 }
 
 bool FriendStore::hidden(const std::string& playerId) {
-    const SqlResult found = db_.run("SELECT hidden FROM friend_privacy WHERE player_id = $1", {playerId});
+    const SqlResult found = db_.run("SELECT hidden FROM friend_profiles WHERE player_id = $1", {playerId});
     return !found.rows.empty() && found.rows[0].integer(0) != 0;
 }
 
 void FriendStore::setHidden(const std::string& playerId, bool hide) {
-    db_.run("INSERT INTO friend_privacy (player_id, hidden) VALUES ($1, $2) "
+    db_.run("INSERT INTO friend_profiles (player_id, social_name, hidden) VALUES ($1, '', $2) "
             "ON CONFLICT (player_id) DO UPDATE SET hidden = excluded.hidden",
             {playerId, static_cast<std::int64_t>(hide ? 1 : 0)});
 }
@@ -140,9 +154,9 @@ std::vector<LeaderboardRow> FriendStore::board(std::int64_t map, std::int64_t le
                                                std::int64_t count) {
     // $1 is the player, as kVisibleFriends takes it.
     const SqlResult found = db_.run(
-        std::string("SELECT s.player_id, p.display_name, s.score FROM level_scores s "
-                    "JOIN players p ON p.player_id = s.player_id WHERE s.map_id = $2 AND s.level_id = $3 "
-                    "AND (s.player_id = $1 OR s.player_id IN (") +
+        std::string("SELECT s.player_id, ") + kFriendlyName +
+            ", s.score FROM level_scores s JOIN players p ON p.player_id = s.player_id WHERE s.map_id = $2 "
+            "AND s.level_id = $3 AND (s.player_id = $1 OR s.player_id IN (" +
             kVisibleFriends + ")) ORDER BY s.score DESC, s.reached_ms, s.player_id LIMIT $4",
         {playerId, map, level, count});
     std::vector<LeaderboardRow> rows;
@@ -153,7 +167,7 @@ std::vector<LeaderboardRow> FriendStore::board(std::int64_t map, std::int64_t le
 std::optional<std::pair<std::int64_t, LeaderboardRow>> FriendStore::rank(std::int64_t map, std::int64_t level,
                                                                          const std::string& playerId) {
     const SqlResult own = db_.run(
-        "SELECT s.player_id, p.display_name, s.score, s.reached_ms FROM level_scores s "
+        std::string("SELECT s.player_id, ") + kFriendlyName + ", s.score, s.reached_ms FROM level_scores s "
         "JOIN players p ON p.player_id = s.player_id WHERE s.map_id = $2 AND s.level_id = $3 AND s.player_id = $1",
         {playerId, map, level});
     if (own.rows.empty()) return std::nullopt;
@@ -206,7 +220,8 @@ GiftFault FriendStore::askLives(const std::string& playerId, const std::string& 
 
 void FriendStore::notify(const std::string& receivers, const std::string& senderId, const std::string& kind,
                          const std::string& idPrefix, std::int64_t nowMs) {
-    const SqlResult name = db_.run("SELECT display_name FROM players WHERE player_id = $1", {senderId});
+    const SqlResult name =
+        db_.run(std::string("SELECT ") + kFriendlyName + " FROM players p WHERE p.player_id = $1", {senderId});
     const std::string message =
         protocol::writeJson({{"kind", kind}, {"fromName", name.rows.empty() ? "" : name.rows[0].text(0)}});
     // $1 is the sender, as the receivers' statement takes it.
@@ -217,14 +232,12 @@ void FriendStore::notify(const std::string& receivers, const std::string& sender
 }
 
 std::vector<InboxItem> FriendStore::inbox(const std::string& playerId, std::int64_t limit) {
-    const SqlResult found = db_.run(
-        "SELECT g.gift_id, g.kind, g.sender_id, p.display_name, g.sent_ms FROM life_gifts g "
-        "JOIN players p ON p.player_id = g.sender_id WHERE g.receiver_id = $1 AND g.settled_ms IS NULL "
-        "ORDER BY g.sent_ms DESC, g.gift_id LIMIT $2",
-        {playerId, limit});
+    const SqlResult found = db_.run(std::string(kGiftsWithSender) +
+                                        "WHERE g.receiver_id = $1 AND g.settled_ms IS NULL "
+                                        "ORDER BY g.sent_ms DESC, g.gift_id LIMIT $2",
+                                    {playerId, limit});
     std::vector<InboxItem> items;
-    for (const SqlRow& row : found.rows)
-        items.push_back({row.text(0), row.text(1), row.text(2), row.text(3), row.integer(4)});
+    for (const SqlRow& row : found.rows) items.push_back(itemOf(row));
     return items;
 }
 
@@ -235,14 +248,11 @@ std::int64_t FriendStore::inboxCount(const std::string& playerId) {
 }
 
 std::optional<InboxItem> FriendStore::waitingGift(const std::string& playerId, const std::string& giftId) {
-    const SqlResult found = db_.run(
-        "SELECT g.gift_id, g.kind, g.sender_id, p.display_name, g.sent_ms FROM life_gifts g "
-        "JOIN players p ON p.player_id = g.sender_id WHERE g.gift_id = $1 AND g.receiver_id = $2 "
-        "AND g.settled_ms IS NULL",
-        {giftId, playerId});
+    const SqlResult found = db_.run(std::string(kGiftsWithSender) +
+                                        "WHERE g.gift_id = $1 AND g.receiver_id = $2 AND g.settled_ms IS NULL",
+                                    {giftId, playerId});
     if (found.rows.empty()) return std::nullopt;
-    const SqlRow& row = found.rows[0];
-    return InboxItem{row.text(0), row.text(1), row.text(2), row.text(3), row.integer(4)};
+    return itemOf(found.rows[0]);
 }
 
 bool FriendStore::settle(const std::string& giftId, std::int64_t nowMs) {

@@ -18,7 +18,7 @@ namespace keloserver::friends {
 
 struct FriendView {
     std::string playerId;
-    std::string displayName;
+    std::string displayName;  // as friends know it: the social account's name
     // The highest level the friend opened by won attempts, in play order (map, then level);
     // none while it has opened only the first, which is everyone's.
     std::optional<std::pair<std::int64_t, std::int64_t>> highestLevel;
@@ -43,8 +43,10 @@ public:
 
     // --- links -------------------------------------------------------------------------------
     // Makes the player's links those to the players of these social accounts (those who play),
-    // both ways: links to anyone else are removed on both sides.
-    void relink(const std::string& playerId, const std::vector<std::string>& friendAccountIds, std::int64_t nowMs);
+    // both ways: links to anyone else are removed on both sides. The account's name is what its
+    // friends see the player as (they know the account, not what the record calls itself).
+    void relink(const std::string& playerId, const std::string& accountName,
+                const std::vector<std::string>& friendAccountIds, std::int64_t nowMs);
     // Every trace of the player in friends' views and inboxes, both ways, and its setting.
     void forget(const std::string& playerId);
     // The player bound to the social account and, when there is one, its friends' traces gone

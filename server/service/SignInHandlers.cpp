@@ -61,7 +61,7 @@ Plan signInSocial(const ServiceContext& context, const RequestView& request) {
         // The friends list as the provider gives it today: who joined or left it since the last
         // sign-in is linked or unlinked, both ways.
         friends::FriendStore(store.database())
-            .relink(player.playerId, verifier.friendAccountIds(token, *account, store), nowMs());
+            .relink(player.playerId, account->name, verifier.friendAccountIds(token, *account, store), nowMs());
         return signedIn(store, player, tag);
     });
 }
