@@ -110,7 +110,9 @@ void FriendsView::showInbox(const InboxList& inbox) {
                                        [this, giftId = item.giftId](KeloButton&) {
                                            FriendsSource::accept(giftId, whileOpen<FriendsDone>([](FriendsView& view, const FriendsDone& done) {
                                                view.showDone(done, done.lives >= 0 ? "FRIENDS_ACCEPTED" : "FRIENDS_SENT");
-                                               if (done.done) view.refreshInbox();
+                                               if (!done.done) return;
+                                               view.refreshInbox();
+                                               if (view.onInboxChanged) view.onInboxChanged();
                                            }));
                                        });
         inboxLabels.push_back(line);

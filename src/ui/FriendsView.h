@@ -4,6 +4,7 @@
 // one button to ask every friend for a life, and the hide-from-friends setting. Each answer
 // writes one line saying what happened (a full player's gift waits, a life already sent today,
 // ...). Late answers find the dialog gone and do nothing.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     KeloButton* askButton = nullptr;
     KeloButton* hideButton = nullptr;
     bool hidden = false;
+    // Called after a gift or an ask was settled (the map's inbox count changes).
+    std::function<void()> onInboxChanged;
 
 private:
     KeloButton* addButton(engine::Vec2 at, engine::Size size, const std::string& title, ButtonCallback callback);

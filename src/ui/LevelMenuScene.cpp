@@ -100,6 +100,8 @@ void LevelMenuScene::showFriendsOnMap(const FriendsList& list) {
 FriendsView* LevelMenuScene::showFriends() {
     FriendsView* view = popUpCentred<FriendsView>();
     view->initOptions();
+    // The dialog is the menu's child: the menu outlives it.
+    view->onInboxChanged = [this] { askForFriends(); };
     return view;
 }
 

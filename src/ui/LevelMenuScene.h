@@ -34,7 +34,8 @@ public:
     void bottomBarItemClicked(int tag);
     // Opens the daily challenge (and returns it), or the no-lives warning (then null).
     DailyChallengeView* showDailyChallenge();
-    // The friends' dialog (inbox, sending and asking for lives).
+    // The friends' dialog (inbox, sending and asking for lives); a settled gift asks for the
+    // map's friends again, so the button's count follows.
     FriendsView* showFriends();
     // The friends on the map (their badges in the boxes) and, for a signed-in social player,
     // the friends' button with the inbox count.

@@ -195,10 +195,13 @@ TEST_F(FriendsScreensTest, TheFriendsDialogAcceptsSendsAndAsksAndSaysHowEachEnde
         EXPECT_EQ(view->statusLabel->getString(), c.line);
     }
     ASSERT_EQ(view->acceptButtons.size(), 2u) << "the inbox as it came again";
+    list.inboxCount = 1;
     ASSERT_TRUE(tapOn(view->acceptButtons[0]));
     ASSERT_TRUE(lastDone);
     lastDone({true, "", 5});
     EXPECT_EQ(view->statusLabel->getString(), text("FRIENDS_ACCEPTED"));
+    EXPECT_EQ(menu->friendsButton->titleLabel->getString(), Localization::getInstance()->localize("FRIENDS_BUTTON", "1"))
+        << "the map's count follows the inbox";
     EXPECT_EQ(accepted, (std::vector<std::string>{"gift-1", "ask-1", "gift-1"}));
     EXPECT_EQ(sentTo, std::vector<std::string>{"id-ben"});
     EXPECT_EQ(asks, 3);
