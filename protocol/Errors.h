@@ -20,6 +20,7 @@ inline constexpr const char* kServer = "server";
 inline constexpr const char* kTimeout = "timeout";            // made by the client: no answer in time
 inline constexpr const char* kDetail = "detail";
 inline constexpr const char* kResult = "result";              // a reported result that does not replay
+inline constexpr const char* kGift = "gift";                  // a life asked for or accepted
 }  // namespace errorkey
 
 // Error values.
@@ -58,6 +59,13 @@ inline constexpr const char* kNotYours = "NOT_YOURS";          // a seed issued 
 inline constexpr const char* kOtherLevel = "OTHER_LEVEL";      // a seed issued for another level or day
 inline constexpr const char* kMismatch = "MISMATCH";           // a content version other than the seed's
 inline constexpr const char* kNotRanked = "NOT_RANKED";        // a replay of a row outside the Top 20
+// lives between friends
+inline constexpr const char* kSelf = "SELF";                  // a life sent to oneself
+inline constexpr const char* kNotFriend = "NOT_FRIEND";        // to a player who is no friend (or hides)
+inline constexpr const char* kAlreadySent = "ALREADY_SENT";    // a second life to the friend today
+inline constexpr const char* kAlreadyAsked = "ALREADY_ASKED";  // a second ask today
+inline constexpr const char* kFull = "FULL";                  // lives at their maximum: the gift waits
+inline constexpr const char* kNotLinked = "NOT_LINKED";        // no social account to unlink
 // limits and the server
 inline constexpr const char* kTooManyRequests = "TOO_MANY_REQUESTS";
 inline constexpr const char* kTooManyNewPlayers = "TOO_MANY_NEW_PLAYERS";  // from one network address

@@ -57,6 +57,14 @@ inline constexpr const char* kGetLevelSeed = "getLevelSeed";
 inline constexpr const char* kGetDailyChallenge = "getDailyChallenge";
 inline constexpr const char* kStartDailyChallenge = "startDailyChallenge";
 inline constexpr const char* kGetReplay = "getReplay";
+// playing with friends
+inline constexpr const char* kGetFriends = "getFriends";
+inline constexpr const char* kSendLife = "sendLife";
+inline constexpr const char* kAskLives = "askLives";
+inline constexpr const char* kGetInbox = "getInbox";
+inline constexpr const char* kAcceptGift = "acceptGift";
+inline constexpr const char* kSetFriendsHidden = "setFriendsHidden";
+inline constexpr const char* kUnlinkSocialAccount = "unlinkSocialAccount";
 }  // namespace event
 
 // Field names of requests and answers.
@@ -113,6 +121,18 @@ inline constexpr const char* kUnranked = "unranked";
 inline constexpr const char* kWon = "won";
 inline constexpr const char* kDay = "day";
 inline constexpr const char* kRankedPlayed = "rankedPlayed";
+// friends: the list, the inbox of lives sent and asked for, the hide setting
+inline constexpr const char* kFriends = "friends";
+inline constexpr const char* kHidden = "hidden";
+inline constexpr const char* kInbox = "inbox";
+inline constexpr const char* kInboxCount = "inboxCount";
+inline constexpr const char* kGiftId = "giftId";
+inline constexpr const char* kKind = "kind";
+inline constexpr const char* kSentMs = "sentMs";
+inline constexpr const char* kLives = "lives";
+inline constexpr const char* kMaxLives = "maxLives";
+inline constexpr const char* kAsked = "asked";
+inline constexpr const char* kSent = "sent";
 // push registration
 inline constexpr const char* kPushId = "pushId";
 inline constexpr const char* kRegistrationId = "registrationId";

@@ -63,6 +63,18 @@ std::vector<RequestRule> buildRules() {
          {}},
         {Request::GetReplay, kLogEventRequest, event::kGetReplay, kLogEventResponse, true, false,
          {text(field::kLeaderboardShortCode, 1, 128), text(field::kUserId, 1, 64)}},
+        // playing with friends
+        {Request::GetFriends, kLogEventRequest, event::kGetFriends, kLogEventResponse, true, false, {}},
+        {Request::SendLife, kLogEventRequest, event::kSendLife, kLogEventResponse, true, false,
+         {text(field::kUserId, 1, 64)}},
+        {Request::AskLives, kLogEventRequest, event::kAskLives, kLogEventResponse, true, false, {}},
+        {Request::GetInbox, kLogEventRequest, event::kGetInbox, kLogEventResponse, true, false, {}},
+        {Request::AcceptGift, kLogEventRequest, event::kAcceptGift, kLogEventResponse, true, false,
+         {text(field::kGiftId, 1, 160), {field::kLives, FieldType::Integer, false, 0, kInt32Max}}},
+        {Request::SetFriendsHidden, kLogEventRequest, event::kSetFriendsHidden, kLogEventResponse, true, false,
+         {{field::kHidden, FieldType::Boolean, true, 0, 0}}},
+        {Request::UnlinkSocialAccount, kLogEventRequest, event::kUnlinkSocialAccount, kLogEventResponse, true, false,
+         {}},
     };
 }
 

@@ -30,8 +30,15 @@ enum class Request {
     GetDailyChallenge,
     StartDailyChallenge,
     GetReplay,
+    GetFriends,
+    SendLife,
+    AskLives,
+    GetInbox,
+    AcceptGift,
+    SetFriendsHidden,
+    UnlinkSocialAccount,
 };
-inline constexpr std::size_t kRequestCount = static_cast<std::size_t>(Request::GetReplay) + 1;
+inline constexpr std::size_t kRequestCount = static_cast<std::size_t>(Request::UnlinkSocialAccount) + 1;
 
 // Every string, of any type below, must be text (protocol/Text.h: UTF-8 without a NUL), else
 // {"<field>": "NOT_TEXT"}.

@@ -30,6 +30,12 @@ const char* const kGetLevelSeed = protocol::event::kGetLevelSeed;
 const char* const kGetDailyChallenge = protocol::event::kGetDailyChallenge;
 const char* const kStartDailyChallenge = protocol::event::kStartDailyChallenge;
 const char* const kGetReplay = protocol::event::kGetReplay;
+const char* const kGetFriends = protocol::event::kGetFriends;
+const char* const kSendLife = protocol::event::kSendLife;
+const char* const kAskLives = protocol::event::kAskLives;
+const char* const kGetInbox = protocol::event::kGetInbox;
+const char* const kAcceptGift = protocol::event::kAcceptGift;
+const char* const kSetFriendsHidden = protocol::event::kSetFriendsHidden;
 }  // namespace event
 
 namespace field {
@@ -59,6 +65,14 @@ const char* const kData = protocol::field::kData;
 const char* const kRank = protocol::field::kRank;
 const char* const kUserName = protocol::field::kUserName;
 const char* const kPlayerEntry = protocol::field::kPlayerEntry;
+const char* const kDisplayName = protocol::field::kDisplayName;
+const char* const kFriends = protocol::field::kFriends;
+const char* const kHidden = protocol::field::kHidden;
+const char* const kInbox = protocol::field::kInbox;
+const char* const kInboxCount = protocol::field::kInboxCount;
+const char* const kGiftId = protocol::field::kGiftId;
+const char* const kKind = protocol::field::kKind;
+const char* const kLives = protocol::field::kLives;
 const char* const kPushId = protocol::field::kPushId;
 const char* const kStars = protocol::field::kStars;
 const char* const kVersion = protocol::field::kVersion;

@@ -36,6 +36,12 @@ extern const char* const kGetLevelSeed;
 extern const char* const kGetDailyChallenge;
 extern const char* const kStartDailyChallenge;
 extern const char* const kGetReplay;
+extern const char* const kGetFriends;
+extern const char* const kSendLife;
+extern const char* const kAskLives;
+extern const char* const kGetInbox;
+extern const char* const kAcceptGift;
+extern const char* const kSetFriendsHidden;
 }  // namespace event
 
 // Field names of requests and answers.
@@ -80,6 +86,14 @@ extern const char* const kUnranked;
 extern const char* const kWon;
 extern const char* const kDay;
 extern const char* const kRankedPlayed;
+extern const char* const kDisplayName;
+extern const char* const kFriends;
+extern const char* const kHidden;
+extern const char* const kInbox;
+extern const char* const kInboxCount;
+extern const char* const kGiftId;
+extern const char* const kKind;
+extern const char* const kLives;
 }  // namespace field
 
 // Members and values of an answer's "error" object the game tells apart.

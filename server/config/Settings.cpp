@@ -229,6 +229,33 @@ std::map<std::string, KnownAccount> readSocialAccounts(const json& settings) {
     return accounts;
 }
 
+std::vector<TestAccount> readTestAccounts(const json& settings) {
+    std::vector<TestAccount> accounts;
+    const json* list = find(settings, {"identity", "test_accounts"});
+    if (!list) return accounts;
+    const char* shape = "identity.test_accounts must be a list of {email, name, password, friends: [email, ...]}";
+    if (!list->is_array()) throw SettingsError(shape);
+    for (const json& entry : *list) {
+        const auto textOf = [&](const char* name) {
+            if (!entry.is_object() || !entry.contains(name) || !entry[name].is_string() ||
+                entry[name].get_ref<const std::string&>().empty())
+                throw SettingsError(shape);
+            return entry[name].get<std::string>();
+        };
+        TestAccount account{textOf("email"), textOf("name"), textOf("password"), {}};
+        for (char& c : account.email) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const json friends = entry.value("friends", json::array());
+        if (!friends.is_array()) throw SettingsError(shape);
+        for (const json& email : friends) {
+            if (!email.is_string()) throw SettingsError(shape);
+            account.friends.push_back(email.get<std::string>());
+            for (char& c : account.friends.back()) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        accounts.push_back(std::move(account));
+    }
+    return accounts;
+}
+
 IdentitySettings readIdentity(const json& settings) {
     IdentitySettings identity;
     const json* enabled = find(settings, {"identity", "enabled"});
@@ -251,6 +278,7 @@ IdentitySettings readIdentity(const json& settings) {
     const json* emailOnly = find(settings, {"identity", "email_only_sign_in"});
     if (emailOnly && !emailOnly->is_boolean()) throw SettingsError("identity.email_only_sign_in must be true or false");
     identity.emailOnlySignIn = emailOnly && emailOnly->get<bool>();
+    identity.testAccounts = readTestAccounts(settings);
     return identity;
 }
 

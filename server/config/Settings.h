@@ -54,6 +54,15 @@ struct KnownAccount {
     std::string name;
 };
 
+// An account the development identity provider makes at start when it has none of the address,
+// with the friendships of a social platform (by e-mail address), for tests and ./play.
+struct TestAccount {
+    std::string email;  // lower case
+    std::string name;
+    std::string password;
+    std::vector<std::string> friends;  // e-mail addresses of other test accounts
+};
+
 // The development identity provider served beside the WebSocket (server/identity/). It is on
 // when an app id and secret are set, unless "enabled" is false; the secret is never logged.
 struct IdentitySettings {
@@ -72,6 +81,7 @@ struct IdentitySettings {
     // The development shortcut: an e-mail address alone signs in, no password asked. Anyone who
     // knows a player's address is then that player: never on a server others can reach.
     bool emailOnlySignIn = false;
+    std::vector<TestAccount> testAccounts;  // file only
 };
 
 // Results the server replays (server/scores/): the verification threads and their queue, how

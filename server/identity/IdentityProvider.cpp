@@ -1,11 +1,16 @@
 #include "server/identity/IdentityProvider.h"
 
+#include <functional>
+#include <future>
+#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
 #include "protocol/Json.h"
 #include "protocol/Text.h"
+#include "server/friends/FriendStore.h"
+#include "server/identity/IdentityFriends.h"
 #include "server/identity/IdentityStore.h"
 #include "server/identity/Password.h"
 #include "server/identity/Pkce.h"
@@ -176,6 +181,37 @@ IdentityProvider::IdentityProvider(const IdentitySettings& settings, StoragePool
         logLine("identity: WARNING: identity.email_only_sign_in is on: an e-mail address alone signs in as its "
                 "account, no password asked. Anyone who knows a player's address is that player: switch it off "
                 "on any server others can reach");
+    makeTestAccounts();
+}
+
+void IdentityProvider::makeTestAccounts() {
+    if (settings_.testAccounts.empty()) return;
+    const std::vector<TestAccount> accounts = settings_.testAccounts;
+    const int iterations = settings_.passwordIterations;
+    std::promise<void> made;
+    storage_.submit(
+        "identity",
+        [accounts, iterations](Store& store) {
+            IdentityStore identities(store.database());
+            std::map<std::string, std::string> ids;  // by e-mail address
+            for (const TestAccount& test : accounts) {
+                std::optional<Account> account = identities.find(test.email);
+                if (!account)
+                    account = identities.create(test.email, test.name, hashPassword(test.password, iterations), nowMs());
+                ids[test.email] = account->id;
+            }
+            IdentityFriends friendships(store.database());
+            for (const TestAccount& test : accounts)
+                for (const std::string& email : test.friends)
+                    if (ids.count(email)) friendships.befriend(ids[test.email], ids[email]);
+            return StorageOutcome{};
+        },
+        [&made](std::optional<StorageOutcome> outcome) {
+            if (!outcome) logLine("identity: the test accounts could not be made");
+            made.set_value();
+        });
+    // Before the first request: a sign-in racing the task would make a test account of its own.
+    made.get_future().wait();
 }
 
 void IdentityProvider::serve(const HttpRequest& request, const std::string& peerAddress, HttpReply reply) {
@@ -188,6 +224,8 @@ void IdentityProvider::serve(const HttpRequest& request, const std::string& peer
     if (path == "debug_token" && get) return inspectToken(request, std::move(reply));
     if (path == "me" && get) return describeAccount(request, std::move(reply));
     if (path == "revoke") return revokeToken(request, std::move(reply));
+    if (path == "me/friends" && get) return listFriends(request, std::move(reply));
+    if (path == "delete_account" && request.method() == http::verb::post) return deleteAccount(request, std::move(reply));
     reply(jsonAnswer(http::status::not_found, {{"error", "no such end point"}}));
 }
 
@@ -274,7 +312,7 @@ void IdentityProvider::takeSignIn(const HttpRequest& request, const std::string&
         return reply(tooMany(attemptsByAccount_.secondsUntil(email),
                              "Too many sign-in attempts for this account. Wait a minute and try again."));
 
-    CodeGrant grant{"", hidden["client_id"], redirectUri, hidden["code_challenge"]};
+    CodeGrant grant{"", hidden["client_id"], redirectUri, hidden["code_challenge"], hidden["scope"]};
     const std::int64_t codeLifeMs = static_cast<std::int64_t>(settings_.codeSeconds * 1000);
     const int iterations = settings_.passwordIterations;
     AddressRateLimiter& newAccounts = newAccountsByAddress_;
@@ -397,25 +435,31 @@ void IdentityProvider::inspectToken(const HttpRequest& request, HttpReply reply)
         });
 }
 
+void IdentityProvider::forAccount(const std::string& token, bool writes, HttpReply reply,
+                                  std::function<json(Store& store, const TokenInfo& info)> work) {
+    const std::string appId = settings_.appId;
+    StorageTask task = [token, appId, work](Store& store) {
+        const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
+        StorageOutcome outcome;
+        if (info.valid && info.appId == appId) outcome.answer = {{"answer", work(store, info)}};
+        return outcome;
+    };
+    StorageDone done = [reply](std::optional<StorageOutcome> outcome) {
+        if (!outcome) return reply(unavailable());
+        if (!outcome->answer.is_object() || !outcome->answer.contains("answer"))
+            return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
+        const json& answer = outcome->answer["answer"];
+        reply(jsonAnswer(answer.contains("error") ? http::status::forbidden : http::status::ok, answer));
+    };
+    if (writes) storage_.submit("identity", std::move(task), std::move(done));
+    else storage_.submitRead("identity", std::move(task), std::move(done));
+}
+
 void IdentityProvider::describeAccount(const HttpRequest& request, HttpReply reply) {
     const std::optional<FormFields> query = parseForm(queryOf(request.target()));
     if (!query) return reply(graphError("Malformed request."));
-    const std::string token = bearerToken(request, *query);
-    const std::string appId = settings_.appId;
-    storage_.submit(
-        "identity",
-        [token, appId](Store& store) {
-            const TokenInfo info = IdentityStore(store.database()).inspect(token, nowMs());
-            StorageOutcome outcome;
-            if (info.valid && info.appId == appId) outcome.answer = {{"id", info.accountId}, {"name", info.accountName}};
-            return outcome;
-        },
-        [reply](std::optional<StorageOutcome> outcome) {
-            if (!outcome) return reply(unavailable());
-            if (!outcome->answer.is_object() || !outcome->answer.contains("id"))
-                return reply(graphError("Error validating access token: it is unknown, expired or revoked."));
-            reply(jsonAnswer(http::status::ok, outcome->answer));
-        });
+    forAccount(bearerToken(request, *query), false, std::move(reply),
+               [](Store&, const TokenInfo& info) { return json{{"id", info.accountId}, {"name", info.accountName}}; });
 }
 
 void IdentityProvider::revokeToken(const HttpRequest& request, HttpReply reply) {
@@ -433,6 +477,32 @@ void IdentityProvider::revokeToken(const HttpRequest& request, HttpReply reply) 
         [reply](std::optional<StorageOutcome> outcome) {
             reply(outcome ? jsonAnswer(http::status::ok, {{"success", true}}) : unavailable());
         });
+}
+
+void IdentityProvider::listFriends(const HttpRequest& request, HttpReply reply) {
+    const std::optional<FormFields> query = parseForm(queryOf(request.target()));
+    if (!query) return reply(graphError("Malformed request."));
+    const std::string appId = settings_.appId;
+    forAccount(bearerToken(request, *query), false, std::move(reply), [appId](Store& store, const TokenInfo& info) {
+        if (!scopeHolds(info.scope, kFriendsPermission))
+            return json{{"error",
+                         {{"message", "(#200) Requires user_friends permission."}, {"type", "OAuthException"}, {"code", 200}}}};
+        json data = json::array();
+        for (const FriendAccount& account : IdentityFriends(store.database()).friendsWhoPlay(info.accountId, appId))
+            data.push_back({{"id", account.id}, {"name", account.name}});
+        return json{{"data", data}, {"summary", {{"total_count", data.size()}}}};
+    });
+}
+
+void IdentityProvider::deleteAccount(const HttpRequest& request, HttpReply reply) {
+    const std::optional<FormFields> form = isFormPost(request) ? parseForm(request.body()) : FormFields{};
+    if (!form) return reply(oauthError(http::status::bad_request, "invalid_request", "malformed form"));
+    forAccount(bearerToken(request, *form), true, std::move(reply), [](Store& store, const TokenInfo& info) {
+        // The game's side first: its links name the account.
+        friends::FriendStore(store.database()).unbindAccount(info.accountId);
+        IdentityFriends(store.database()).deleteAccount(info.accountId);
+        return json{{"success", true}};
+    });
 }
 
 }  // namespace keloserver::identity

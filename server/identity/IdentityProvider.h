@@ -10,13 +10,24 @@
 //   GET  debug_token  what a token stands for, in the social graph's shape; only for the
 //                     configured app, which proves itself with "APP_ID|APP_SECRET"
 //   GET  me           {"name", "id"} of the token's account
+//   GET  me/friends   the account's friends who also play, in the social graph's shape
+//                     ({"data": [{"id", "name"}], "summary": {"total_count"}}), for a token
+//                     granted "user_friends" (IdentityFriends.h)
 //   POST revoke       ends a token
+//   POST delete_account  deletes the token's account, and the game's links of it, as a
+//                     platform's data-deletion call-back would
+// At start it makes the test accounts of the settings that it has not yet, with their
+// friendships.
 // Everything it keeps is in the server's database (IdentityStore.h); the form's request is
 // carried in the page itself, signed, so any instance on the database can take the form.
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "server/config/Settings.h"
+#include "server/identity/IdentityStore.h"
 #include "server/net/AddressRateLimiter.h"
 #include "server/net/HttpRoute.h"
 #include "server/net/UrlForm.h"
@@ -40,6 +51,13 @@ private:
     void inspectToken(const HttpRequest& request, HttpReply reply);
     void describeAccount(const HttpRequest& request, HttpReply reply);
     void revokeToken(const HttpRequest& request, HttpReply reply);
+    void listFriends(const HttpRequest& request, HttpReply reply);
+    void deleteAccount(const HttpRequest& request, HttpReply reply);
+    void makeTestAccounts();
+    // Runs work on storage for the account of a valid token of this app and answers what it
+    // returns (403 when that holds an "error"), or the graph's refusal of the token.
+    void forAccount(const std::string& token, bool writes, HttpReply reply,
+                    std::function<nlohmann::json(Store& store, const TokenInfo& info)> work);
 
     std::string formSignature(const FormFields& hidden) const;
 

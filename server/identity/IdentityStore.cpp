@@ -24,6 +24,18 @@ std::string newAccountId() {
 
 std::string secretHash(const std::string& text) { return crypto::sha256Hex(text); }
 
+bool scopeHolds(const std::string& scope, const std::string& permission) {
+    std::size_t start = 0;
+    while (start <= scope.size()) {
+        const std::size_t end = scope.find_first_of(", ", start);
+        const std::size_t stop = end == std::string::npos ? scope.size() : end;
+        if (scope.compare(start, stop - start, permission) == 0 && stop > start) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
 std::optional<Account> IdentityStore::find(const std::string& email) {
     const SqlResult found =
         db_.run("SELECT account_id, name, password_hash FROM identity_accounts WHERE email = $1", {email});
@@ -49,8 +61,9 @@ void IdentityStore::rename(const std::string& accountId, const std::string& name
 std::string IdentityStore::issueCode(const CodeGrant& grant, std::int64_t nowMs, std::int64_t lifeMs) {
     const std::string code = randomToken();
     db_.run("INSERT INTO identity_codes (code_hash, account_id, client_id, redirect_uri, code_challenge, expires_ms, "
-            "used) VALUES ($1, $2, $3, $4, $5, $6, 0)",
-            {secretHash(code), grant.accountId, grant.clientId, grant.redirectUri, grant.codeChallenge, nowMs + lifeMs});
+            "used, scope) VALUES ($1, $2, $3, $4, $5, $6, 0, $7)",
+            {secretHash(code), grant.accountId, grant.clientId, grant.redirectUri, grant.codeChallenge, nowMs + lifeMs,
+             grant.scope});
     // Codes live a minute: older ones are only clutter.
     db_.run("DELETE FROM identity_codes WHERE expires_ms < $1", {nowMs - 86400 * 1000LL});
     return code;
@@ -62,7 +75,7 @@ Redemption IdentityStore::redeemCode(const std::string& code, const std::string&
                                      std::string& token) {
     const std::string hash = secretHash(code);
     const SqlResult found = db_.run(
-        "SELECT account_id, client_id, redirect_uri, code_challenge, expires_ms, used FROM identity_codes "
+        "SELECT account_id, client_id, redirect_uri, code_challenge, expires_ms, used, scope FROM identity_codes "
         "WHERE code_hash = $1",
         {hash});
     if (found.rows.empty()) return Redemption::Unknown;
@@ -78,16 +91,16 @@ Redemption IdentityStore::redeemCode(const std::string& code, const std::string&
                          crypto::constantTimeEquals(row.text(2), redirectUri) &&
                          verifierMatches(codeVerifier, row.text(3));
     if (!matches) return Redemption::Mismatch;
-    token = issueToken(row.text(0), appId, hash, nowMs + lifeMs);
+    token = issueToken(row.text(0), appId, hash, nowMs + lifeMs, row.text(6));
     return Redemption::Issued;
 }
 
 std::string IdentityStore::issueToken(const std::string& accountId, const std::string& appId,
-                                      const std::string& codeHash, std::int64_t expiresMs) {
+                                      const std::string& codeHash, std::int64_t expiresMs, const std::string& scope) {
     const std::string token = randomToken();
-    db_.run("INSERT INTO identity_tokens (token_hash, account_id, app_id, code_hash, expires_ms, revoked) "
-            "VALUES ($1, $2, $3, $4, $5, 0)",
-            {secretHash(token), accountId, appId, codeHash, expiresMs});
+    db_.run("INSERT INTO identity_tokens (token_hash, account_id, app_id, code_hash, expires_ms, revoked, scope) "
+            "VALUES ($1, $2, $3, $4, $5, 0, $6)",
+            {secretHash(token), accountId, appId, codeHash, expiresMs, scope});
     return token;
 }
 
@@ -95,7 +108,7 @@ TokenInfo IdentityStore::inspect(const std::string& token, std::int64_t nowMs) {
     TokenInfo info;
     if (token.empty()) return info;
     const SqlResult found = db_.run(
-        "SELECT t.account_id, a.name, t.app_id, t.expires_ms, t.revoked FROM identity_tokens t "
+        "SELECT t.account_id, a.name, t.app_id, t.expires_ms, t.revoked, t.scope FROM identity_tokens t "
         "JOIN identity_accounts a ON a.account_id = t.account_id WHERE t.token_hash = $1",
         {secretHash(token)});
     if (found.rows.empty()) return info;
@@ -105,6 +118,7 @@ TokenInfo IdentityStore::inspect(const std::string& token, std::int64_t nowMs) {
     info.appId = row.text(2);
     info.expiresMs = row.integer(3);
     info.valid = row.integer(4) == 0 && info.expiresMs > nowMs;
+    info.scope = row.text(5);
     return info;
 }
 

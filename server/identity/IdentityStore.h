@@ -26,6 +26,7 @@ struct CodeGrant {
     std::string clientId;
     std::string redirectUri;
     std::string codeChallenge;  // base64url SHA-256 of the client's verifier
+    std::string scope;          // the permissions asked for, comma- or space-separated
 };
 
 // What an access token stands for, as the inspection end point tells it.
@@ -35,7 +36,11 @@ struct TokenInfo {
     std::string accountName;
     std::string appId;
     std::int64_t expiresMs = 0;
+    std::string scope;  // as the code it came from was granted
 };
+
+// Whether a scope text (permissions separated by commas or spaces) holds the permission.
+bool scopeHolds(const std::string& scope, const std::string& permission);
 
 enum class Redemption { Issued, Unknown, Expired, AlreadyUsed, Mismatch };
 
@@ -63,7 +68,7 @@ public:
     // A token for the account, made directly (the redemption's last step; tests that need a
     // token of a given age).
     std::string issueToken(const std::string& accountId, const std::string& appId, const std::string& codeHash,
-                           std::int64_t expiresMs);
+                           std::int64_t expiresMs, const std::string& scope = "");
 
     // What the token stands for; valid is false for an unknown, expired or revoked one.
     TokenInfo inspect(const std::string& token, std::int64_t nowMs);

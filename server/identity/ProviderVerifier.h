@@ -13,6 +13,9 @@ public:
     explicit ProviderVerifier(const IdentitySettings& settings) : settings_(settings) {}
     // Valid, not expired, not revoked, and issued for this app.
     std::optional<SocialAccount> verify(const std::string& accessToken, Store& store) const override;
+    // The friends list of the friends end point, for a token granted "user_friends".
+    std::vector<std::string> friendAccountIds(const std::string& accessToken, const SocialAccount& account,
+                                              Store& store) const override;
 
 private:
     const IdentitySettings& settings_;

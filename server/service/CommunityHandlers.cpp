@@ -2,6 +2,7 @@
 // registrations.
 #include "protocol/Errors.h"
 #include "protocol/Messages.h"
+#include "server/friends/FriendBoards.h"
 #include "server/scores/Boards.h"
 #include "server/service/Handlers.h"
 
@@ -14,16 +15,19 @@ nlohmann::json leaderboardRowJson(std::int64_t rank, const LeaderboardRow& row) 
 }
 
 Plan leaderboardData(const ServiceContext&, const RequestView& request) {
-    if (request.frame.at(protocol::field::kSocial).get<bool>())
-        return plan::refuse(protocol::makeError(protocol::field::kSocial, protocol::errorcode::kNotSupported));
+    const bool social = request.frame.at(protocol::field::kSocial).get<bool>();
     const std::string code = request.frame.at(protocol::field::kLeaderboardShortCode).get<std::string>();
     std::string day;
-    if (protocol::parseDailyLeaderboardShortCode(code, day)) return dailyLeaderboardData(request, day);
+    if (protocol::parseDailyLeaderboardShortCode(code, day)) {
+        if (social) return plan::refuse(protocol::makeError(protocol::field::kSocial, protocol::errorcode::kNotSupported));
+        return dailyLeaderboardData(request, day);
+    }
     int map = 0;
     int level = 0;
     if (!protocol::parseLeaderboardShortCode(code, map, level))
         return plan::refuse(protocol::makeError(protocol::field::kLeaderboardShortCode, protocol::errorcode::kUnknown));
     const std::int64_t count = request.frame.at(protocol::field::kEntryCount).get<std::int64_t>();
+    if (social) return friends::friendsLeaderboardData(request, code, map, level, count);
     const std::string player = request.playerId;
     return plan::forPlayer(
         request,

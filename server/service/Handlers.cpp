@@ -38,6 +38,13 @@ constexpr Route kRoutes[] = {
     {Request::GetDailyChallenge, getDailyChallenge},
     {Request::StartDailyChallenge, startDailyChallenge},
     {Request::GetReplay, getReplay},
+    {Request::GetFriends, getFriends},
+    {Request::SendLife, sendLife},
+    {Request::AskLives, askLives},
+    {Request::GetInbox, getInbox},
+    {Request::AcceptGift, acceptGift},
+    {Request::SetFriendsHidden, setFriendsHidden},
+    {Request::UnlinkSocialAccount, unlinkSocialAccount},
 };
 
 constexpr bool everyRequestRouted() {

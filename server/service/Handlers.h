@@ -84,6 +84,14 @@ Plan getLevelSeed(const ServiceContext& context, const RequestView& request);
 Plan getDailyChallenge(const ServiceContext& context, const RequestView& request);
 Plan startDailyChallenge(const ServiceContext& context, const RequestView& request);
 Plan getReplay(const ServiceContext& context, const RequestView& request);
+// Playing with friends (server/friends/).
+Plan getFriends(const ServiceContext& context, const RequestView& request);
+Plan sendLife(const ServiceContext& context, const RequestView& request);
+Plan askLives(const ServiceContext& context, const RequestView& request);
+Plan getInbox(const ServiceContext& context, const RequestView& request);
+Plan acceptGift(const ServiceContext& context, const RequestView& request);
+Plan setFriendsHidden(const ServiceContext& context, const RequestView& request);
+Plan unlinkSocialAccount(const ServiceContext& context, const RequestView& request);
 
 // Helpers the handlers share.
 namespace plan {

@@ -1,6 +1,7 @@
 // Device and social sign-in.
 #include "protocol/Errors.h"
 #include "protocol/Messages.h"
+#include "server/friends/FriendStore.h"
 #include "server/net/Crypto.h"
 #include "server/service/Handlers.h"
 
@@ -56,7 +57,12 @@ Plan signInSocial(const ServiceContext& context, const RequestView& request) {
         if (!account)
             return plan::failure(
                 protocol::makeError(protocol::errorkey::kAuthentication, protocol::errorcode::kNotVerified));
-        return signedIn(store, store.signInSocial(*account, currentPlayer, nowMs()), tag);
+        const SignedInPlayer player = store.signInSocial(*account, currentPlayer, nowMs());
+        // The friends list as the provider gives it today: who joined or left it since the last
+        // sign-in is linked or unlinked, both ways.
+        friends::FriendStore(store.database())
+            .relink(player.playerId, account->name, verifier.friendAccountIds(token, *account, store), nowMs());
+        return signedIn(store, player, tag);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/config/Settings.h"
 #include "server/storage/Store.h"
@@ -17,6 +18,14 @@ public:
     // storage worker inside the sign-in's transaction, so a verifier may read the database;
     // it may run twice and must touch nothing outside the store.
     virtual std::optional<SocialAccount> verify(const std::string& accessToken, Store& store) const = 0;
+    // The ids of the account's friends who also play, as the provider's friends list gives them
+    // to this token (none without its permission); asked right after a verify that succeeded,
+    // in the same transaction. A provider without friends lists has none.
+    virtual std::vector<std::string> friendAccountIds(const std::string& accessToken, const SocialAccount& account,
+                                                      Store& store) const {
+        (void)accessToken, (void)account, (void)store;
+        return {};
+    }
 };
 
 // A fixed table of tokens (the "social_accounts" setting), for tests and local development.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "server/friends/FriendSchema.h"
 #include "server/storage/RankTally.h"
 
 namespace keloserver {
@@ -231,6 +232,8 @@ CREATE TABLE score_secrets (
   secret TEXT NOT NULL
 );
 )sql",
+        // 7: playing with friends (friends/FriendSchema.h).
+        friends::schemaSql(),
     };
     return steps;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/FirstScene.h"
+#include "app/FriendsFetch.h"
 #include "app/LeaderboardFetch.h"
 #include "app/Preload.h"
 #include "app/ResourceTiers.h"
@@ -68,6 +69,7 @@ void registerScreens() {
     LeaderboardSource::install([](const std::string& shortCode, LeaderboardSource::Reply reply) {
         leaderboardfetch::fetch(shortCode, std::move(reply));
     });
+    friendsfetch::install();
     // Results not answered yet go again at every sign-in.
     scores::ResultReports::listenForSignIns();
 }

@@ -1,6 +1,7 @@
 #include "app/LeaderboardFetch.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -89,6 +90,18 @@ void fetch(const std::string& shortCode, LeaderboardSource::Reply reply) {
     }
     waiting().push_back({shortCode, std::move(reply)});
     backend->getLeaderboardData(&onAnswer, shortCode);
+}
+
+void fetchFriends(const std::string& shortCode, LeaderboardSource::Reply reply) {
+    GSHelper* backend = GSHelper::getInstance();
+    if (!InternetStatus::hasInternetConnection() || !backend->getIsAuth()) {
+        reply(LeaderboardAnswer{});
+        return;
+    }
+    auto shared = std::make_shared<LeaderboardSource::Reply>(std::move(reply));
+    backend->getLeaderboardData(
+        [shared](sdk::backend::Connection&, const sdk::backend::Response& response) { (*shared)(readAnswer(response)); },
+        shortCode, true);
 }
 
 void fetch(int mapId, int levelId, LeaderboardSource::Reply reply) {

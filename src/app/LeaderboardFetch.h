@@ -12,5 +12,7 @@ namespace leaderboardfetch {
 void fetch(const std::string& shortCode, LeaderboardSource::Reply reply);
 // A level's board.
 void fetch(int mapId, int levelId, LeaderboardSource::Reply reply);
+// A level's board among the player and its friends: its answer goes to this reply alone.
+void fetchFriends(const std::string& shortCode, LeaderboardSource::Reply reply);
 
 }  // namespace leaderboardfetch

@@ -197,13 +197,45 @@ void GSHelper::getLeaderboardData(ResponseCallback onResponse, int map, int leve
     getLeaderboardData(std::move(onResponse), leaderboardShortCode(map, level));
 }
 
-void GSHelper::getLeaderboardData(ResponseCallback onResponse, const std::string& shortCode) {
+void GSHelper::getLeaderboardData(ResponseCallback onResponse, const std::string& shortCode, bool social) {
     if (!isReady()) return;
     send(Request(sdk::backend::kLeaderboardDataRequest)
              .set(field::kEntryCount, kLeaderboardEntryCount)
-             .set(field::kSocial, false)
+             .set(field::kSocial, social)
              .set(field::kLeaderboardShortCode, shortCode),
          onResponse, nullptr);
+}
+
+void GSHelper::getFriends(ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kGetFriends), onResponse, onError);
+}
+
+void GSHelper::getInbox(ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kGetInbox), onResponse, onError);
+}
+
+void GSHelper::sendLife(const std::string& friendId, ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kSendLife).set(field::kUserId, friendId), onResponse, onError);
+}
+
+void GSHelper::askLives(ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kAskLives), onResponse, onError);
+}
+
+void GSHelper::acceptGift(const std::string& giftId, int lives, ResponseCallback onResponse,
+                          ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kAcceptGift).set(field::kGiftId, giftId).set(field::kLives, lives), onResponse,
+         onError);
+}
+
+void GSHelper::setFriendsHidden(bool hidden, ResponseCallback onResponse, ResponseCallback onError) {
+    if (!isReady()) return;
+    send(Request::logEvent(event::kSetFriendsHidden).set(field::kHidden, hidden), onResponse, onError);
 }
 
 std::string GSHelper::leaderboardShortCode(int map, int level) {

@@ -108,8 +108,19 @@ public:
     void updateGameMap(const std::string& mapData, ResponseCallback onResponse, ResponseCallback onError);
     // The top kLeaderboardEntryCount scores of one level, over all players.
     void getLeaderboardData(ResponseCallback onResponse, int map, int level);
-    // The same for any board by its short code (a level's or a day's).
-    void getLeaderboardData(ResponseCallback onResponse, const std::string& shortCode);
+    // The same for any board by its short code (a level's or a day's); social asks for the
+    // board among the player and its friends.
+    void getLeaderboardData(ResponseCallback onResponse, const std::string& shortCode, bool social = false);
+
+    // Friends (a signed-in social player's): the list with each friend's highest level, the
+    // inbox of lives sent and asked for, a life sent, an ask to all, a gift accepted with the
+    // lives the player has now, and the hide-from-friends setting.
+    void getFriends(ResponseCallback onResponse, ResponseCallback onError);
+    void getInbox(ResponseCallback onResponse, ResponseCallback onError);
+    void sendLife(const std::string& friendId, ResponseCallback onResponse, ResponseCallback onError);
+    void askLives(ResponseCallback onResponse, ResponseCallback onError);
+    void acceptGift(const std::string& giftId, int lives, ResponseCallback onResponse, ResponseCallback onError);
+    void setFriendsHidden(bool hidden, ResponseCallback onResponse, ResponseCallback onError);
     // "levelScoreLeaderboard.level.<level>.map.<map>".
     static std::string leaderboardShortCode(int map, int level);
 

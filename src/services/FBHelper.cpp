@@ -17,7 +17,7 @@ void FBHelper::login() {
     if (social.isLoggedIn()) {
         social.requestGraph("me", sdk::GraphMethod::GET, {}, kMeTag);
     } else {
-        social.login({"email", "public_profile"});
+        social.login({"email", "public_profile", "user_friends"});
     }
 }
 

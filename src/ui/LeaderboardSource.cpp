@@ -28,3 +28,7 @@ std::string LeaderboardSource::levelBoard(int mapId, int levelId) {
 }
 
 std::string LeaderboardSource::dailyBoard(const std::string& day) { return sdk::backend::kDailyLeaderboardPrefix + day; }
+
+bool LeaderboardSource::isLevelBoard(const std::string& shortCode) {
+    return shortCode.rfind(sdk::backend::kLeaderboardPrefix, 0) == 0;
+}

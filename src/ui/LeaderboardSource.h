@@ -43,4 +43,5 @@ public:
     // "levelScoreLeaderboard.level.<level>.map.<map>" and "dailyChallengeLeaderboard.<day>".
     static std::string levelBoard(int mapId, int levelId);
     static std::string dailyBoard(const std::string& day);
+    static bool isLevelBoard(const std::string& shortCode);
 };

@@ -7,6 +7,7 @@
 #include "engine/LayerColor.h"
 #include "engine/Scene.h"
 #include "services/Localization.h"
+#include "ui/FriendsSource.h"
 #include "ui/Navigation.h"
 #include "widgets/AppColors.h"
 #include "widgets/AppConstants.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kFirstRowY = 0.82f;
 constexpr float kRowStep = 0.034f;
 constexpr float kOwnRowY = 0.075f;
+// The switch (or a guest's invitation) sits between the last row and the player's own row.
+constexpr float kSwitchY = 0.125f;
 constexpr float kSpinTime = 1.2f;
 // The rows' text is small: it keeps at least 4.5:1 against what is behind it, dark brown on the
 // window's cream, white on the player's own row's solid green.
@@ -62,11 +65,57 @@ void LeaderboardView::initOptions(const std::string& board, const std::string& t
     spinner->runAction(RepeatForever::create(RotateBy::create(kSpinTime, 360)));
 
     self_ = std::make_shared<LeaderboardView*>(this);
+    if (LeaderboardSource::isLevelBoard(shortCode)) addSwitch();
+    request();
+}
+
+void LeaderboardView::addSwitch() {
+    const float W = contentSize_.width, H = contentSize_.height;
+    Localization* texts = Localization::getInstance();
+    if (!FriendsSource::signedIn()) {
+        inviteLabel = WidgetBuilder<Label>::createWithTTF(texts->localize("FRIENDS_SIGN_IN"), FONT_GAME, FONT_SIZE_EXTRA_MIN)
+                          .setBounds({0.5f, 0.5f}, getProportionalPosition(0.5f, kSwitchY), {W * 0.84f, H * 0.045f})
+                          .setTextAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER)
+                          .addToParent(this);
+        inviteLabel->setTextColor(AppColors::appRedColor());
+        return;
+    }
+    const auto tab = [&](float x, const char* text, bool friends) {
+        KeloButton* button = WidgetBuilder<KeloButton>::create().getObject();
+        button->setBounds("buttonBg.png", getProportionalPosition(x, kSwitchY), {W * 0.36f, H * 0.045f});
+        button->initOptions([this, friends](KeloButton&) { showFriends(friends); }, true, texts->localize(text));
+        addChild(button);
+        return button;
+    };
+    friendsTab = tab(0.3f, "FRIENDS", true);
+    everyoneTab = tab(0.7f, "EVERYONE", false);
+    everyoneTab->isTouchable(false, true);
+}
+
+void LeaderboardView::showFriends(bool friends) {
+    if (!friendsTab || friends == friendsShown) return;
+    friendsShown = friends;
+    friendsTab->isTouchable(!friends, true);
+    everyoneTab->isTouchable(friends, true);
+    for (Node* node : drawn_) node->removeFromParent();
+    drawn_.clear();
+    rowLabels.clear();
+    ownRow.clear();
+    watchButtons.clear();
+    statusLabel->setString("");
+    answered = false;
+    request();
+}
+
+void LeaderboardView::request() {
     const std::weak_ptr<LeaderboardView*> alive = self_;
-    LeaderboardSource::request(shortCode, [alive](const LeaderboardAnswer& answer) {
+    const int asked = ++asked_;
+    auto reply = [alive, asked](const LeaderboardAnswer& answer) {
         const auto view = alive.lock();
-        if (view && *view) (*view)->showAnswer(answer);
-    });
+        if (view && *view && (*view)->asked_ == asked) (*view)->showAnswer(answer);
+    };
+    if (friendsShown) FriendsSource::friendsBoard(shortCode, reply);
+    else LeaderboardSource::request(shortCode, reply);
 }
 
 void LeaderboardView::watchRow(const std::string& board, const LeaderboardRow& row) {
@@ -110,12 +159,14 @@ void LeaderboardView::addRow(const LeaderboardRow& row, float y, bool own) {
         watch->initOptions([board = shortCode, row](KeloButton&) { watchRow(board, row); }, true, "");
         addChild(watch);
         watchButtons.push_back(watch);
+        drawn_.push_back(watch);
     }
     if (own) {
         LayerColor* backdrop = LayerColor::create(kOwnRowBackdrop, W * 0.84f, H * kRowStep);
         backdrop->setAnchorPoint({0, 0});
         backdrop->setPosition(getProportionalPosition(0.5f, y) - Vec2(W * 0.42f, H * kRowStep * 0.5f));
         addChild(backdrop);
+        drawn_.push_back(backdrop);
     }
     const struct {
         std::string text;
@@ -133,6 +184,7 @@ void LeaderboardView::addRow(const LeaderboardRow& row, float y, bool own) {
                            .addToParent(this);
         label->setTextColor(own ? kOwnRowText : kRowText);
         rowLabels.push_back(label);
+        drawn_.push_back(label);
         if (own) ownRow.push_back(label);
     }
 }

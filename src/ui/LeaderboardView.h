@@ -6,6 +6,10 @@
 // error one line says so. Closing before the answer arrives is safe: the late answer finds the
 // dialog gone and does nothing.
 //
+// A level's board has a Friends / Everyone switch below the rows while a social account's player
+// is signed in (ui/FriendsSource.h); a guest sees, in its place, one line inviting it to sign in.
+// The switch asks again for the other board: an answer of the board left is dropped.
+//
 // Opened from the level details, on top of them; the back key and the close button close it.
 #include <memory>
 #include <string>
@@ -43,9 +47,21 @@ public:
     std::vector<KeloButton*> watchButtons;
     bool answered = false;
     std::string shortCode;  // the board shown
+    bool friendsShown = false;  // the friends' board (else everyone's)
+    KeloButton* friendsTab = nullptr;   // the switch, on a level's board of a signed-in player
+    KeloButton* everyoneTab = nullptr;
+    engine::Label* inviteLabel = nullptr;  // a guest's invitation, on a level's board
+
+    // Shows the friends' board or everyone's, asking for it again.
+    void showFriends(bool friends);
 
 private:
     void addRow(const LeaderboardRow& row, float y, bool own);
+    void addSwitch();
+    void request();
+    // What one answer drew (rows, backdrops, buttons): taken away when the board switches.
+    std::vector<engine::Node*> drawn_;
+    int asked_ = 0;  // requests made; a reply to an older one is dropped
     static void watchRow(const std::string& board, const LeaderboardRow& row);
     // Lives as long as the dialog: a reply that outlives it sees it expired.
     std::shared_ptr<LeaderboardView*> self_;

@@ -17,6 +17,9 @@
 #include "ui/CreditsView.h"
 #include "ui/SettingsView.h"
 #include "ui/DailyChallengeView.h"
+#include "ui/FriendMarkers.h"
+#include "ui/FriendsSource.h"
+#include "ui/FriendsView.h"
 #include "ui/GemBar.h"
 #include "ui/LevelBox.h"
 #include "ui/LevelDetailsView.h"
@@ -71,11 +74,51 @@ void LevelMenuScene::onExit() {
     Layer::onExit();
 }
 
+LevelMenuScene::~LevelMenuScene() {
+    if (self_) *self_ = nullptr;
+}
+
 void LevelMenuScene::build() {
     addBackground();
     addLevelGrid();
     addBars();
+    askForFriends();
     openDetailsOnFirstRun();
+}
+
+void LevelMenuScene::askForFriends() {
+    self_ = std::make_shared<LevelMenuScene*>(this);
+    const std::weak_ptr<LevelMenuScene*> alive = self_;
+    FriendsSource::friends([alive](const FriendsList& list) {
+        const auto menu = alive.lock();
+        if (menu && *menu) (*menu)->showFriendsOnMap(list);
+    });
+}
+
+void LevelMenuScene::showFriendsOnMap(const FriendsList& list) {
+    friendmarkers::place(levelBoxes, list);
+    if (!FriendsSource::signedIn()) return;
+    const std::string title = Localization::getInstance()->localize("FRIENDS_BUTTON", std::to_string(list.inboxCount));
+    if (friendsButton) {
+        if (friendsButton->titleLabel) friendsButton->titleLabel->setString(title);
+        return;
+    }
+    // Across from the daily challenge, in the lower left corner.
+    const Size V = Director::getInstance()->getVisibleSize();
+    const Size bar = dailyButton->getContentSize();
+    friendsButton = WidgetBuilder<KeloButton>::create().getObject();
+    friendsButton->setBounds("buttonBg.png", {V.width - dailyButton->getPositionX(), dailyButton->getPositionY()},
+                             {bar.width * dailyButton->getScaleX(), bar.height * dailyButton->getScaleY()});
+    friendsButton->initOptions([this](KeloButton&) { showFriends(); }, true, title);
+    addChild(friendsButton);
+}
+
+FriendsView* LevelMenuScene::showFriends() {
+    FriendsView* view = popUpCentred<FriendsView>();
+    view->initOptions();
+    // The dialog is the menu's child: the menu outlives it.
+    view->onInboxChanged = [this] { askForFriends(); };
+    return view;
 }
 
 void LevelMenuScene::addBackground() {

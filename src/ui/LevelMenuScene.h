@@ -1,6 +1,7 @@
 #pragma once
 // The home screen: every level of every map as a box in a scrolling three-column grid, the lives
 // and gems bars, and the fold-out menu bar. Touching an opened level opens its details.
+#include <memory>
 #include <vector>
 
 #include "content/GameMap.h"
@@ -9,6 +10,8 @@
 
 class BottomBar;
 class DailyChallengeView;
+class FriendsView;
+struct FriendsList;
 class KeloButton;
 class LevelBox;
 class LevelDetailsView;
@@ -31,11 +34,19 @@ public:
     void bottomBarItemClicked(int tag);
     // Opens the daily challenge (and returns it), or the no-lives warning (then null).
     DailyChallengeView* showDailyChallenge();
+    // The friends' dialog (inbox, sending and asking for lives); a settled gift asks for the
+    // map's friends again, so the button's count follows.
+    FriendsView* showFriends();
+    // The friends on the map (their badges in the boxes) and, for a signed-in social player,
+    // the friends' button with the inbox count.
+    void showFriendsOnMap(const FriendsList& list);
+    ~LevelMenuScene() override;
 
     std::vector<GameMap*> maps;
     std::vector<LevelBox*> levelBoxes;
     BottomBar* bottomBar = nullptr;
     KeloButton* dailyButton = nullptr;
+    KeloButton* friendsButton = nullptr;  // only for a signed-in social player
     engine::ScrollView* scrollView = nullptr;
 
     // The percentage a grid taller than the screen starts scrolled to when the newest opened level
@@ -48,6 +59,8 @@ private:
     void addBackground();
     void addLevelGrid();
     void addBars();
+    void askForFriends();
+    std::shared_ptr<LevelMenuScene*> self_;  // lets a late friends' answer see the menu gone
     void openDetailsOnFirstRun();
     // The level's details, or the no-lives warning (then null).
     LevelDetailsView* showDetails(int index);

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(FBHelperTest, LoginWhenSignedOutAsksForEmailThenPublicProfile) {
     fb->login();
-    EXPECT_EQ(social.logins, (std::vector<std::vector<std::string>>{{"email", "public_profile"}}));
+    EXPECT_EQ(social.logins, (std::vector<std::vector<std::string>>{{"email", "public_profile", "user_friends"}}));
     EXPECT_TRUE(social.graphRequests.empty());
     EXPECT_TRUE(granted().empty()) << "nothing is granted before the service answers";
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "sdk/desktop/social/DesktopSocialLogin.h"
 #include "sdk/host/HostBridge.h"
 #include "services/FBHelper.h"
+#include "ui/FriendsSource.h"
 #include "ui/LevelMenuScene.h"
 
 namespace {
@@ -143,6 +145,79 @@ TEST_F(SocialSignInTest, LogoutRevokesTheTokenAndACancelledSignInChangesNothing)
     EXPECT_EQ(host.messageBoxes.back().text, "The sign-in was cancelled.");
     EXPECT_FALSE(sdk::SocialLogin::getInstance().isLoggedIn());
     EXPECT_NE(running<VoGameMenuScene>(), nullptr);
+}
+
+
+// Two players whose accounts are friends at the provider, each on a device of its own: the
+// second's sign-in links the first, whose map then shows the friend; a life sent from one game
+// waits in the other's inbox and is accepted there once, up to the maximum.
+class FriendsSignInTest : public SocialSignInTest {
+protected:
+    void SetUp() override {
+        SocialSignInTest::SetUp();
+        if (IsSkipped()) return;
+        server->stop();
+        const auto account = [](const std::string& name, const std::string& other) {
+            return nlohmann::json{{"email", name + "@example.org"},
+                                  {"name", name},
+                                  {"password", "player-password-1"},
+                                  {"friends", {other + "@example.org"}}};
+        };
+        server->settings()["identity"]["test_accounts"] = {account("ada", "ben"), account("ben", "ada")};
+        ASSERT_TRUE(restartServer());
+    }
+    // The friends list as the game's slot gives it, once it came.
+    FriendsList friendsNow() {
+        std::optional<FriendsList> list;
+        FriendsSource::friends([&](const FriendsList& answer) { list = answer; });
+        EXPECT_TRUE(pumpUntil([&] { return list.has_value(); }));
+        return list.value_or(FriendsList{});
+    }
+    FriendsDone doneOf(const std::function<void(FriendsSource::Reply<FriendsDone>)>& call) {
+        std::optional<FriendsDone> done;
+        call([&](const FriendsDone& answer) { done = answer; });
+        EXPECT_TRUE(pumpUntil([&] { return done.has_value(); }));
+        return done.value_or(FriendsDone{});
+    }
+};
+
+TEST_F(FriendsSignInTest, FriendsOnTwoDevicesSeeEachOtherAndALifeSentArrivesOnce) {
+    const std::string bens = freshDir("ben");
+    launchDevice("ben", bens);
+    ASSERT_TRUE(atEntrance());
+    ASSERT_TRUE(logIn("Ben", "ben@example.org")) << server->log();
+    EXPECT_TRUE(friendsNow().friends.empty()) << "Ada does not play yet";
+
+    launchDevice("ada", freshDir("ada"));
+    ASSERT_TRUE(atEntrance());
+    ASSERT_TRUE(logIn("Ada", "ada@example.org")) << server->log();
+    const FriendsList adas = friendsNow();
+    ASSERT_EQ(adas.friends.size(), 1u);
+    EXPECT_EQ(adas.friends[0].name, "Ben");
+    // The map the sign-in led to shows Ben on the first level, and the friends' button.
+    ASSERT_TRUE(pumpUntil([] { return running<LevelMenuScene>() && running<LevelMenuScene>()->friendsButton; }));
+    EXPECT_EQ(doneOf([&](auto reply) { FriendsSource::sendLife(adas.friends[0].userId, reply); }).done, true);
+    EXPECT_EQ(doneOf([&](auto reply) { FriendsSource::sendLife(adas.friends[0].userId, reply); }).refusal, "ALREADY_SENT");
+    std::optional<LeaderboardAnswer> board;
+    FriendsSource::friendsBoard(LeaderboardSource::levelBoard(1, 1), [&](const LeaderboardAnswer& answer) { board = answer; });
+    ASSERT_TRUE(pumpUntil([&] { return board.has_value(); }));
+    EXPECT_EQ(board->status, LeaderboardAnswer::Status::OK);
+
+    // Ben, back on his device, four lives of five: the life waits, and is taken once.
+    launchDevice("ben", bens);
+    ASSERT_TRUE(inTheMapMenu());
+    ASSERT_TRUE(pumpUntil([] { return FriendsSource::signedIn(); }));
+    Player::getInstance()->edit([](Player::Parts& parts) { parts.gameInfo.lives = 4; });
+    std::optional<InboxList> inbox;
+    FriendsSource::inbox([&](const InboxList& answer) { inbox = answer; });
+    ASSERT_TRUE(pumpUntil([&] { return inbox.has_value(); }));
+    ASSERT_EQ(inbox->items.size(), 1u);
+    EXPECT_EQ(inbox->items[0].fromName, "Ada");
+    const std::string gift = inbox->items[0].giftId;
+    EXPECT_EQ(doneOf([&](auto reply) { FriendsSource::accept(gift, reply); }).lives, 5);
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, 5);
+    EXPECT_FALSE(doneOf([&](auto reply) { FriendsSource::accept(gift, reply); }).done);
+    EXPECT_EQ(Player::getInstance()->gameInfo().lives, 5);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "ui/CreditsView.h"
 #include "ui/SettingsView.h"
 #include "ui/EndGameView.h"
+#include "ui/FriendsSource.h"
+#include "ui/FriendsView.h"
 #include "ui/DailyChallengeView.h"
 #include "ui/LeaderboardSource.h"
 #include "ui/LeaderboardView.h"
@@ -85,6 +87,47 @@ protected:
         EXPECT_FALSE(label->overflows()) << where << ": \"" << label->getString() << "\" does not fit "
                                          << label->getMaxLineWidth() << " x " << label->getMaxHeight() << " (drawn at "
                                          << label->getDrawnFontSize() << ")";
+    }
+    // The friends' texts: a guest's invitation on the board, the switch, the map's button, and
+    // every line of the friends' dialog, with the longest names and counts.
+    void expectFriendsFit() {
+        const std::string name = "Ayşe Yılmaz-Öztürk";
+        bool social = false;
+        FriendsList list;
+        list.known = true;
+        list.inboxCount = 99999;
+        list.friends = {{"f", name, 1, 1}};
+        InboxList inbox;
+        inbox.known = true;
+        inbox.count = 99999;
+        inbox.items = {{"g1", false, "f", name}, {"g2", true, "f", name}};
+        FriendsSource::Backend backend;
+        backend.signedIn = [&social] { return social; };
+        backend.friends = [&](FriendsSource::Reply<FriendsList> reply) { reply(list); };
+        backend.inbox = [&](FriendsSource::Reply<InboxList> reply) { reply(inbox); };
+        backend.friendsBoard = [](const std::string&, LeaderboardSource::Reply) {};
+        FriendsSource::install(backend);
+        for (const bool signedIn : {false, true}) {
+            social = signedIn;
+            menu->levelObjectClicked(0);
+            firstChildOf<LevelDetailsView>(menu)->showLeaderboard();
+            expectScreenFits(signedIn ? "leaderboard with the friends' switch" : "leaderboard of a guest");
+            firstChildOf<LeaderboardView>(menu)->removeFromParent(false);
+            firstChildOf<LevelDetailsView>(menu)->removeFromParent(false);
+        }
+        menu->showFriendsOnMap(list);
+        expectScreenFits("the map with friends");
+        FriendsView* view = menu->showFriends();
+        expectScreenFits("friends' dialog");
+        for (const char* key : {"FRIENDS_ASKED", "FRIENDS_SENT", "FRIENDS_ACCEPTED", "FRIENDS_HIDDEN", "FRIENDS_SHOWN",
+                                "FRIENDS_FULL", "FRIENDS_ALREADY_SENT", "FRIENDS_ALREADY_ASKED", "FRIENDS_OFFLINE",
+                                "FRIENDS_ERROR"})
+            expectFits(view->statusLabel, text(key), "friends' line");
+        expectFits(view->hideButton->titleLabel, text("FRIENDS_SHOW"), "friends' hide button");
+        expectFits(view->inboxLabels[0], text("FRIENDS_INBOX_EMPTY"), "friends' heading");
+        expectFits(view->friendLabels[0], text("FRIENDS_NONE"), "friends' heading");
+        view->removeFromParent(false);
+        FriendsSource::install({});
     }
     Scene* show(Scene* scene) {
         Director::getInstance()->replaceScene(scene);
@@ -171,6 +214,7 @@ TEST_P(TextFitTest, EveryTextFitsTheBoxItIsShownIn) {
     }
     board->removeFromParent(false);
     firstChildOf<LevelDetailsView>(menu)->removeFromParent(false);
+    expectFriendsFit();
     // The daily challenge with a day of every level's name, and each line it may show.
     DailyChallengeView* daily = menu->showDailyChallenge();
     ASSERT_NE(daily, nullptr);

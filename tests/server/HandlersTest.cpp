@@ -186,8 +186,14 @@ TEST_P(Handlers, LeaderboardsHoldEachPlayersBestBestFirst) {
     EXPECT_EQ(players[1]->request(leaderboard(9, 9))["data"], json::array());
     EXPECT_FALSE(players[1]->request(leaderboard(2, 8)).contains("playerEntry")) << "no score there, no row";
 
+    // A player without friends ranks alone among its friends; the day's board has no friends' form.
     json social = leaderboard(2, 7);
     social["social"] = true;
+    const json alone = players[1]->request(social);
+    ASSERT_EQ(alone["data"].size(), 1u) << alone.dump();
+    EXPECT_EQ(alone["data"][0]["userId"], ids[1]);
+    EXPECT_EQ(alone["playerEntry"]["rank"], 1);
+    social["leaderboardShortCode"] = "dailyChallengeLeaderboard.2026-01-01";
     EXPECT_EQ(errorOf(players[1]->request(social)), json({{"social", "NOT_SUPPORTED"}}));
     json unknown = leaderboard(2, 7);
     unknown["leaderboardShortCode"] = "weeklyBoard";

@@ -27,7 +27,9 @@ struct FormatKey {
 const FormatKey kFormatKeys[] = {{"Level_desc", "count and object"}, {"Count_desc", "count and limit"},
                                  {"END_GAME", "level name"}, {"SCORE", "score"}, {"RANKED_PLACE", "rank"},
                                  {"REPLAY_TITLE", "player's name"}, {"REPLAY_END", "score"}, {"PRICE_SALT", "score"},
-                                 {"CONTINUE_MOVE", "score"}, {"CONTINUE_MOVES", "score"}, {"CONTINUE_SECONDS", "score"}};
+                                 {"CONTINUE_MOVE", "score"}, {"CONTINUE_MOVES", "score"}, {"CONTINUE_SECONDS", "score"},
+                                 {"FRIENDS_BUTTON", "score"}, {"FRIENDS_MORE", "score"},
+                                 {"FRIENDS_SENT_YOU", "player's name"}, {"FRIENDS_ASKS", "player's name"}};
 
 json readAsset(const std::string& name) {
     const auto text = engine::FileUtils::readFile(std::string(KELO_ASSET_DIR) + "/" + name);

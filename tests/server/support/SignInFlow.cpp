@@ -47,9 +47,10 @@ Pkce makePkce() {
     return pkce;
 }
 
-Fields authorizeQuery(const Pkce& pkce, const std::string& state, const std::string& redirect) {
+Fields authorizeQuery(const Pkce& pkce, const std::string& state, const std::string& redirect,
+                      const std::string& scope) {
     return {{"client_id", kTestAppId},      {"code_challenge", pkce.challenge}, {"code_challenge_method", "S256"},
-            {"redirect_uri", redirect},     {"response_type", "code"},          {"scope", "email,public_profile"},
+            {"redirect_uri", redirect},     {"response_type", "code"},          {"scope", scope},
             {"state", state}};
 }
 
@@ -76,8 +77,8 @@ HttpAnswer submitSignIn(int port, const SignInPage& page, const Fields& inputs) 
 }
 
 std::string signInForCode(int port, const Pkce& pkce, const std::string& name, const std::string& email,
-                          const std::string& password) {
-    const SignInPage page = openSignInPage(port, authorizeQuery(pkce));
+                          const std::string& password, const std::string& scope) {
+    const SignInPage page = openSignInPage(port, authorizeQuery(pkce, "state-1", kTestRedirect, scope));
     const HttpAnswer sent = submitSignIn(port, page, {{"name", name}, {"email", email}, {"password", password}});
     if (sent.status != 303) return "";
     return queryFields(sent.header("location"))["code"];
@@ -92,9 +93,10 @@ HttpAnswer exchangeCode(int port, const std::string& code, const std::string& ve
                          {"redirect_uri", redirect}});
 }
 
-std::string signInForToken(int port, const std::string& name, const std::string& email, const std::string& password) {
+std::string signInForToken(int port, const std::string& name, const std::string& email, const std::string& password,
+                           const std::string& scope) {
     const Pkce pkce = makePkce();
-    const std::string code = signInForCode(port, pkce, name, email, password);
+    const std::string code = signInForCode(port, pkce, name, email, password, scope);
     if (code.empty()) return "";
     const nlohmann::json answer = exchangeCode(port, code, pkce.verifier).json();
     return answer.is_object() ? answer.value("access_token", "") : "";
