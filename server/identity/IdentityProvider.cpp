@@ -181,6 +181,10 @@ IdentityProvider::IdentityProvider(const IdentitySettings& settings, StoragePool
         logLine("identity: WARNING: identity.email_only_sign_in is on: an e-mail address alone signs in as its "
                 "account, no password asked. Anyone who knows a player's address is that player: switch it off "
                 "on any server others can reach");
+    if (!settings.testAccounts.empty())
+        logLine("identity: WARNING: identity.test_accounts makes " + std::to_string(settings.testAccounts.size()) +
+                " accounts whose passwords stand in the settings file: for development and tests only, remove "
+                "them on any server others can reach");
     makeTestAccounts();
 }
 

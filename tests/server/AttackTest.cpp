@@ -179,6 +179,15 @@ TEST_P(Attack, TheShippedSettingsAskAPasswordAndTheShortcutWarnsWhenOn) {
     EXPECT_EQ(submitSignIn(server.port(), page, {{"name", "Dev"}, {"email", "dev@example.org"}}).status, 303);
 }
 
+// Accounts whose passwords stand in a settings file are for development: the log says so, and
+// never says the password.
+TEST_P(Attack, TestAccountsOfTheSettingsAreWarnedOfAndTheirPasswordsNeverLogged) {
+    const json account = {{"email", "tess@example.org"}, {"name", "Tess"}, {"password", "t3st-only-pass"}};
+    ServerProcess& server = startServer(identitySettings({{"identity", {{"test_accounts", json::array({account})}}}}));
+    EXPECT_NE(server.log().find("WARNING: identity.test_accounts makes 1 accounts"), std::string::npos) << server.log();
+    EXPECT_EQ(server.log().find("t3st-only-pass"), std::string::npos);
+}
+
 // --- what the player's requests may say ------------------------------------------------------
 
 TEST_P(Attack, AGsIdOfAnotherPlayerInTheRecordIsTheServersOwn) {
