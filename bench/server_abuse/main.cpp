@@ -1,8 +1,10 @@
 // server_abuse: the real server attacked from outside on loopback, with its shipped limits, and
 // what the attacks cost it:
 //   1. clients that never read: N clients each ask for the map list again and again and read
-//      nothing; the server's peak and final resident memory, and the latency of a second client's
-//      writes and reads meanwhile (SQLite);
+//      nothing; the server's peak and final resident memory, and the latency of two other
+//      players' writes and reads meanwhile, beside the same before the attack (SQLite). The new
+//      players a network address may make are not limited here: every client comes from
+//      loopback;
 //   2. leaderboard ranks: a board of R rows; the time of a rank query at row 1 and at row R, and
 //      how long another player's write waits while low-ranked players keep asking (SQLite, and
 //      PostgreSQL when --postgres or KELO_TEST_POSTGRES_URL names a database).
@@ -131,7 +133,8 @@ void raiseOpenFileLimit(int needed) {
 void unreadAnswers(const Options& options, const fs::path& folder) {
     std::printf("\n1. %d clients that never read, %d map-list requests each (SQLite, shipped limits)\n",
                 options.clients, options.requests);
-    RunningServer server(folder, "sqlite:" + (folder / "unread.db").string());
+    RunningServer server(folder, "sqlite:" + (folder / "unread.db").string(),
+                         {{"limits", {{"new_players_per_hour", 1e6}}}});
     const double idle = server.residentMiB();
 
     std::atomic<bool> attacking{true};
@@ -142,19 +145,26 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    // Two more players, one writing and one reading, so a slow read does not hide the writes.
-    Latencies writes, reads;
-    const auto player = [&](const char* device, Latencies& latencies, json request) {
+    // Two more players, one writing and one reading, so a slow read does not hide the writes;
+    // timed for a while before the attack too, to show what the attack adds.
+    Latencies quietWrites, quietReads, writes, reads;
+    std::atomic<bool> quiet{true};
+    const auto player = [&](const char* device, Latencies& before, Latencies& during, json request) {
         return std::thread([&, device, request] {
             SyncClient client(server.port(), kAccount, device);
             while (attacking) {
-                latencies.add(client.timedRequest(request));
+                const bool wasQuiet = quiet;
+                const double seconds = client.timedRequest(request);
+                (wasQuiet && quiet ? before : during).add(seconds);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
     };
-    std::thread writer = player("second-writer", writes, logEvent("updatePlayerGem", {{"amount", 5}}));
-    std::thread reader = player("second-reader", reads, logEvent("getPlayerAllData"));
+    std::thread writer =
+        player("second-writer", quietWrites, writes, logEvent("updatePlayerGem", {{"amount", 5}}));
+    std::thread reader = player("second-reader", quietReads, reads, logEvent("getPlayerAllData"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    quiet = false;
 
     std::mutex mutex;
     std::vector<std::unique_ptr<SyncClient>> attackers;
@@ -176,7 +186,9 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
                 }
             }
         });
+    const auto attackStart = Clock::now();
     for (std::thread& thread : setup) thread.join();
+    const double setupSeconds = std::chrono::duration<double>(Clock::now() - attackStart).count();
     // What the server was given is worked off, or the time is up.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     int closed = -1;
@@ -195,15 +207,17 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
     attackers.clear();
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
-    std::printf("  clients set up %d (failed %d); closed for unread answers: %d over their own limit (1008), "
+    std::printf("  clients set up %d in %.1f s (failed %d); closed for unread answers: %d over their own limit (1008), "
                 "%d over the server's total (1013)\n",
-                options.clients - failed.load(), failed.load(), server.logLines("closed, answers not read"),
+                options.clients - failed.load(), setupSeconds, failed.load(), server.logLines("closed, answers not read"),
                 server.logLines("server busy: answers not read"));
     std::printf("  server resident memory: idle %.1f MiB, peak %.1f MiB, at the end of the attack %.1f MiB, "
                 "3 s after the clients left %.1f MiB\n",
                 idle, std::max(peak.load(), server.residentMiB("VmHWM:")), underAttack, server.residentMiB());
-    std::printf("  other players meanwhile: writes %s\n", writes.summary().c_str());
-    std::printf("                           reads  %s\n", reads.summary().c_str());
+    std::printf("  other players before the attack: writes %s\n", quietWrites.summary().c_str());
+    std::printf("                                   reads  %s\n", quietReads.summary().c_str());
+    std::printf("  other players meanwhile:         writes %s\n", writes.summary().c_str());
+    std::printf("                                   reads  %s\n", reads.summary().c_str());
 }
 
 // --- 2. leaderboard ranks ---------------------------------------------------------------------

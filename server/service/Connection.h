@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/service/OutgoingFrame.h"
 #include "server/service/Service.h"
 
 namespace keloserver {
@@ -21,7 +22,8 @@ namespace keloserver {
 class Transport {
 public:
     virtual ~Transport() = default;
-    virtual void sendFrame(std::string text) = 0;
+    // Queues a frame for the client; it counts as an unread answer until the socket has taken it.
+    virtual void send(OutgoingFrame frame) = 0;
     // Sends what is queued, then closes with the code.
     virtual void closeAfterSending(std::uint16_t code, const std::string& reason) = 0;
     // Runs work on the connection's strand; may be called from any thread. The session stays
@@ -47,8 +49,11 @@ public:
     void closed(const std::string& why);
 
     // False while a sign-in is being stored (what follows it depends on who signed in), while too
-    // many requests wait for storage, and once the connection is closing.
+    // many requests or reads wait for storage, while the client has its most answers to take,
+    // and once the connection is closing.
     bool wantsToRead() const;
+    // Bytes of answers made for this client that it has not taken yet.
+    std::size_t unreadAnswerBytes() const { return counts_.connection->bytes(); }
     bool handshakeDone() const { return state_ == State::Open; }
     std::uint64_t number() const { return number_; }
 
@@ -60,10 +65,18 @@ private:
     void request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes);
     void submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
                 Plan plan);
-    void finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                std::optional<StorageOutcome> outcome, std::string answerText);
+    // A request handed to storage, as its answer needs it.
+    struct Pending {
+        std::string requestId;
+        std::string answerClass;
+        bool signsIn;
+        bool onlyReads;
+    };
+    StorageTask answering(StorageTask task, const Pending& pending,
+                          std::shared_ptr<std::optional<OutgoingFrame>> made) const;
+    void finish(const Pending& pending, std::optional<SignedInPlayer> signedIn, std::optional<OutgoingFrame> answer);
     void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
-    StorageTask boundedRead(StorageTask task) const;
+    OutgoingFrame frameOf(std::string text) const { return OutgoingFrame(std::move(text), counts_); }
     bool takeRequestToken();
     void log(const std::string& what) const;
 
@@ -77,9 +90,10 @@ private:
 
     // False once the connection is closed: reads still queued for it are not made.
     std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
-    // Bytes of this connection's answers made by storage and not yet handed to the transport.
-    std::shared_ptr<std::atomic<std::size_t>> inTransit_ = std::make_shared<std::atomic<std::size_t>>(0);
+    // What this connection's frames count against, from storage threads too.
+    const FrameCounts counts_;
     int inFlight_ = 0;
+    int readsInFlight_ = 0;
     bool signingIn_ = false;
 
     double tokens_;

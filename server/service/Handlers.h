@@ -16,11 +16,15 @@
 
 namespace keloserver {
 
+class MapListAnswer;
+
 struct ServiceContext {
     const ServerSettings& settings;
     const SocialVerifier& verifier;
     // Players made by device sign-ins, by network address; none: no limit (handlers tried alone).
     AddressRateLimiter* newPlayers = nullptr;
+    // The map-list answer, made once per content version; none: made for each request.
+    MapListAnswer* mapList = nullptr;
 };
 
 struct RequestView {

@@ -73,6 +73,10 @@ void StorageWorker::loop() {
 }
 
 void StorageWorker::runBatch(std::vector<Job>& jobs) {
+    if (role_ == Role::Reader) {
+        runReads(jobs);
+        return;
+    }
     if (jobs.size() == 1) {
         runAlone(jobs.front());
         return;
@@ -91,6 +95,34 @@ void StorageWorker::runBatch(std::vector<Job>& jobs) {
         return;
     }
     for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(std::move(outcomes[i]));
+}
+
+// A read waits for no commit: each is answered as soon as it is made, so one read is not held up
+// by the batch behind it. The batch shares one transaction, begun after its reads were taken, so
+// a read sent after a write's answer sees the write; a read that fails is answered alone and the
+// rest go on in a fresh transaction.
+void StorageWorker::runReads(std::vector<Job>& jobs) {
+    bool open = false;
+    for (Job& job : jobs) {
+        std::optional<StorageOutcome> outcome;
+        try {
+            if (!open) begin();
+            open = true;
+            outcome = job.task(store_);
+        } catch (const std::exception& error) {
+            if (open) db_->rollback();
+            open = false;
+            log_(std::string("storage: a read could not be made: ") + error.what());
+        }
+        job.done(std::move(outcome));
+    }
+    if (!open) return;
+    try {
+        db_->commit();
+    } catch (const std::exception& error) {
+        db_->rollback();
+        log_(std::string("storage: a read transaction could not end: ") + error.what());
+    }
 }
 
 bool StorageWorker::runAlone(Job& job) {

@@ -7,7 +7,8 @@
 //
 // Tasks of one player must go to one worker (StoragePool routes by a key), so they apply in the
 // order they were sent. On SQLite, tasks that only read may go to readers beside the one writer
-// instead (StoragePool::submitRead), so a slow read never holds a write up.
+// instead (StoragePool::submitRead), so a slow read never holds a write up; a reader answers
+// each read as soon as it is made.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,6 +32,10 @@ class SqliteCheckpointer;
 struct StorageOutcome {
     nlohmann::json answer;                   // the answer's fields, or {"error": ...}
     std::optional<SignedInPlayer> signedIn;  // set by the sign-in tasks
+    // The answer's "scriptData" as JSON text already written, when it is the same for many
+    // answers (the map list of one content version): shared, not copied. Only reads give one
+    // (an answer remembered for a re-sent write is its fields alone).
+    std::shared_ptr<const std::string> scriptDataText;
 };
 
 // Runs inside a transaction; may run twice (a failed batch is retried task by task), so it
@@ -70,6 +75,7 @@ private:
 
     void loop();
     void runBatch(std::vector<Job>& jobs);
+    void runReads(std::vector<Job>& jobs);
     bool runAlone(Job& job);
     void runHousekeepingIfDue();
     void begin();
