@@ -22,8 +22,7 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using namespace std::chrono_literals;
 
-// Frames queued for a client, beyond what its socket holds, before it is closed for not reading
-// them (small answers fill the socket's buffers by the thousand first).
+// Frames queued for a client that does not read them before this connection reads no more.
 constexpr std::size_t kMaxQueuedFrames = 64;
 // What a read of a frame asks room for: small at first (most requests are), then as much as the
 // frame has so far, so a large frame grows the buffer by doubling and a thousand idle sessions
@@ -211,7 +210,9 @@ void WebSocketSession::onAccepted(beast::error_code error) {
 // --- frames in -----------------------------------------------------------------------------
 
 void WebSocketSession::readIfWanted() {
-    if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead()) return;
+    if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead() ||
+        outbox_.size() >= kMaxQueuedFrames)
+        return;
     readSome();
 }
 
@@ -269,7 +270,7 @@ void WebSocketSession::send(OutgoingFrame frame) {
     // answer larger than the limits.
     if (!outbox_.empty()) {
         const Limits& limits = service_.settings().limits;
-        if (outbox_.size() >= kMaxQueuedFrames || connection_.unreadAnswerBytes() > limits.answerBytes) {
+        if (connection_.unreadAnswerBytes() > limits.answerBytes) {
             closeUnread(protocol::close::kPolicyViolation, "answers not read");
             return;
         }

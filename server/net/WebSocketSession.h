@@ -4,13 +4,13 @@
 // strand. It owns the Connection that does the talking and gives it a Transport: an outgoing
 // queue written one frame at a time, a close after the queue is sent, the handshake and idle
 // time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
-// while the connection waits for storage or the client has its most answers to take.
+// while the connection waits for storage or the client does not read what it is sent.
 //
 // What a client can make the server hold is bounded: a frame is read up to the upload size and
 // no further (then 1009), a binary frame is refused (1003), and the answers queued for a client
 // that does not take them are counted in bytes, per connection and over every connection
-// (OutgoingFrame.h), and in frames, past which the client is closed (1008 or 1013) and its queue
-// dropped; a close such a client does not take, or an idle one, cuts it off.
+// (OutgoingFrame.h), past which the client is closed (1008 or 1013) and its queue dropped; a
+// close such a client does not take, or an idle one, cuts it off.
 #include <atomic>
 #include <chrono>
 #include <cstdint>

@@ -96,7 +96,7 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
         {"clients together over the server's total",
          {{"answer_bytes", 16 * 1024 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 64 * 1024, 1013},
         {"clients sharing the map list, counted once in the total",
-         {{"answer_bytes", 2 * 1024 * 1024}, {"answer_total_bytes", 1024 * 1024}}, 3, 0, 1008},
+         {{"answer_bytes", 768 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 0, 1008},
     };
     for (const UnreadAnswers& attack : attacks) {
         SCOPED_TRACE(attack.what);
@@ -150,6 +150,29 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
         EXPECT_FALSE(openClient(server.port())->signIn("d-reader").empty());
         servers_.clear();
     }
+}
+
+// A client that asks for more than its socket holds and then neither reads nor sends is left
+// below every limit, its answers stuck behind one write that never ends: once idle it is closed,
+// and since it takes no close either, cut off.
+TEST_P(ResourceAttack, AnIdleClientThatTakesNothingIsCutOff) {
+    ServerProcess& server = startServer(withContent({{"limits",
+                                                      {{"answer_bytes", 64 * 1024 * 1024},
+                                                       {"answer_total_bytes", 256 * 1024 * 1024},
+                                                       {"request_burst", 1e6},
+                                                       {"requests_per_second", 1e6},
+                                                       {"idle_seconds", 1},
+                                                       {"handshake_seconds", 2}}}}));
+    auto client = openClient(server.port());
+    const std::string player = client->signIn("d-stuck");
+    const std::string cutOff = "connection " + connectionOf(server.log(), player) + ": closed (cut off";
+    for (int i = 0; i < 300; ++i)
+        client->send(logEvent("checkGameMapVersion", {{"clientVersion", 0}, {"requestId", "m-" + std::to_string(i)}}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.log().find(cutOff) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(server.log().find(cutOff), std::string::npos) << "never cut off";
+    EXPECT_EQ(client->waitForClose(30), -1);
 }
 
 // --- the analytics collector ---------------------------------------------------------------
