@@ -171,6 +171,7 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
     std::atomic<int> failed{0};
     std::vector<std::thread> setup;
     constexpr int kSetupThreads = 8;
+    const auto attackStart = Clock::now();
     for (int t = 0; t < kSetupThreads; ++t)
         setup.emplace_back([&, t] {
             for (int c = t; c < options.clients; c += kSetupThreads) {
@@ -186,17 +187,20 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
                 }
             }
         });
-    const auto attackStart = Clock::now();
     for (std::thread& thread : setup) thread.join();
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - attackStart).count();
-    // What the server was given is worked off, or the time is up.
+    // Every client is closed, or no more are for a second, or the time is up: the other players
+    // are timed while the attack lasts.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int closed = -1;
-    while (Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int clients = options.clients - failed.load();
+    auto lastClose = Clock::now();
+    for (int closed = -1; Clock::now() < deadline;) {
         const int now = server.logLines("answers not read");
-        if (now == closed && now > 0) break;
+        const bool stopped = now == closed && now > 0 && Clock::now() - lastClose > std::chrono::seconds(1);
+        if (now >= clients || stopped) break;
+        if (now != closed) lastClose = Clock::now();
         closed = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     attacking = false;
     writer.join();
@@ -207,9 +211,9 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
     attackers.clear();
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
-    std::printf("  clients set up %d in %.1f s (failed %d); closed for unread answers: %d over their own limit (1008), "
-                "%d over the server's total (1013)\n",
-                options.clients - failed.load(), setupSeconds, failed.load(), server.logLines("closed, answers not read"),
+    std::printf("  clients set up %d in %.1f s (failed %d); closed for unread answers: %d over their own limit "
+                "(1008), %d over the server's total (1013)\n",
+                clients, setupSeconds, failed.load(), server.logLines("closed, answers not read"),
                 server.logLines("server busy: answers not read"));
     std::printf("  server resident memory: idle %.1f MiB, peak %.1f MiB, at the end of the attack %.1f MiB, "
                 "3 s after the clients left %.1f MiB\n",

@@ -116,9 +116,9 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
             players.push_back(clients.back()->signIn("d-unread-" + std::to_string(c)));
             if (attack.recordBytes > 0) {
                 const std::string record = "{\"padding\":\"" + std::string(attack.recordBytes, 'p') + "\"}";
-                ASSERT_EQ(errorOf(clients.back()->request(logEvent(
-                              "updatePlayerAllData", {{"profileInfo", record}, {"timeInfo", "{}"}, {"gameInfo", "{}"}}))),
-                          nullptr);
+                const json storeRecord = logEvent("updatePlayerAllData",
+                                                  {{"profileInfo", record}, {"timeInfo", "{}"}, {"gameInfo", "{}"}});
+                ASSERT_EQ(errorOf(clients.back()->request(storeRecord)), nullptr);
             }
             closedLines.push_back("connection " + connectionOf(server.log(), players.back()) + ": closed, ");
         }
@@ -131,9 +131,10 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
             for (std::size_t c = 0; c < clients.size(); ++c) {
                 closed[c] = log.find(closedLines[c]) != std::string::npos;
                 if (closed[c]) continue;
-                read["requestId"] = "m-" + std::to_string(round);
+                const std::string id = std::to_string(round);
+                read["requestId"] = "m-" + id;
                 clients[c]->send(read);
-                clients[c]->send(logEvent("updatePlayerGem", {{"amount", round}, {"requestId", "g-" + std::to_string(round)}}));
+                clients[c]->send(logEvent("updatePlayerGem", {{"amount", round}, {"requestId", "g-" + id}}));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
