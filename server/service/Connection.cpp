@@ -235,23 +235,26 @@ void Connection::submit(const nlohmann::json& frame, const std::string& requestI
     // Holding the session keeps this connection alive until the answer is back on the strand.
     std::shared_ptr<LiveSession> session = transport_.liveSession();
     SessionRegistry& registry = service_.registry();
-    StoragePool& storage = service_.storage();
-    (storage.*(pending.onlyReads ? &StoragePool::submitRead : &StoragePool::submit))(
-        plan.routeKey, std::move(task),
-        [this, session, pending, made, &registry](std::optional<StorageOutcome> outcome) {
-            // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
-            // slip in between the commit and the claim.
-            std::optional<SignedInPlayer> signedIn;
-            if (outcome && outcome->signedIn) {
-                signedIn = outcome->signedIn;
-                registry.claim(signedIn->playerId, signedIn->generation, sessionTag_, session);
-            }
-            // A frame made by an attempt that did not commit is no answer.
-            if (!outcome) made->reset();
-            transport_.onStrand([this, session, pending, signedIn = std::move(signedIn), made] {
-                finish(pending, signedIn, std::move(*made));
-            });
+    StorageDone done = [this, session, pending, made, &registry](std::optional<StorageOutcome> outcome) {
+        // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
+        // slip in between the commit and the claim.
+        std::optional<SignedInPlayer> signedIn;
+        if (outcome && outcome->signedIn) {
+            signedIn = outcome->signedIn;
+            registry.claim(signedIn->playerId, signedIn->generation, sessionTag_, session);
+        }
+        // A frame made by an attempt that did not commit is no answer.
+        if (!outcome) made->reset();
+        transport_.onStrand([this, session, pending, signedIn = std::move(signedIn), made] {
+            finish(pending, signedIn, std::move(*made));
         });
+    };
+    // A client that has taken every answer goes ahead of those that have not.
+    StoragePool& storage = service_.storage();
+    if (pending.onlyReads)
+        storage.submitRead(plan.routeKey, std::move(task), std::move(done), unreadAnswerBytes() == 0);
+    else
+        storage.submit(plan.routeKey, std::move(task), std::move(done));
     transport_.readingChanged();
 }
 

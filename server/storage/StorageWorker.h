@@ -60,7 +60,8 @@ public:
                   std::size_t maxBatch, const DatabaseOpener& open = openDatabase, Role role = Role::Writer);
     ~StorageWorker();
 
-    void submit(StorageTask task, StorageDone done);
+    // first: ahead of every task queued without it.
+    void submit(StorageTask task, StorageDone done, bool first = false);
     // Runs what is queued, then ends the thread.
     void stop();
 
@@ -89,6 +90,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
+    std::deque<Job> firstQueue_;
     bool stopping_ = false;
 
     std::function<void(Store&)> chore_;
@@ -108,8 +110,10 @@ public:
     ~StoragePool();
 
     void submit(const std::string& key, StorageTask task, StorageDone done);
-    // For a task that only reads.
-    void submitRead(const std::string& key, StorageTask task, StorageDone done);
+    // For a task that only reads. first: on a reader, ahead of the reads queued without it (the
+    // read of a client that has taken all its answers, so clients that do not read cannot hold
+    // up one that does); a read that follows a write keeps its place behind the write.
+    void submitRead(const std::string& key, StorageTask task, StorageDone done, bool first = false);
     void stop();
     StorageWorker& first() { return *workers_.front(); }
 
