@@ -34,6 +34,16 @@ protected:
         return result;
     }
 
+    // Holds the worker until the promise is kept, so the tasks submitted meanwhile queue up.
+    static std::promise<void> hold(StorageWorker& worker) {
+        std::promise<void> release;
+        worker.submit([released = release.get_future().share()](Store&) {
+            released.wait();
+            return StorageOutcome{};
+        }, [](std::optional<StorageOutcome>) {});
+        return release;
+    }
+
     std::unique_ptr<TestDatabase> database_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Store> store_;
@@ -170,13 +180,8 @@ TEST_P(StoreSuite, OutsideTextIsDataNeverSql) {
 TEST_P(StoreSuite, OneFailingTaskDoesNotTakeItsBatchDown) {
     const std::string player = inTransaction([](Store& s) { return s.signInDevice("phone", "X", 1); }).playerId;
     StorageWorker worker(database_->url(), [] { return std::string("w"); }, [](const std::string&) {}, 64);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    // Holds the worker so the next tasks queue up and run as one batch.
-    worker.submit([released](Store&) {
-        released.wait();
-        return StorageOutcome{};
-    }, [](std::optional<StorageOutcome>) {});
+    // The next tasks queue up and run as one batch.
+    std::promise<void> release = hold(worker);
     std::atomic<int> applied{0}, failed{0};
     std::promise<void> allDone;
     std::atomic<int> left{5};
@@ -205,12 +210,7 @@ TEST_P(StoreSuite, AReaderTakesReadsQueuedFirstAheadAndAnswersEachAsMade) {
     const std::string player = inTransaction([](Store& s) { return s.signInDevice("phone", "X", 1); }).playerId;
     StorageWorker reader(database_->url(), [] { return std::string("r"); }, [](const std::string&) {}, 64,
                          openDatabase, StorageWorker::Role::Reader);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    reader.submit([released](Store&) {
-        released.wait();
-        return StorageOutcome{};
-    }, [](std::optional<StorageOutcome>) {});
+    std::promise<void> release = hold(reader);
     std::mutex mutex;
     std::vector<std::string> events;
     const auto note = [&](const std::string& event) {
