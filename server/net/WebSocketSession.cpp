@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include <boost/asio/dispatch.hpp>
@@ -31,8 +32,7 @@ constexpr std::size_t kFirstReadBytes = 4 * 1024;
 constexpr std::size_t kMaxReadBytes = 256 * 1024;
 // A read buffer grown past this by a large frame is given back once the frame is handled.
 constexpr std::size_t kKeptReadBufferBytes = 8 * 1024;
-// Released answer bytes, or ended sessions, after which free memory goes back to the system.
-constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
+// Ended sessions after which free memory goes back to the system.
 constexpr std::size_t kTrimAfterSessions = 256;
 
 std::chrono::steady_clock::duration seconds(double value) {
@@ -72,10 +72,7 @@ WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, Service&
       handshakeTimer_(ws_.get_executor()),
       idleTimer_(ws_.get_executor()) {}
 
-WebSocketSession::~WebSocketSession() {
-    sessions_.releaseAnswers(queuedBytes_);
-    sessions_.remove(this);
-}
+WebSocketSession::~WebSocketSession() { sessions_.remove(this); }
 
 void WebSocketSession::start() {
     sessions_.add(shared_from_this());
@@ -236,7 +233,7 @@ void WebSocketSession::onAccepted(beast::error_code error) {
 
 void WebSocketSession::readIfWanted() {
     if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead() ||
-        outbox_.size() >= kMaxQueuedFrames || queuedBytes_ >= service_.settings().limits.answerBytes)
+        outbox_.size() >= kMaxQueuedFrames)
         return;
     readSome();
 }
@@ -288,33 +285,27 @@ void WebSocketSession::refuseFrame(std::uint16_t code, const char* reason) {
 
 // --- frames out ----------------------------------------------------------------------------
 
-void WebSocketSession::sendFrame(std::string text) {
+// The frame counts already, with every answer made for this client and not taken.
+void WebSocketSession::send(OutgoingFrame frame) {
     if (finished_ || closeStarted_) return;
     // The first answer of an empty queue is always taken: a client that reads gets even an
     // answer larger than the limits.
     if (!outbox_.empty()) {
         const Limits& limits = service_.settings().limits;
-        if (queuedBytes_ + text.size() > limits.answerBytes) {
+        if (connection_.unreadAnswerBytes() > limits.answerBytes) {
             closeUnread(protocol::close::kPolicyViolation, "answers not read");
             return;
         }
-        if (sessions_.answerBytes() + text.size() > limits.answerTotalBytes) {
+        if (service_.unreadAnswers()->bytes() > limits.answerTotalBytes) {
             closeUnread(protocol::close::kTryAgainLater, "server busy: answers not read");
             return;
         }
     }
-    queuedBytes_ += text.size();
-    sessions_.holdAnswer(text.size());
-    outbox_.push_back(std::move(text));
+    outbox_.push_back(std::move(frame));
     if (!writing_) writeNext();
 }
 
-void WebSocketSession::popWritten() {
-    const std::size_t bytes = outbox_.front().size();
-    outbox_.pop_front();
-    queuedBytes_ -= bytes;
-    sessions_.releaseAnswers(bytes);
-}
+void WebSocketSession::popWritten() { outbox_.pop_front(); }
 
 void WebSocketSession::writeNext() {
     if (outbox_.empty()) {
@@ -324,7 +315,10 @@ void WebSocketSession::writeNext() {
         return;
     }
     writing_ = true;
-    ws_.async_write(boost::asio::buffer(outbox_.front()),
+    const auto pieces = outbox_.front().pieces();
+    const std::array<boost::asio::const_buffer, 3> buffers{
+        boost::asio::buffer(pieces[0]), boost::asio::buffer(pieces[1]), boost::asio::buffer(pieces[2])};
+    ws_.async_write(buffers,
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
                         if (error) {
                             self->finish("sending failed: " + reasonOf(error));
@@ -337,23 +331,21 @@ void WebSocketSession::writeNext() {
 
 void WebSocketSession::closeUnread(std::uint16_t code, const char* reason) {
     logLine("connection " + std::to_string(connection_.number()) + ": closed, " + reason + " (" +
-            std::to_string(queuedBytes_) + " bytes queued)");
+            std::to_string(connection_.unreadAnswerBytes()) + " bytes unread)");
     // The frame being written stays until its write ends; the rest can go at once.
     const std::size_t keep = writing_ ? 1 : 0;
-    std::size_t dropped = 0;
-    while (outbox_.size() > keep) {
-        dropped += outbox_.back().size();
-        outbox_.pop_back();
-    }
-    queuedBytes_ -= dropped;
-    sessions_.releaseAnswers(dropped);
+    while (outbox_.size() > keep) outbox_.pop_back();
     closeRequested_ = false;
     closeAfterSending(code, reason);
     startClose();
     // Its answers will not be sent, so what it still waits for is not worth making.
     connectionClosed_ = true;
     connection_.closed(reason);
-    // A client that reads nothing never takes the close frame either.
+    cutOffUnlessClosed();
+}
+
+// A client that reads nothing never takes the close frame either.
+void WebSocketSession::cutOffUnlessClosed() {
     idleTimer_.expires_after(seconds(service_.settings().limits.handshakeSeconds));
     idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
         if (!error) self->finish("cut off: the close was not taken");
@@ -399,6 +391,8 @@ void WebSocketSession::onIdleCheck() {
     if (quiet >= idle) {
         logLine("connection " + std::to_string(connection_.number()) + ": idle");
         closeAfterSending(protocol::close::kNormal, "idle");
+        // Still writing: to a client that takes nothing, perhaps.
+        if (!closeStarted_) cutOffUnlessClosed();
         return;
     }
     // Half the time gone: a live client answers a ping with a pong, which counts as heard.
@@ -465,14 +459,6 @@ void ConnectionSet::drainAll() {
 std::size_t ConnectionSet::size() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return sessions_.size();
-}
-
-void ConnectionSet::releaseAnswers(std::size_t bytes) {
-    if (bytes == 0) return;
-    answerBytes_ -= bytes;
-    if (releasedSinceTrim_.fetch_add(bytes) + bytes < kTrimAfterBytes) return;
-    // One thread trims; the others go on.
-    if (releasedSinceTrim_.exchange(0) >= kTrimAfterBytes) malloc_trim(0);
 }
 
 }  // namespace keloserver

@@ -8,8 +8,9 @@
 //
 // What a client can make the server hold is bounded: a frame is read up to the upload size and
 // no further (then 1009), a binary frame is refused (1003), and the answers queued for a client
-// that does not take them are counted in bytes, per session and over every session
-// (ConnectionSet), past which the client is closed (1008 or 1013) and its queue dropped.
+// that does not take them are counted in bytes, per connection and over every connection
+// (OutgoingFrame.h), past which the client is closed (1008 or 1013) and its queue dropped; a
+// close such a client does not take, or an idle one, cuts it off.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -44,7 +45,7 @@ public:
     void drain();
 
     // Transport
-    void sendFrame(std::string text) override;
+    void send(OutgoingFrame frame) override;
     void closeAfterSending(std::uint16_t code, const std::string& reason) override;
     void onStrand(std::function<void()> work) override;
     void readingChanged() override { readIfWanted(); }
@@ -75,6 +76,7 @@ private:
     // Drops the answers not yet being written and closes with code; the client is cut off when
     // it has not taken the close in time.
     void closeUnread(std::uint16_t code, const char* reason);
+    void cutOffUnlessClosed();
     void popWritten();
     void startClose();
     void armHandshakeTimer();
@@ -99,8 +101,7 @@ private:
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
 
-    std::deque<std::string> outbox_;
-    std::size_t queuedBytes_ = 0;  // of outbox_, held in sessions_' total too
+    std::deque<OutgoingFrame> outbox_;
     bool reading_ = false;
     bool writing_ = false;
     bool opened_ = false;
@@ -117,8 +118,7 @@ private:
     Clock::time_point lastHeard_;
 };
 
-// The sessions open now, so a stopping server can close each one, and the bytes of answers they
-// all hold unsent.
+// The sessions open now, so a stopping server can close each one.
 class ConnectionSet {
 public:
     void add(const std::shared_ptr<WebSocketSession>& session);
@@ -127,19 +127,11 @@ public:
     void drainAll();
     std::size_t size() const;
 
-    void holdAnswer(std::size_t bytes) { answerBytes_ += bytes; }
-    // After a large release the allocator is asked to give its free pages back: answers are
-    // large and short-lived, and without it a burst of them stays in the process for good.
-    void releaseAnswers(std::size_t bytes);
-    std::size_t answerBytes() const { return answerBytes_; }
-
 private:
     void forEachOpen(const std::function<void(WebSocketSession&)>& act);
 
     mutable std::mutex mutex_;
     std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
-    std::atomic<std::size_t> answerBytes_{0};
-    std::atomic<std::size_t> releasedSinceTrim_{0};
     std::size_t removedSinceTrim_ = 0;  // under mutex_
 };
 
