@@ -1,6 +1,6 @@
 #pragma once
 // The whole server process: the database brought up to date, the storage workers, the news of
-// sign-ins on other instances, the listener and the network threads.
+// sign-ins on other instances, the TLS certificate, the listener and the network threads.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -29,12 +29,13 @@ public:
     // "HOST:PORT" as bound.
     std::string listeningOn() const;
     // Serves until SIGINT or SIGTERM, then closes every connection (1001) and returns once the
-    // storage has answered what it was given.
+    // storage has answered what it was given. SIGHUP reads the TLS certificate and key again.
     void run();
 
 private:
     void prepareDatabase();
     void recheckSessions();
+    void awaitReload();
     void stop();
     void waitForClosedSessions(std::chrono::steady_clock::time_point deadline);
 
@@ -48,8 +49,10 @@ private:
     std::unique_ptr<identity::IdentityProvider> identity_;
     std::unique_ptr<collector::AnalyticsCollector> collector_;
     std::unique_ptr<SessionNewsListener> news_;
+    std::unique_ptr<TlsCertificate> tls_;
     std::shared_ptr<Listener> listener_;
     boost::asio::signal_set signals_;
+    boost::asio::signal_set reloadSignal_;
     boost::asio::steady_timer stopTimer_;
 };
 

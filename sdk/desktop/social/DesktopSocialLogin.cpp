@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "sdk/desktop/net/HttpExchange.h"
+#include "sdk/desktop/net/TlsClient.h"
 #include "sdk/desktop/social/LoopbackRedirect.h"
 #include "sdk/desktop/social/Pkce.h"
 #include "sdk/desktop/social/SocialSession.h"
@@ -36,11 +37,11 @@ constexpr const char* kRefused = "The sign-in service refused the sign-in.";
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::optional<net::PlainUrl> providerPath(const std::string& providerUrl, const std::string& path) {
+std::optional<net::ServiceUrl> providerPath(const std::string& providerUrl, const std::string& path) {
     std::string whyNot;
     std::string base = providerUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return net::parsePlainUrl(base + path, "http", whyNot);
+    return net::parseServiceUrl(base + path, "http", whyNot);
 }
 
 // Starts the browser without a shell, so nothing in the address is read as a command.
@@ -79,6 +80,7 @@ DesktopSocialLogin::Options DesktopSocialLogin::optionsFromSettings() {
     options.appId = settings.getString(kAppIdSetting);
     options.browser = settings.getString(kBrowserSetting, "xdg-open");
     options.sessionFile = engine::FileUtils::getInstance().getWritablePath() + kSessionFile;
+    options.caFile = settings.getString(net::kCaFileSetting);
     return options;
 }
 
@@ -161,8 +163,11 @@ void DesktopSocialLogin::runAttempt(std::shared_ptr<Attempt> attempt) {
               {"code_verifier", attempt->verifier},
               {"grant_type", "authorization_code"},
               {"redirect_uri", attempt->redirect->redirectUri()}}),
-        options_.requestTimeout);
-    if (reply.status == 0) return fail(kNoProvider);
+        options_.requestTimeout, options_.caFile);
+    if (reply.status == 0) {
+        engine::log("SOCIAL: the token exchange failed: %s", reply.error.c_str());
+        return fail(kNoProvider);
+    }
     const std::optional<social::Session> granted = social::sessionFromTokenAnswer(reply.status, reply.body, nowSeconds());
     if (!granted) {
         engine::log("SOCIAL: the token exchange was refused (HTTP %d)", reply.status);
@@ -193,10 +198,10 @@ void DesktopSocialLogin::logout() {
     const auto revokeUrl = providerPath(options_.providerUrl, "/identity/revoke");
     if (!revokeUrl) return;
     const auto timeout = options_.requestTimeout;
-    inBackground([url = *revokeUrl, token, timeout] {
+    inBackground([url = *revokeUrl, token, timeout, caFile = options_.caFile] {
         const net::HttpReply reply = net::httpExchange(
             url, net::HttpMethod::Post, {{"Content-Type", "application/x-www-form-urlencoded"}},
-            form({{"token", token}}), timeout);
+            form({{"token", token}}), timeout, caFile);
         if (reply.status != 200) engine::log("SOCIAL: the token could not be revoked (HTTP %d)", reply.status);
     });
 }
@@ -215,9 +220,9 @@ void DesktopSocialLogin::requestGraph(const std::string& path, GraphMethod metho
     if (!meUrl || !isLoggedIn()) return refuse("not signed in");
     const std::string token = token_;
     const auto timeout = options_.requestTimeout;
-    inBackground([this, url = *meUrl, token, tag, timeout] {
-        const net::HttpReply reply =
-            net::httpExchange(url, net::HttpMethod::Get, {{"Authorization", "Bearer " + token}}, "", timeout);
+    inBackground([this, url = *meUrl, token, tag, timeout, caFile = options_.caFile] {
+        const net::HttpReply reply = net::httpExchange(url, net::HttpMethod::Get,
+                                                       {{"Authorization", "Bearer " + token}}, "", timeout, caFile);
         std::string body = reply.body;
         if (reply.status == 0) body = json{{"error", {{"message", reply.error}}}}.dump();
         deliver([this, tag, body] {

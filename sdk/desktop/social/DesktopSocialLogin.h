@@ -11,8 +11,9 @@
 // its owner only, so the next start is still signed in; logout() revokes the token with the
 // provider and forgets it. The "me" graph request asks the provider's me end point.
 //
-// Settings: "social_provider_url" (http://HOST:PORT of the provider, the game's server),
-// "social_app_id". Every answer reaches the listener from pump(), on the main thread.
+// Settings: "social_provider_url" (http:// or https://HOST:PORT of the provider, the game's
+// server; over https:// its certificate is verified, with "backend_ca_file" trusted beside the
+// system's authorities), "social_app_id". Every answer reaches the listener from pump(), on the main thread.
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -45,6 +46,7 @@ public:
         std::string sessionFile;           // "" keeps the session in memory only
         std::chrono::milliseconds signInTimeout = std::chrono::minutes(5);
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(5);
+        std::string caFile;  // for https://: authorities trusted beside the system's
     };
     static Options optionsFromSettings();
 
