@@ -31,9 +31,13 @@ class OnlineFixture : public GameFixture {
 protected:
     std::string scratch;  // this test's folder: the server's data and the game's data dirs
     std::unique_ptr<keloserver::testing::ServerProcess> server;
+    bool secure = false;  // the server speaks TLS
 
     void SetUp() override;
     void TearDown() override;
+    // The server's "tls" settings, made in `folder` before it starts; null (the default): plain.
+    // With TLS the game finds the server at wss://localhost and https://localhost.
+    virtual nlohmann::json serverTls(const std::string& folder);
 
     // Starts the server again after a stop or a kill, on the port it had, so the game finds it.
     bool restartServer();

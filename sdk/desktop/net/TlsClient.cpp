@@ -42,7 +42,7 @@ std::shared_ptr<ssl::context> tlsClientContext(const std::string& caFile, std::s
         context->load_verify_file(caFile, error);
         if (error) {
             ERR_clear_error();
-            whyNot = "the CA file " + caFile + " cannot be read (" + error.message() + ")";
+            whyNot = "the CA file " + caFile + " cannot be read";
             return nullptr;
         }
     }

@@ -1,0 +1,80 @@
+// The real game client against the real server over TLS (wss://localhost), with a certificate
+// of a throw-away authority the game trusts through its setting backend_ca_file: with a good
+// certificate the game plays online as over a plain connection; with one it must refuse, it says
+// why in its log and plays offline, as with a server it cannot reach.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "OnlineFixture.h"
+#include "content/ContentStore.h"
+#include "engine/Settings.h"
+#include "game/TargetBar.h"
+#include "player/Player.h"
+#include "sdk/desktop/net/TlsClient.h"
+#include "support/TestCertificates.h"
+
+namespace {
+using keloserver::testing::CertificatePair;
+using keloserver::testing::TestCertificates;
+using onlinetest::OnlineFixture;
+
+// The server with the pair `Pick` chooses from a fresh authority, which the game trusts.
+template <CertificatePair TestCertificates::*Pick>
+class GameOverTls : public OnlineFixture {
+protected:
+    nlohmann::json serverTls(const std::string& folder) override {
+        certificates = std::make_unique<TestCertificates>(folder);
+        engine::Settings::getInstance().set(sdk::net::kCaFileSetting, certificates->caFile);
+        const CertificatePair& pair = (*certificates).*Pick;
+        return {{"certificate_file", pair.certificate}, {"key_file", pair.key}};
+    }
+    void TearDown() override {
+        OnlineFixture::TearDown();
+        engine::Settings::getInstance().set(sdk::net::kCaFileSetting, "");
+    }
+
+    // Plays level 1 of map 1 to a win (its missions reported done).
+    void winFirstLevel() {
+        GameLevel* first = ContentStore::current().findLevel(1, 1);
+        ASSERT_NE(first, nullptr);
+        open(first);
+        ASSERT_NE(game, nullptr);
+        runtime.step(0.5);
+        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+        ASSERT_TRUE(pumpUntil([] {
+            const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
+            return entry && entry->score > 0;
+        }));
+    }
+    static const std::string& playerId() { return Player::getInstance()->profileInfo->gsId; }
+
+    std::unique_ptr<TestCertificates> certificates;
+};
+
+using GameWithAGoodCertificate = GameOverTls<&TestCertificates::good>;
+using GameWithAnExpiredCertificate = GameOverTls<&TestCertificates::expired>;
+
+TEST_F(GameWithAGoodCertificate, SignsInAndItsWonLevelIsStored) {
+    ASSERT_TRUE(launchToEntrance(freshDir("game")));
+    ASSERT_FALSE(playerId().empty()) << "the device signed in over wss://";
+    EXPECT_TRUE(storedNumber(database(), "SELECT 1 FROM players WHERE player_id = ?", {playerId()}));
+    winFirstLevel();
+    EXPECT_TRUE(pumpUntil([] { return Player::getInstance()->getLevelInfo(1, 1)->isSynced; }))
+        << "the server confirmed the level's entry";
+}
+
+TEST_F(GameWithAnExpiredCertificate, SaysWhyAndPlaysOffline) {
+    engine::headless::LogRecorder log;
+    ASSERT_TRUE(launchToEntrance(freshDir("game"))) << "the entrance opens as without a server";
+    EXPECT_TRUE(pumpUntil([&] { return log.contains("the server's certificate was refused: it has expired"); }));
+    EXPECT_TRUE(playerId().empty());
+    EXPECT_FALSE(storedNumber(database(), "SELECT COUNT(*) FROM players WHERE player_id <> ''", {}).value_or(0))
+        << "nothing reached the server";
+
+    winFirstLevel();
+    EXPECT_FALSE(Player::getInstance()->getLevelInfo(1, 1)->isSynced) << "kept for the next time online";
+}
+
+}  // namespace
