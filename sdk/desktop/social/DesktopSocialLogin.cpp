@@ -2,12 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +17,7 @@
 #include "sdk/desktop/net/TlsClient.h"
 #include "sdk/desktop/social/LoopbackRedirect.h"
 #include "sdk/desktop/social/Pkce.h"
+#include "sdk/desktop/social/SessionStore.h"
 #include "sdk/desktop/social/SocialSession.h"
 
 extern char** environ;
@@ -84,7 +82,12 @@ DesktopSocialLogin::Options DesktopSocialLogin::optionsFromSettings() {
     return options;
 }
 
-DesktopSocialLogin::DesktopSocialLogin(Options options) : options_(std::move(options)) { loadSession(); }
+DesktopSocialLogin::DesktopSocialLogin(Options options) : options_(std::move(options)) {
+    if (!options_.sessionFile.empty())
+        store_ = options_.secretStore ? social::chooseSessionStore(options_.sessionFile)
+                                      : social::fileSessionStore(options_.sessionFile);
+    loadSession();
+}
 
 DesktopSocialLogin::~DesktopSocialLogin() {
     if (attempt_) {
@@ -194,7 +197,7 @@ void DesktopSocialLogin::logout() {
     const std::string token = token_;
     token_.clear();
     expiresAt_ = 0;
-    if (!options_.sessionFile.empty()) std::remove(options_.sessionFile.c_str());
+    if (store_) store_->erase();
     const auto revokeUrl = providerPath(options_.providerUrl, "/identity/revoke");
     if (!revokeUrl) return;
     const auto timeout = options_.requestTimeout;
@@ -268,36 +271,20 @@ void DesktopSocialLogin::pump() {
 }
 
 void DesktopSocialLogin::saveSession() const {
-    if (options_.sessionFile.empty()) return;
-    const std::string temporary = options_.sessionFile + ".tmp";
-    // The token is the player's secret: the file is its owner's only, from its first byte.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) {
-        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
-        return;
-    }
-    // A file left from before keeps its mode through O_CREAT: it is narrowed first.
-    if (::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
-        return;
-    }
-    const std::string text = social::sessionFileText({token_, expiresAt_});
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (!written || std::rename(temporary.c_str(), options_.sessionFile.c_str()) != 0)
-        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
+    if (!store_) return;
+    if (store_->save(social::sessionFileText({token_, expiresAt_})))
+        engine::log("SOCIAL: the session is kept in %s", store_->where().c_str());
+    else
+        engine::log("SOCIAL: the session cannot be kept in %s", store_->where().c_str());
 }
 
 void DesktopSocialLogin::loadSession() {
-    if (options_.sessionFile.empty()) return;
-    std::ifstream in(options_.sessionFile);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::optional<social::Session> session = social::readSessionFile(text.str());
+    if (!store_) return;
+    const std::optional<std::string> text = store_->load();
+    if (!text) return;
+    const std::optional<social::Session> session = social::readSessionFile(*text);
     if (!session) {
-        engine::log("SOCIAL: %s cannot be read; signed out", kSessionFile);
+        engine::log("SOCIAL: the session in %s cannot be read; signed out", store_->where().c_str());
         return;
     }
     token_ = session->token;
