@@ -35,12 +35,7 @@ protected:
     // Plays level 1 of map 1 of the content to a win (its missions reported done), and waits for
     // the server to confirm the level entry.
     void winFirstLevel() {
-        GameLevel* first = ContentStore::current().findLevel(1, 1);
-        ASSERT_NE(first, nullptr);
-        open(first);
-        ASSERT_NE(game, nullptr);
-        runtime.step(0.5);
-        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+        ASSERT_TRUE(winFirstLevelLocally());
         ASSERT_TRUE(pumpUntil([] {
             const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
             return entry && entry->score > 0 && entry->isSynced;

@@ -8,9 +8,7 @@
 #include <string>
 
 #include "OnlineFixture.h"
-#include "content/ContentStore.h"
 #include "engine/Settings.h"
-#include "game/TargetBar.h"
 #include "player/Player.h"
 #include "sdk/desktop/net/TlsClient.h"
 #include "support/TestCertificates.h"
@@ -35,19 +33,6 @@ protected:
         engine::Settings::getInstance().set(sdk::net::kCaFileSetting, "");
     }
 
-    // Plays level 1 of map 1 to a win (its missions reported done).
-    void winFirstLevel() {
-        GameLevel* first = ContentStore::current().findLevel(1, 1);
-        ASSERT_NE(first, nullptr);
-        open(first);
-        ASSERT_NE(game, nullptr);
-        runtime.step(0.5);
-        for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
-        ASSERT_TRUE(pumpUntil([] {
-            const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
-            return entry && entry->score > 0;
-        }));
-    }
     static const std::string& playerId() { return Player::getInstance()->profileInfo->gsId; }
 
     std::unique_ptr<TestCertificates> certificates;
@@ -60,7 +45,7 @@ TEST_F(GameWithAGoodCertificate, SignsInAndItsWonLevelIsStored) {
     ASSERT_TRUE(launchToEntrance(freshDir("game")));
     ASSERT_FALSE(playerId().empty()) << "the device signed in over wss://";
     EXPECT_TRUE(storedNumber(database(), "SELECT 1 FROM players WHERE player_id = ?", {playerId()}));
-    winFirstLevel();
+    ASSERT_TRUE(winFirstLevelLocally());
     EXPECT_TRUE(pumpUntil([] { return Player::getInstance()->getLevelInfo(1, 1)->isSynced; }))
         << "the server confirmed the level's entry";
 }
@@ -73,7 +58,7 @@ TEST_F(GameWithAnExpiredCertificate, SaysWhyAndPlaysOffline) {
     EXPECT_FALSE(storedNumber(database(), "SELECT COUNT(*) FROM players WHERE player_id <> ''", {}).value_or(0))
         << "nothing reached the server";
 
-    winFirstLevel();
+    ASSERT_TRUE(winFirstLevelLocally());
     EXPECT_FALSE(Player::getInstance()->getLevelInfo(1, 1)->isSynced) << "kept for the next time online";
 }
 

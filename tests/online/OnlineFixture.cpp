@@ -9,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "app/VoGameMenuScene.h"
+#include "game/TargetBar.h"
 #include "backend/GSHelper.h"
 #include "content/ContentStore.h"
 #include "engine/FileUtils.h"
@@ -166,6 +167,17 @@ bool OnlineFixture::pumpUntil(const std::function<bool()>& done, double realSeco
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool OnlineFixture::winFirstLevelLocally() {
+    GameLevel* first = ContentStore::current().findLevel(1, 1);
+    if (!first || !open(first)) return false;
+    runtime.step(0.5);
+    for (TargetBar* bar : game->targetBars) bar->setCollectedTotal(bar->mission->missionCount);
+    return pumpUntil([] {
+        const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
+        return entry && entry->score > 0;
+    });
 }
 
 bool OnlineFixture::launchToEntrance(const std::string& dataDir) {

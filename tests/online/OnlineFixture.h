@@ -50,6 +50,9 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10);
     // Launches, and pumps until the splash has led on to the entrance.
     bool launchToEntrance(const std::string& dataDir);
+    // Plays level 1 of map 1 of the content to a win (its missions reported done), and pumps
+    // until the player record holds its entry; false when it does not come.
+    bool winFirstLevelLocally();
 
     // The server's SQLite database.
     std::string database() const { return scratch + "server/kelotile-server.db"; }

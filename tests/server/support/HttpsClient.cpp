@@ -1,6 +1,5 @@
 #include "support/HttpsClient.h"
 
-#include <cctype>
 #include <chrono>
 
 #include <boost/asio/io_context.hpp>
@@ -47,11 +46,8 @@ HttpsAnswer httpsRequest(int port, const std::string& method, const std::string&
     SSL_set_tlsext_host_name(stream.native_handle(), tls.host.c_str());
     if (!tls.caFile.empty()) SSL_set1_host(stream.native_handle(), tls.host.c_str());
 
-    http::request<http::string_body> request(http::string_to_verb(method), target, 11);
-    request.set(http::field::host, tls.host + ":" + std::to_string(port));
-    for (const auto& [name, value] : headers) request.set(name, value);
-    request.body() = body;
-    request.prepare_payload();
+    http::request<http::string_body> request =
+        requestOf(method, target, tls.host + ":" + std::to_string(port), body, headers);
     http::response<http::string_body> response;
     beast::flat_buffer buffer;
     HttpsAnswer answer;
@@ -71,14 +67,7 @@ HttpsAnswer httpsRequest(int port, const std::string& method, const std::string&
             http::async_write(stream, request, [&](beast::error_code error, std::size_t) {
                 if (error) return;
                 http::async_read(stream, buffer, response, [&](beast::error_code error, std::size_t) {
-                    if (error) return;
-                    answer.http.status = static_cast<int>(response.result_int());
-                    for (const auto& field : response) {
-                        std::string name(field.name_string());
-                        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                        answer.http.headers[name] = std::string(field.value());
-                    }
-                    answer.http.body = response.body();
+                    if (!error) answer.http = answerOf(response);
                 });
             });
         });
