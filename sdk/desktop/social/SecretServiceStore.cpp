@@ -2,6 +2,12 @@
 #include "sdk/desktop/social/SessionStore.h"
 
 #ifdef KELO_HAVE_LIBSECRET
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include <libsecret/secret.h>
 #endif
 
@@ -23,8 +29,8 @@ const SecretSchema* schema() {
 }
 
 // Whether a Secret Service owns its name on the session bus now: asked of the bus itself, so a
-// machine without one is not made to start or wait for one.
-bool secretServiceRuns() {
+// machine without one is not made to start one.
+bool askBus() {
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (!bus) {
@@ -44,6 +50,26 @@ bool secretServiceRuns() {
     g_variant_get(reply, "(b)", &owned);
     g_variant_unref(reply);
     return owned;
+}
+
+// The bus is asked on a thread of its own: a bus that takes the connection and never answers
+// (GLib waits 25 s for its greeting) costs the start a second at most, and the file serves.
+bool secretServiceRuns() {
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<bool> runs;
+    };
+    auto answer = std::make_shared<Answer>();
+    std::thread([answer] {
+        const bool runs = askBus();
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        answer->runs = runs;
+        answer->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    answer->done.wait_for(lock, std::chrono::milliseconds(kBusTimeoutMs), [&] { return answer->runs.has_value(); });
+    return answer->runs.value_or(false);
 }
 
 class SecretServiceStore final : public SessionStore {
