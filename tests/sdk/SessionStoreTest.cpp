@@ -105,6 +105,11 @@ TEST_F(SessionStoreTest, WithoutASecretServiceTheSessionIsAFileOfItsOwnersOnly) 
 }
 
 TEST_F(SessionStoreTest, WithASecretServiceTheSessionIsKeptThereAndTheFileMovesIn) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "GLib's threads are not built for ThreadSanitizer, which would see races in it that are not";
+#endif
+#endif
     const std::string whyNot = startSecretService();
     if (!whyNot.empty()) GTEST_SKIP() << whyNot;
     const std::string kept = R"({"access_token":"Vh3kQ9xL2mN8pR4t","expires_at":1900000000})";
