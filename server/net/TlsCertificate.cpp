@@ -1,5 +1,8 @@
 #include "server/net/TlsCertificate.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include <openssl/err.h>
@@ -24,6 +27,13 @@ void check(const boost::system::error_code& error, const std::string& what) {
     if (error) throw std::runtime_error(what + ": " + openSslReason(error));
 }
 
+// OpenSSL says only "system lib" of a file it cannot open.
+void mustOpen(const std::string& file, const std::string& what) {
+    std::FILE* opened = std::fopen(file.c_str(), "rb");
+    if (!opened) throw std::runtime_error(what + " cannot be read: " + std::strerror(errno));
+    std::fclose(opened);
+}
+
 }  // namespace
 
 std::shared_ptr<ssl::context> serverTlsContext(const std::string& certificateFile, const std::string& keyFile) {
@@ -40,6 +50,8 @@ std::shared_ptr<ssl::context> serverTlsContext(const std::string& certificateFil
     // The files are read here, by path, so the error names the one that is wrong.
     // The key first: a certificate that is not its pair then leaves the context without a key,
     // which the check below names, rather than OpenSSL's "key values mismatch".
+    mustOpen(keyFile, "the key file " + keyFile);
+    mustOpen(certificateFile, "the certificate file " + certificateFile);
     boost::system::error_code error;
     context->use_private_key_file(keyFile, ssl::context::pem, error);
     check(error, "the key file " + keyFile);

@@ -59,9 +59,11 @@ TEST_F(TlsCertificateTest, APairThatDoesNotLoadIsNamedAndNeverReplacesTheOneInUs
         CertificatePair pair;
         std::string says;
     } bad[] = {
-        {"no certificate file", {folder_ + "/missing.pem", certificates_.good.key}, "certificate file"},
+        {"no certificate file", {folder_ + "/missing.pem", certificates_.good.key},
+         "missing.pem cannot be read: No such file"},
         {"a certificate that is not one", {folder_ + "/garbage.pem", certificates_.good.key}, "garbage.pem"},
-        {"no key file", {certificates_.good.certificate, folder_ + "/missing.key"}, "missing.key"},
+        {"no key file", {certificates_.good.certificate, folder_ + "/missing.key"},
+         "missing.key cannot be read: No such file"},
         {"the key of another certificate", {certificates_.good.certificate, certificates_.renewed.key},
          "is not the key of"},
     };
