@@ -94,6 +94,27 @@ TEST_F(TlsClientTest, AServerWithAGoodCertificateCarriesTheWebSocketAndTheHttpCl
     }
 }
 
+TEST_F(TlsClientTest, TheServersCloseAndTheClientsReachTheOtherSideOverTls) {
+    const int port = serve(certificates_.good);
+    {
+        WebSocketTransport transport(kMaxFrameBytes, certificates_.caFile);
+        transport.open(url("wss", "localhost", port, "/ws"));
+        ASSERT_EQ(sdktest::eventsUntil(transport, Kind::TEXT).size(), 2u);
+        transport.send(R"({"@class":".LogEventRequest","requestId":"a-1"})");  // before the handshake
+        const auto events = sdktest::eventsUntil(transport, Kind::CLOSED);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().kind, Kind::CLOSED);
+        EXPECT_EQ(events.back().text.rfind("closed by the server (1008", 0), 0u) << events.back().text;
+    }
+    WebSocketTransport transport(kMaxFrameBytes, certificates_.caFile);
+    transport.open(url("wss", "localhost", port, "/ws"));
+    ASSERT_EQ(sdktest::eventsUntil(transport, Kind::TEXT).size(), 2u);
+    transport.close();
+    const auto events = sdktest::eventsUntil(transport, Kind::CLOSED);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().text, "closed by the client");
+}
+
 TEST_F(TlsClientTest, EachCertificateThatMustNotBeTrustedIsRefusedSayingWhichCheckFailed) {
     const int good = serve(certificates_.good);
     const int wrongHost = serve(certificates_.wrongHost);

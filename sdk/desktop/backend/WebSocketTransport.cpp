@@ -33,10 +33,10 @@ using PlainWebSocket = websocket::stream<beast::tcp_stream>;
 using TlsWebSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 // What the worker asks of a connection, whichever its stream.
-class Connection {
+class Session {
 public:
     using Report = std::function<void(Event)>;
-    virtual ~Connection() = default;
+    virtual ~Session() = default;
     virtual void start(net::ServiceUrl url) = 0;
     virtual void send(std::string text) = 0;
     virtual void close() = 0;
@@ -53,12 +53,12 @@ public:
 // and then does nothing, and the frame being written belongs to its write, not to the outbox,
 // so that ending may drop the outbox while the write still reads its frame.
 template <typename WebSocket>
-class Session final : public Connection, public std::enable_shared_from_this<Session<WebSocket>> {
+class SessionOn final : public Session, public std::enable_shared_from_this<SessionOn<WebSocket>> {
 public:
     static constexpr bool kTls = std::is_same_v<WebSocket, TlsWebSocket>;
 
     // tls: the client context of a TLS stream; null for a plain one.
-    Session(asio::io_context& io, std::shared_ptr<asio::ssl::context> tls, std::size_t maxFrameBytes, Report report)
+    SessionOn(asio::io_context& io, std::shared_ptr<asio::ssl::context> tls, std::size_t maxFrameBytes, Report report)
         : resolver_(io),
           tls_(std::move(tls)),
           ws_(makeStream(io, tls_.get())),
@@ -271,13 +271,13 @@ public:
     }
 
 private:
-    std::shared_ptr<Connection> makeSession(const net::ServiceUrl& url, std::string& whyNot) {
-        Connection::Report report = [this](Event event) { this->report(std::move(event)); };
-        if (!url.secure) return std::make_shared<Session<PlainWebSocket>>(io_, nullptr, maxFrameBytes_, report);
-        // The trust is read anew for each connection, so a CA file put right is used at the next.
+    std::shared_ptr<Session> makeSession(const net::ServiceUrl& url, std::string& whyNot) {
+        Session::Report report = [this](Event event) { this->report(std::move(event)); };
+        if (!url.secure) return std::make_shared<SessionOn<PlainWebSocket>>(io_, nullptr, maxFrameBytes_, report);
+        // Asked for each connection, so a CA file put right is used at the next.
         auto tls = net::tlsClientContext(caFile_, whyNot);
         if (!tls) return nullptr;
-        return std::make_shared<Session<TlsWebSocket>>(io_, std::move(tls), maxFrameBytes_, report);
+        return std::make_shared<SessionOn<TlsWebSocket>>(io_, std::move(tls), maxFrameBytes_, report);
     }
 
     void report(Event event) {
@@ -289,7 +289,7 @@ private:
     std::string caFile_;
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
-    std::shared_ptr<Connection> session_;  // the worker thread's only
+    std::shared_ptr<Session> session_;  // the worker thread's only
     std::mutex mutex_;                  // guards events_, the one thing both threads touch
     std::vector<Event> events_;
     std::thread thread_;  // last: it starts running once everything above exists

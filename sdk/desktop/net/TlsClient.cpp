@@ -1,5 +1,9 @@
 #include "sdk/desktop/net/TlsClient.h"
 
+#include <filesystem>
+#include <map>
+#include <mutex>
+
 #include <boost/asio/ip/address.hpp>
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
@@ -24,9 +28,7 @@ std::string certificateProblem(long code, const std::string& host) {
     }
 }
 
-}  // namespace
-
-std::shared_ptr<ssl::context> tlsClientContext(const std::string& caFile, std::string& whyNot) {
+std::shared_ptr<ssl::context> makeClientContext(const std::string& caFile, std::string& whyNot) {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
     context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                          ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::no_compression);
@@ -47,6 +49,29 @@ std::shared_ptr<ssl::context> tlsClientContext(const std::string& caFile, std::s
         }
     }
     context->set_verify_mode(ssl::verify_peer);
+    return context;
+}
+
+}  // namespace
+
+std::shared_ptr<ssl::context> tlsClientContext(const std::string& caFile, std::string& whyNot) {
+    // Reading the system's store costs some 25 ms, so a context is made once and shared by every
+    // connection (OpenSSL lets many threads make connections of one context); a CA file that
+    // changes on disk makes a new one.
+    struct Made {
+        std::filesystem::file_time_type written;
+        std::shared_ptr<ssl::context> context;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Made> made;
+    std::error_code noFile;
+    const auto written =
+        caFile.empty() ? std::filesystem::file_time_type() : std::filesystem::last_write_time(caFile, noFile);
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = made.find(caFile);
+    if (found != made.end() && found->second.written == written) return found->second.context;
+    std::shared_ptr<ssl::context> context = makeClientContext(caFile, whyNot);
+    if (context) made[caFile] = {written, context};
     return context;
 }
 

@@ -17,8 +17,8 @@ namespace sdk::net {
 // the environment.
 inline constexpr const char* kCaFileSetting = "backend_ca_file";
 
-// A client context that verifies as above; null, and why in whyNot, when the CA file cannot be
-// read.
+// A client context that verifies as above, shared by every connection while the CA file stays as
+// it was; null, and why in whyNot, when the CA file cannot be read.
 std::shared_ptr<boost::asio::ssl::context> tlsClientContext(const std::string& caFile, std::string& whyNot);
 
 // Sets one connection up, before its handshake, to expect `host`: the name (or address) its
