@@ -14,6 +14,8 @@
 #   CLUSTER_NS          when set, each host HOST runs in the network namespace CLUSTER_NS-HOST
 #                       (made by the caller); otherwise every host is this machine
 #   CLUSTER_PG_NETWORK  the network that may connect to the databases (default 127.0.0.1/32)
+#   CLUSTER_LB_CERT     a PEM (certificate, intermediates, key) for the balancer, which then
+#                       ends TLS for the players; unset, players connect in plain
 #
 # Everything started is recorded in CLUSTER_DIR and stopped by cluster_stop_all.
 
@@ -164,7 +166,7 @@ cluster_start_instance() {
   : >"$dir/out"
   cluster_prefix "$host"
   "${CLUSTER_PREFIX[@]}" env KELO_SERVER_DATABASE="$(cluster_database_url)" \
-    KELO_SERVER_TRUSTED_PROXIES="$(cluster_addr lb)" \
+    KELO_SERVER_TRUSTED_PROXIES="$(cluster_addr lb)" KELO_SERVER_TLS_ALLOW_PLAINTEXT=1 \
     "$KELO_SERVER_BINARY" --config "$CLUSTER_CONFIG" --data-dir "$dir" --listen "$(cluster_endpoint "$host")" \
     >"$dir/out" 2>>"$dir/server.log" &
   echo $! >"$dir/pid"
@@ -196,6 +198,7 @@ cluster_start_balancer() {
   cluster_prefix lb
   "${CLUSTER_PREFIX[@]}" env KELO_LB_BIND="$(cluster_endpoint lb)" KELO_APP1="$(cluster_endpoint app1)" \
     KELO_APP2="$(cluster_endpoint app2)" KELO_APP3="$(cluster_endpoint app3)" \
+    ${CLUSTER_LB_CERT:+KELO_LB_CERT="$CLUSTER_LB_CERT"} \
     haproxy -db -f "$CLUSTER_DEPLOY_DIR/haproxy.cfg" >>"$dir/haproxy.log" 2>&1 &
   echo $! >"$dir/pid"
 }

@@ -33,13 +33,14 @@ void reserveDescriptors(int anOpenDescriptor, int connections) {
 }  // namespace
 
 Listener::Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, Service& service,
-                   ConnectionSet& sessions)
+                   ConnectionSet& sessions, const TlsCertificate* tls)
     : io_(io),
       strand_(boost::asio::make_strand(io)),
       acceptor_(strand_),
       retry_(strand_),
       service_(service),
-      sessions_(sessions) {
+      sessions_(sessions),
+      tls_(tls) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(boost::asio::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
@@ -68,7 +69,9 @@ void Listener::acceptNext() {
                                                               boost::asio::ip::tcp::socket socket) {
         if (error == boost::asio::error::operation_aborted || !self->acceptor_.is_open()) return;
         if (!error) {
-            std::make_shared<WebSocketSession>(std::move(socket), self->service_, self->sessions_)->start();
+            std::make_shared<WebSocketSession>(std::move(socket), self->tls_ ? self->tls_->current() : nullptr,
+                                               self->service_, self->sessions_)
+                ->start();
             self->acceptNext();
             return;
         }

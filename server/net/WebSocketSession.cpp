@@ -61,13 +61,14 @@ std::string reasonOf(const beast::error_code& error) {
 
 }  // namespace
 
-WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, Service& service, ConnectionSet& sessions)
-    : ws_(std::move(socket)),
+WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls,
+                                   Service& service, ConnectionSet& sessions)
+    : ws_(std::move(socket), std::move(tls)),
       service_(service),
       sessions_(sessions),
       connection_(service, *this, service.nextConnectionNumber()),
-      peerAddress_(addressOf(beast::get_lowest_layer(ws_).socket())),
-      peer_(describe(beast::get_lowest_layer(ws_).socket())),
+      peerAddress_(addressOf(ws_.tcp().socket())),
+      peer_(describe(ws_.tcp().socket())),
       clientAddress_(peerAddress_),
       handshakeTimer_(ws_.get_executor()),
       idleTimer_(ws_.get_executor()) {}
@@ -76,7 +77,7 @@ WebSocketSession::~WebSocketSession() { sessions_.remove(this); }
 
 void WebSocketSession::start() {
     sessions_.add(shared_from_this());
-    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readUpgrade(); });
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->handshakeTls(); });
 }
 
 void WebSocketSession::onStrand(std::function<void()> work) {
@@ -106,10 +107,26 @@ void WebSocketSession::terminate() {
 
 // --- the HTTP upgrade ----------------------------------------------------------------------
 
+// The TLS handshake and the HTTP request after it share the handshake time-out.
+void WebSocketSession::handshakeTls() {
+    ws_.tcp().expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    if (!ws_.secure()) {
+        readUpgrade();
+        return;
+    }
+    ws_.async_tls_handshake([self = shared_from_this()](beast::error_code error) {
+        if (self->finished_) return;
+        if (error) {
+            self->finish("TLS handshake failed: " + reasonOf(error));
+            return;
+        }
+        self->readUpgrade();
+    });
+}
+
 void WebSocketSession::readUpgrade() {
-    beast::get_lowest_layer(ws_).expires_after(seconds(service_.settings().limits.handshakeSeconds));
-    http::async_read(ws_.next_layer(), buffer_, upgrade_,
-                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->onUpgradeRead(error); });
+    ws_.async_read_http(buffer_, upgrade_,
+                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onUpgradeRead(error); });
 }
 
 void WebSocketSession::onUpgradeRead(beast::error_code error) {
@@ -145,7 +162,7 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     }
     // From here the WebSocket stream keeps its own time: the handshake time-out covers the
     // opening and the closing handshakes; idleness is this session's own check.
-    beast::get_lowest_layer(ws_).expires_never();
+    ws_.tcp().expires_never();
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = seconds(service_.settings().limits.handshakeSeconds);
     timeout.idle_timeout = websocket::stream_base::none();
@@ -163,10 +180,10 @@ void WebSocketSession::serveFile() {
     refusal_ = std::make_shared<http::response<http::string_body>>(web::answer(service_.settings().webRoot, upgrade_));
     refusal_->keep_alive(false);
     const auto status = refusal_->result_int();
-    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), status](beast::error_code, std::size_t) {
+    ws_.async_write_http(*refusal_, [self = shared_from_this(), status](beast::error_code, std::size_t) {
         // The path only: a query may carry a token.
         const std::string target(self->upgrade_.target());
-        self->finish("HTTP " + std::to_string(status) + " for " + target.substr(0, target.find('?')));
+        self->endHttp("HTTP " + std::to_string(status) + " for " + target.substr(0, target.find('?')));
     });
 }
 
@@ -176,8 +193,8 @@ void WebSocketSession::refuseHttp(http::status status, const char* body) {
     refusal_->keep_alive(false);
     refusal_->body() = body;
     refusal_->prepare_payload();
-    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this()](beast::error_code, std::size_t) {
-        self->finish("not a WebSocket upgrade on " + std::string(protocol::kEndpointPath));
+    ws_.async_write_http(*refusal_, [self = shared_from_this()](beast::error_code, std::size_t) {
+        self->endHttp("not a WebSocket upgrade on " + std::string(protocol::kEndpointPath));
     });
 }
 
@@ -198,9 +215,18 @@ void WebSocketSession::writeHttp(HttpResponse response, const std::string& path,
         quiet ? ""
               : std::string(upgrade_.method_string()) + " " + path + " " + std::to_string(refusal_->result_int()) +
                     balancerTag_;
-    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
-        self->finish(line);
+    ws_.async_write_http(*refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
+        self->endHttp(line);
     });
+}
+
+void WebSocketSession::endHttp(const std::string& line) {
+    if (finished_ || !ws_.secure()) {
+        finish(line);
+        return;
+    }
+    ws_.tcp().expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    ws_.async_tls_shutdown([self = shared_from_this(), line](beast::error_code) { self->finish(line); });
 }
 
 void WebSocketSession::onAccepted(beast::error_code error) {
@@ -414,8 +440,8 @@ void WebSocketSession::finish(const std::string& why) {
     if (opened_ && !connectionClosed_) connection_.closed(why);
     else if (!opened_ && !why.empty()) logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    ws_.tcp().socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    ws_.tcp().socket().close(ignored);
 }
 
 // --- the open sessions ---------------------------------------------------------------------

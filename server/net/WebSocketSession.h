@@ -1,5 +1,5 @@
 #pragma once
-// One client socket: the HTTP upgrade on /ws (or one GET of the web build's files, when the server
+// One client socket: the TLS handshake when the listener serves TLS, the HTTP upgrade on /ws (or one GET of the web build's files, when the server
 // serves them), then WebSocket text frames in and out, on its own
 // strand. It owns the Connection that does the talking and gives it a Transport: an outgoing
 // queue written one frame at a time, a close after the queue is sent, the handshake and idle
@@ -19,12 +19,14 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "server/net/HttpRoute.h"
+#include "server/net/SessionStream.h"
 #include "server/service/Connection.h"
 
 namespace keloserver {
@@ -35,7 +37,9 @@ class WebSocketSession final : public Transport,
                                public LiveSession,
                                public std::enable_shared_from_this<WebSocketSession> {
 public:
-    WebSocketSession(boost::asio::ip::tcp::socket socket, Service& service, ConnectionSet& sessions);
+    // tls null: the connection is plain.
+    WebSocketSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls,
+                     Service& service, ConnectionSet& sessions);
     ~WebSocketSession() override;
 
     void start();
@@ -58,6 +62,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    void handshakeTls();
     void readUpgrade();
     void onUpgradeRead(boost::beast::error_code error);
     void refuseHttp(boost::beast::http::status status, const char* body);
@@ -67,6 +72,8 @@ private:
     void serveHttp(HttpRoute& route, const std::string& path);
     // quiet: a route the log leaves out (HttpRoute::quiet).
     void writeHttp(HttpResponse response, const std::string& path, bool quiet);
+    // After an HTTP answer: TLS's close_notify (briefly waited for), then the end.
+    void endHttp(const std::string& line);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void readSome();
@@ -84,7 +91,7 @@ private:
     void onIdleCheck();
     void finish(const std::string& why);
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    SessionStream ws_;
     Service& service_;
     ConnectionSet& sessions_;
     Connection connection_;
