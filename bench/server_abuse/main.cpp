@@ -16,7 +16,6 @@
 // Every phase stops at its count or its time. The soft limit of open files is raised to the hard
 // one, for the clients and for the server started from here.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include <vector>
 
 #include "SyncClient.h"
+#include "bench/support/BenchFlags.h"
 #include "server/launch/ServerLaunch.h"
 #include "server/storage/RankTally.h"
 #include "server/storage/Schema.h"
@@ -120,15 +120,9 @@ struct Latencies {
 };
 
 void raiseOpenFileLimit(int needed) {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    const rlimit limit = benchsupport::raiseOpenFileLimit();
     std::printf("open files: soft limit %llu (hard %llu), %d needed\n", static_cast<unsigned long long>(limit.rlim_cur),
                 static_cast<unsigned long long>(limit.rlim_max), needed);
-    if (limit.rlim_cur < static_cast<rlim_t>(needed)) throw std::runtime_error("too few open files allowed");
 }
 
 // --- 1. clients that never read ---------------------------------------------------------------
@@ -324,19 +318,16 @@ void ranks(const Options& options, const fs::path& folder, const std::string& na
 
 Options parse(int argc, char** argv) {
     Options options;
-    if (const char* url = std::getenv("KELO_TEST_POSTGRES_URL")) options.postgres = url;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const std::string value = argv[i + 1];
-        if (flag == "--clients") options.clients = std::stoi(value);
-        else if (flag == "--requests") options.requests = std::stoi(value);
-        else if (flag == "--record-kib") options.recordKiB = std::stoi(value);
-        else if (flag == "--rows") options.rows = std::stoi(value);
-        else if (flag == "--askers") options.askers = std::stoi(value);
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--postgres") options.postgres = value;
-        else throw std::runtime_error("unknown flag " + flag);
-    }
+    options.postgres = benchsupport::testPostgresUrl();
+    const auto whole = [](int& into) { return [&into](const std::string& value) { into = std::stoi(value); }; };
+    benchsupport::parseFlags(argc, argv,
+                             {{"--clients", whole(options.clients)},
+                              {"--requests", whole(options.requests)},
+                              {"--record-kib", whole(options.recordKiB)},
+                              {"--rows", whole(options.rows)},
+                              {"--askers", whole(options.askers)},
+                              {"--seconds", [&](const std::string& value) { options.seconds = std::stod(value); }},
+                              {"--postgres", [&](const std::string& value) { options.postgres = value; }}});
     return options;
 }
 

@@ -14,7 +14,6 @@
 // with the server's default number of database connections.
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +38,7 @@
 #include "FreshPostgres.h"
 #include "LoadClient.h"
 #include "PinnedServer.h"
+#include "bench/support/BenchFlags.h"
 
 namespace serverload {
 namespace {
@@ -410,23 +410,18 @@ private:
 
 Options parse(int argc, char** argv) {
     Options options;
-    if (const char* url = std::getenv("KELO_TEST_POSTGRES_URL")) options.postgres = url;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const std::string value = argv[i + 1];
-        if (flag == "--server-cpu") options.serverCpu = std::stoi(value);
-        else if (flag == "--postgres") options.postgres = value;
-        else if (flag == "--sign-ins") options.signIns = std::stoi(value);
-        else if (flag == "--writes") options.writes = std::stoi(value);
-        else if (flag == "--connections") options.connections = std::stoi(value);
-        else if (flag == "--rate") options.rate = std::stoi(value);
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--sqlite-dir") options.sqliteDir = value;
-        else {
-            std::fprintf(stderr, "server_load: unknown flag %s\n", flag.c_str());
-            std::exit(2);
-        }
-    }
+    options.postgres = benchsupport::testPostgresUrl();
+    const auto whole = [](int& into) { return [&into](const std::string& value) { into = std::stoi(value); }; };
+    const auto text = [](std::string& into) { return [&into](const std::string& value) { into = value; }; };
+    benchsupport::parseFlags(argc, argv,
+                             {{"--server-cpu", whole(options.serverCpu)},
+                              {"--postgres", text(options.postgres)},
+                              {"--sign-ins", whole(options.signIns)},
+                              {"--writes", whole(options.writes)},
+                              {"--connections", whole(options.connections)},
+                              {"--rate", whole(options.rate)},
+                              {"--seconds", [&](const std::string& value) { options.seconds = std::stod(value); }},
+                              {"--sqlite-dir", text(options.sqliteDir)}});
     return options;
 }
 
@@ -462,20 +457,19 @@ std::pair<int, std::string> placeOnGivenCpus(int serverCpu) {
     return {serverCpu, cpuList(load)};
 }
 
-void raiseFileLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 }  // namespace
 }  // namespace serverload
 
 int main(int argc, char** argv) {
     using namespace serverload;
-    const Options options = parse(argc, argv);
-    raiseFileLimit();
+    Options options;
+    try {
+        options = parse(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "server_load: %s\n", error.what());
+        return 2;
+    }
+    benchsupport::raiseOpenFileLimit();
     Options placed = options;
     std::string loadCpus;
     std::tie(placed.serverCpu, loadCpus) = placeOnGivenCpus(options.serverCpu);

@@ -1,0 +1,46 @@
+#pragma once
+// The command line of the server benchmarks: "--flag value" pairs, each flag given to the
+// setter of its table, a database named by KELO_TEST_POSTGRES_URL unless --postgres names
+// another, and the open-file limit raised for the many clients a run opens.
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace benchsupport {
+
+// Sets an option from its flag's value; throws (std::stoi's, say) when the value is not one.
+using FlagSetter = std::function<void(const std::string& value)>;
+
+// Throws std::runtime_error for a flag not in the table or one without its value, naming it.
+inline void parseFlags(int argc, char** argv, const std::map<std::string, FlagSetter>& flags) {
+    for (int i = 1; i < argc; i += 2) {
+        const std::string flag = argv[i];
+        const auto setter = flags.find(flag);
+        if (setter == flags.end()) throw std::runtime_error("unknown flag " + flag);
+        if (i + 1 >= argc) throw std::runtime_error(flag + " needs a value");
+        setter->second(argv[i + 1]);
+    }
+}
+
+// The PostgreSQL database the test scripts started (tools/test-postgres.sh), or "".
+inline std::string testPostgresUrl() {
+    const char* url = std::getenv("KELO_TEST_POSTGRES_URL");
+    return url ? url : "";
+}
+
+// Raises the soft limit of open files to the hard one; returns the limit now.
+inline rlimit raiseOpenFileLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return limit;
+}
+
+}  // namespace benchsupport
