@@ -32,6 +32,9 @@ constexpr std::size_t kFirstReadBytes = 4 * 1024;
 constexpr std::size_t kMaxReadBytes = 256 * 1024;
 // A read buffer grown past this by a large frame is given back once the frame is handled.
 constexpr std::size_t kKeptReadBufferBytes = 8 * 1024;
+// A frame over the upload size is read through and answered up to this many upload sizes (64 MiB
+// by default); a longer one is no request but a stream, and closes the connection.
+constexpr std::size_t kMaxOversizedUploads = 16;
 // Ended sessions after which free memory goes back to the system.
 constexpr std::size_t kTrimAfterSessions = 256;
 
@@ -284,8 +287,8 @@ void WebSocketSession::onRead(beast::error_code error) {
         refuseFrame(protocol::close::kUnsupportedData, "binary frames are not read");
         return;
     }
-    if (buffer_.size() > service_.settings().limits.uploadBytes) {
-        refuseFrame(protocol::close::kMessageTooBig, "frame over the size limit");
+    if (oversized_ || buffer_.size() > service_.settings().limits.uploadBytes) {
+        readOversized();
         return;
     }
     if (!ws_.is_message_done()) {
@@ -297,6 +300,34 @@ void WebSocketSession::onRead(beast::error_code error) {
     buffer_.consume(buffer_.size());
     if (buffer_.capacity() > kKeptReadBufferBytes) buffer_.shrink_to_fit();
     connection_.received(text);
+    readIfWanted();
+}
+
+// A text frame over the upload size is read to its end and dropped as it comes, but for the few
+// fields its answer needs (FrameFields), so the client is answered with an error and stays
+// connected. Before the handshake, or past kMaxOversizedUploads upload sizes, it is refused.
+void WebSocketSession::readOversized() {
+    oversizedBytes_ += buffer_.size();
+    if (!connection_.handshakeDone() ||
+        oversizedBytes_ > kMaxOversizedUploads * service_.settings().limits.uploadBytes) {
+        oversized_.reset();
+        refuseFrame(protocol::close::kMessageTooBig, "frame over the size limit");
+        return;
+    }
+    if (!oversized_) oversized_ = std::make_unique<FrameFields>(Connection::oversizedFrameFields());
+    const auto data = buffer_.data();
+    oversized_->feed(std::string_view(static_cast<const char*>(data.data()), data.size()));
+    buffer_.consume(buffer_.size());
+    if (!ws_.is_message_done()) {
+        readSome();
+        return;
+    }
+    logLine("connection " + std::to_string(connection_.number()) + ": a frame of " + std::to_string(oversizedBytes_) +
+            " bytes, over the size limit, dropped");
+    const std::unique_ptr<FrameFields> fields = std::move(oversized_);
+    oversizedBytes_ = 0;
+    buffer_.shrink_to_fit();
+    connection_.receivedOversized(*fields);
     readIfWanted();
 }
 

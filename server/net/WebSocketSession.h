@@ -6,8 +6,9 @@
 // time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
 // while the connection waits for storage or the client does not read what it is sent.
 //
-// What a client can make the server hold is bounded: a frame is read up to the upload size and
-// no further (then 1009), a binary frame is refused (1003), and the answers queued for a client
+// What a client can make the server hold is bounded: a frame is kept up to the upload size; one
+// larger is read through without being kept and answered with an error (up to 16 upload sizes;
+// then 1009), a binary frame is refused (1003), and the answers queued for a client
 // that does not take them are counted in bytes, per connection and over every connection
 // (OutgoingFrame.h), past which the client is closed (1008 or 1013) and its queue dropped; a
 // close such a client does not take, or an idle one, cuts it off.
@@ -79,6 +80,7 @@ private:
     void readSome();
     void onRead(boost::beast::error_code error);
     void refuseFrame(std::uint16_t code, const char* reason);
+    void readOversized();
     void writeNext();
     // Drops the answers not yet being written and closes with code; the client is cut off when
     // it has not taken the close in time.
@@ -105,6 +107,9 @@ private:
     std::string balancerTag_;
 
     boost::beast::flat_buffer buffer_;
+    // The frame being read over the upload size: what is kept of it, and its bytes so far.
+    std::unique_ptr<FrameFields> oversized_;
+    std::size_t oversizedBytes_ = 0;
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
 

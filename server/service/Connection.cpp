@@ -152,13 +152,7 @@ void Connection::received(std::string_view text) {
 
 void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes) {
     const std::string requestId = protocol::requestIdOf(frame);
-    if (!takeRequestToken()) {
-        kind_ = "rate_limited";
-        const std::string requestClass = classOf(frame);
-        answerError(requestId, protocol::answerClassOf(requestClass),
-                    protocol::makeError(key::kRate, code::kTooManyRequests));
-        return;
-    }
+    if (!withinRate(requestId, classOf(frame))) return;
     if (fault != protocol::ParseFault::None) {
         answerError("", protocol::kErrorResponse,
                     protocol::makeError(key::kMessage, fault == protocol::ParseFault::TooDeep ? code::kTooDeep
@@ -170,6 +164,31 @@ void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault f
         return;
     }
     request(frame, requestId, frameBytes);
+}
+
+std::vector<std::string> Connection::oversizedFrameFields() {
+    return {protocol::kClass, protocol::kEventKey, protocol::kRequestId, protocol::field::kAttempt};
+}
+
+// The frame's class, event key and id are enough to answer the request it was, so a client that
+// would send it again until it is answered (a result kept for the next sign-in) hears that it is
+// refused for good. An attempt is refused as too long, as any over its own limit is.
+void Connection::receivedOversized(const FrameFields& fields) {
+    if (state_ != State::Open) return;
+    receivedAt_ = Clock::now();
+    nlohmann::json named = nlohmann::json::object();
+    for (const char* name : {protocol::kClass, protocol::kEventKey, protocol::kRequestId})
+        if (const std::optional<std::string> value = fields.text(name)) named[name] = *value;
+    const std::string requestClass = classOf(named);
+    const std::string requestId = protocol::requestIdOf(named);
+    kind_ = protocol::isRequestClass(requestClass) ? kindOf(requestClass, named) : "unreadable";
+    if (withinRate(requestId, requestClass)) {
+        const bool attempt = kind_ == protocol::event::kPostLevelScore && fields.has(protocol::field::kAttempt);
+        answerError(requestId, protocol::answerClassOf(requestClass),
+                    attempt ? protocol::makeError(protocol::field::kAttempt, code::kTooLong)
+                            : protocol::makeError(key::kMessage, code::kTooLarge));
+    }
+    measure(kind_, ops::Outcome::Refused, receivedAt_);
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
@@ -210,6 +229,13 @@ bool Connection::takeRequestToken() {
     if (tokens_ < 1) return false;
     tokens_ -= 1;
     return true;
+}
+
+bool Connection::withinRate(const std::string& requestId, const std::string& requestClass) {
+    if (takeRequestToken()) return true;
+    kind_ = "rate_limited";
+    answerError(requestId, protocol::answerClassOf(requestClass), protocol::makeError(key::kRate, code::kTooManyRequests));
+    return false;
 }
 
 void Connection::request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes) {

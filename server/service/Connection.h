@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "protocol/Json.h"
+#include "server/net/FrameFields.h"
 #include "server/service/OutgoingFrame.h"
 #include "server/service/Service.h"
 
@@ -50,6 +51,11 @@ public:
     // The server is draining: read nothing more, answer what is in flight, then close with
     // 1012 (the client reconnects, through the balancer, to another instance).
     void drain();
+    // A text frame over the upload size, read to its end but not kept: of it only the fields
+    // oversizedFrameFields() names. Answered with the error of a request too large (a result's
+    // attempt: too long), and the connection stays.
+    void receivedOversized(const FrameFields& fields);
+    static std::vector<std::string> oversizedFrameFields();
     // The socket is gone; why is for the log.
     void closed(const std::string& why);
 
@@ -94,6 +100,8 @@ private:
     void answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error);
     OutgoingFrame frameOf(std::string text) const { return OutgoingFrame(std::move(text), counts_); }
     bool takeRequestToken();
+    // Takes a request token, or answers the request over the rate and returns false.
+    bool withinRate(const std::string& requestId, const std::string& requestClass);
     void log(const std::string& what) const;
 
     Service& service_;

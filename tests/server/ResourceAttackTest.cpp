@@ -45,7 +45,7 @@ struct FrameAttack {
 
 TEST_P(ResourceAttack, FramesItDoesNotReadCloseWithTheCodeThatSaysWhy) {
     const FrameAttack attacks[] = {
-        {"a text frame over the upload size, sent whole", false, protocol::kDefaultMaxUploadBytes + 65536, 1009},
+        {"a text frame over 16 upload sizes, sent whole", false, 16 * protocol::kDefaultMaxUploadBytes + 65536, 1009},
         {"a small binary frame", true, 16, 1003},
         {"a binary frame over the upload size", true, protocol::kDefaultMaxUploadBytes + 65536, 1003},
     };
