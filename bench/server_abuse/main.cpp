@@ -317,17 +317,17 @@ void ranks(const Options& options, const fs::path& folder, const std::string& na
 }
 
 Options parse(int argc, char** argv) {
+    using namespace benchsupport;
     Options options;
-    options.postgres = benchsupport::testPostgresUrl();
-    const auto whole = [](int& into) { return [&into](const std::string& value) { into = std::stoi(value); }; };
-    benchsupport::parseFlags(argc, argv,
-                             {{"--clients", whole(options.clients)},
-                              {"--requests", whole(options.requests)},
-                              {"--record-kib", whole(options.recordKiB)},
-                              {"--rows", whole(options.rows)},
-                              {"--askers", whole(options.askers)},
-                              {"--seconds", [&](const std::string& value) { options.seconds = std::stod(value); }},
-                              {"--postgres", [&](const std::string& value) { options.postgres = value; }}});
+    options.postgres = testPostgresUrl();
+    parseFlags(argc, argv,
+               {{"--clients", wholeNumber(options.clients)},
+                {"--requests", wholeNumber(options.requests)},
+                {"--record-kib", wholeNumber(options.recordKiB)},
+                {"--rows", wholeNumber(options.rows)},
+                {"--askers", wholeNumber(options.askers)},
+                {"--seconds", number(options.seconds)},
+                {"--postgres", text(options.postgres)}});
     return options;
 }
 

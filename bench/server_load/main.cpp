@@ -409,19 +409,18 @@ private:
 };
 
 Options parse(int argc, char** argv) {
+    using namespace benchsupport;
     Options options;
-    options.postgres = benchsupport::testPostgresUrl();
-    const auto whole = [](int& into) { return [&into](const std::string& value) { into = std::stoi(value); }; };
-    const auto text = [](std::string& into) { return [&into](const std::string& value) { into = value; }; };
-    benchsupport::parseFlags(argc, argv,
-                             {{"--server-cpu", whole(options.serverCpu)},
-                              {"--postgres", text(options.postgres)},
-                              {"--sign-ins", whole(options.signIns)},
-                              {"--writes", whole(options.writes)},
-                              {"--connections", whole(options.connections)},
-                              {"--rate", whole(options.rate)},
-                              {"--seconds", [&](const std::string& value) { options.seconds = std::stod(value); }},
-                              {"--sqlite-dir", text(options.sqliteDir)}});
+    options.postgres = testPostgresUrl();
+    parseFlags(argc, argv,
+               {{"--server-cpu", wholeNumber(options.serverCpu)},
+                {"--postgres", text(options.postgres)},
+                {"--sign-ins", wholeNumber(options.signIns)},
+                {"--writes", wholeNumber(options.writes)},
+                {"--connections", wholeNumber(options.connections)},
+                {"--rate", wholeNumber(options.rate)},
+                {"--seconds", number(options.seconds)},
+                {"--sqlite-dir", text(options.sqliteDir)}});
     return options;
 }
 

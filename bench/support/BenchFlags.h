@@ -15,6 +15,17 @@ namespace benchsupport {
 // Sets an option from its flag's value; throws (std::stoi's, say) when the value is not one.
 using FlagSetter = std::function<void(const std::string& value)>;
 
+// Setters of the kinds of option there are: the option is set where it stands.
+inline FlagSetter wholeNumber(int& into) {
+    return [&into](const std::string& value) { into = std::stoi(value); };
+}
+inline FlagSetter number(double& into) {
+    return [&into](const std::string& value) { into = std::stod(value); };
+}
+inline FlagSetter text(std::string& into) {
+    return [&into](const std::string& value) { into = value; };
+}
+
 // Throws std::runtime_error for a flag not in the table or one without its value, naming it.
 inline void parseFlags(int argc, char** argv, const std::map<std::string, FlagSetter>& flags) {
     for (int i = 1; i < argc; i += 2) {
