@@ -1,18 +1,21 @@
 // server_abuse: the real server attacked from outside on loopback, with its shipped limits, and
 // what the attacks cost it:
 //   1. clients that never read: N clients each ask for the map list again and again and read
-//      nothing; the server's peak and final resident memory, and the latency of a second client's
-//      writes and reads meanwhile (SQLite);
+//      nothing; the server's peak and final resident memory, and the latency of two other
+//      players' writes and reads meanwhile, beside the same before the attack (SQLite). The new
+//      players a network address may make are not limited here: every client comes from
+//      loopback. Then the same with each client asking for its own record of K KiB, answers
+//      that are not shared;
 //   2. leaderboard ranks: a board of R rows; the time of a rank query at row 1 and at row R, and
 //      how long another player's write waits while low-ranked players keep asking (SQLite, and
 //      PostgreSQL when --postgres or KELO_TEST_POSTGRES_URL names a database).
 //
-//   server_abuse [--clients N] [--requests N] [--rows R] [--askers N] [--seconds S] [--postgres URL]
+//   server_abuse [--clients N] [--requests N] [--record-kib K] [--rows R] [--askers N] [--seconds S]
+//                [--postgres URL]
 //
 // Every phase stops at its count or its time. The soft limit of open files is raised to the hard
 // one, for the clients and for the server started from here.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "SyncClient.h"
+#include "bench/support/BenchFlags.h"
 #include "server/launch/ServerLaunch.h"
 #include "server/storage/RankTally.h"
 #include "server/storage/Schema.h"
@@ -47,6 +51,7 @@ const Account kAccount{"AbuseKey0001", "AbuseSecret00000000000000000001"};
 struct Options {
     int clients = 1000;
     int requests = 100;
+    int recordKiB = 64;
     int rows = 200000;
     int askers = 10;
     double seconds = 3;
@@ -115,23 +120,33 @@ struct Latencies {
 };
 
 void raiseOpenFileLimit(int needed) {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    const rlimit limit = benchsupport::raiseOpenFileLimit();
     std::printf("open files: soft limit %llu (hard %llu), %d needed\n", static_cast<unsigned long long>(limit.rlim_cur),
                 static_cast<unsigned long long>(limit.rlim_max), needed);
-    if (limit.rlim_cur < static_cast<rlim_t>(needed)) throw std::runtime_error("too few open files allowed");
 }
 
 // --- 1. clients that never read ---------------------------------------------------------------
 
-void unreadAnswers(const Options& options, const fs::path& folder) {
-    std::printf("\n1. %d clients that never read, %d map-list requests each (SQLite, shipped limits)\n",
-                options.clients, options.requests);
-    RunningServer server(folder, "sqlite:" + (folder / "unread.db").string());
+// The server's log lines of the two closes for unread answers, one a connection.
+constexpr const char* kClosedOverOwn = ": closed, answers not read";
+constexpr const char* kClosedOverTotal = ": closed, server busy: answers not read";
+
+// recordBytes 0: the clients ask for the map list, one text shared by all answers; otherwise each
+// stores a record this large first and asks for it.
+void unreadAnswers(const Options& options, const fs::path& folder, std::size_t recordBytes) {
+    if (recordBytes == 0)
+        std::printf("\n1. %d clients that never read, %d map-list requests each (SQLite, shipped limits)\n",
+                    options.clients, options.requests);
+    else
+        std::printf("\n1b. %d clients that never read, %d requests each for their own record of %zu KiB (SQLite, "
+                    "shipped limits)\n",
+                    options.clients, options.requests, recordBytes / 1024);
+    fs::create_directories(folder);
+    RunningServer server(folder, "sqlite:" + (folder / "unread.db").string(),
+                         {{"limits", {{"new_players_per_hour", 1e6}}}});
+    const json read = recordBytes == 0 ? logEvent("checkGameMapVersion", {{"clientVersion", 0}})
+                                       : logEvent("getPlayerAllData");
+    const std::string record = "{\"padding\":\"" + std::string(recordBytes, 'p') + "\"}";
     const double idle = server.residentMiB();
 
     std::atomic<bool> attacking{true};
@@ -142,33 +157,47 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    // Two more players, one writing and one reading, so a slow read does not hide the writes.
-    Latencies writes, reads;
-    const auto player = [&](const char* device, Latencies& latencies, json request) {
+    // Two more players, one writing and one reading, so a slow read does not hide the writes;
+    // timed for a while before the attack too, to show what the attack adds.
+    Latencies quietWrites, quietReads, writes, reads;
+    std::atomic<bool> quiet{true};
+    const auto player = [&](const char* device, Latencies& before, Latencies& during, json request) {
         return std::thread([&, device, request] {
             SyncClient client(server.port(), kAccount, device);
             while (attacking) {
-                latencies.add(client.timedRequest(request));
+                const bool wasQuiet = quiet;
+                const double seconds = client.timedRequest(request);
+                (wasQuiet && quiet ? before : during).add(seconds);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
     };
-    std::thread writer = player("second-writer", writes, logEvent("updatePlayerGem", {{"amount", 5}}));
-    std::thread reader = player("second-reader", reads, logEvent("getPlayerAllData"));
+    std::thread writer =
+        player("second-writer", quietWrites, writes, logEvent("updatePlayerGem", {{"amount", 5}}));
+    std::thread reader = player("second-reader", quietReads, reads, logEvent("getPlayerAllData"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    quiet = false;
 
     std::mutex mutex;
     std::vector<std::unique_ptr<SyncClient>> attackers;
     std::atomic<int> failed{0};
     std::vector<std::thread> setup;
     constexpr int kSetupThreads = 8;
+    const auto attackStart = Clock::now();
     for (int t = 0; t < kSetupThreads; ++t)
         setup.emplace_back([&, t] {
             for (int c = t; c < options.clients; c += kSetupThreads) {
                 try {
                     auto client = std::make_unique<SyncClient>(server.port(), kAccount, "attacker-" + std::to_string(c));
-                    for (int r = 0; r < options.requests; ++r)
-                        client->send(logEvent("checkGameMapVersion",
-                                              {{"clientVersion", 0}, {"requestId", "m-" + std::to_string(r)}}));
+                    if (recordBytes > 0)
+                        client->timedRequest(logEvent("updatePlayerAllData", {{"profileInfo", record},
+                                                                              {"timeInfo", "{}"},
+                                                                              {"gameInfo", "{}"}}));
+                    json request = read;
+                    for (int r = 0; r < options.requests; ++r) {
+                        request["requestId"] = "m-" + std::to_string(r);
+                        client->send(request);
+                    }
                     std::lock_guard<std::mutex> lock(mutex);
                     attackers.push_back(std::move(client));
                 } catch (const std::exception&) {
@@ -177,14 +206,19 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
             }
         });
     for (std::thread& thread : setup) thread.join();
-    // What the server was given is worked off, or the time is up.
+    const double setupSeconds = std::chrono::duration<double>(Clock::now() - attackStart).count();
+    // Every client is closed, or no more are for a second, or the time is up: the other players
+    // are timed while the attack lasts.
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    int closed = -1;
-    while (Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const int now = server.logLines("answers not read");
-        if (now == closed && now > 0) break;
+    const int clients = options.clients - failed.load();
+    auto lastClose = Clock::now();
+    for (int closed = -1; Clock::now() < deadline;) {
+        const int now = server.logLines(kClosedOverOwn) + server.logLines(kClosedOverTotal);
+        const bool stopped = now == closed && now > 0 && Clock::now() - lastClose > std::chrono::seconds(1);
+        if (now >= clients || stopped) break;
+        if (now != closed) lastClose = Clock::now();
         closed = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     attacking = false;
     writer.join();
@@ -195,15 +229,16 @@ void unreadAnswers(const Options& options, const fs::path& folder) {
     attackers.clear();
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
-    std::printf("  clients set up %d (failed %d); closed for unread answers: %d over their own limit (1008), "
-                "%d over the server's total (1013)\n",
-                options.clients - failed.load(), failed.load(), server.logLines("closed, answers not read"),
-                server.logLines("server busy: answers not read"));
+    std::printf("  clients set up %d in %.1f s (failed %d); closed for unread answers: %d over their own limit "
+                "(1008), %d over the server's total (1013)\n",
+                clients, setupSeconds, failed.load(), server.logLines(kClosedOverOwn), server.logLines(kClosedOverTotal));
     std::printf("  server resident memory: idle %.1f MiB, peak %.1f MiB, at the end of the attack %.1f MiB, "
                 "3 s after the clients left %.1f MiB\n",
                 idle, std::max(peak.load(), server.residentMiB("VmHWM:")), underAttack, server.residentMiB());
-    std::printf("  other players meanwhile: writes %s\n", writes.summary().c_str());
-    std::printf("                           reads  %s\n", reads.summary().c_str());
+    std::printf("  other players before the attack: writes %s\n", quietWrites.summary().c_str());
+    std::printf("                                   reads  %s\n", quietReads.summary().c_str());
+    std::printf("  other players meanwhile:         writes %s\n", writes.summary().c_str());
+    std::printf("                                   reads  %s\n", reads.summary().c_str());
 }
 
 // --- 2. leaderboard ranks ---------------------------------------------------------------------
@@ -282,19 +317,17 @@ void ranks(const Options& options, const fs::path& folder, const std::string& na
 }
 
 Options parse(int argc, char** argv) {
+    using namespace benchsupport;
     Options options;
-    if (const char* url = std::getenv("KELO_TEST_POSTGRES_URL")) options.postgres = url;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        const std::string value = argv[i + 1];
-        if (flag == "--clients") options.clients = std::stoi(value);
-        else if (flag == "--requests") options.requests = std::stoi(value);
-        else if (flag == "--rows") options.rows = std::stoi(value);
-        else if (flag == "--askers") options.askers = std::stoi(value);
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--postgres") options.postgres = value;
-        else throw std::runtime_error("unknown flag " + flag);
-    }
+    options.postgres = testPostgresUrl();
+    parseFlags(argc, argv,
+               {{"--clients", wholeNumber(options.clients)},
+                {"--requests", wholeNumber(options.requests)},
+                {"--record-kib", wholeNumber(options.recordKiB)},
+                {"--rows", wholeNumber(options.rows)},
+                {"--askers", wholeNumber(options.askers)},
+                {"--seconds", number(options.seconds)},
+                {"--postgres", text(options.postgres)}});
     return options;
 }
 
@@ -311,7 +344,8 @@ int main(int argc, char** argv) {
         fs::create_directories(folder / "unread");
         fs::create_directories(folder / "sqlite");
         fs::create_directories(folder / "postgres");
-        unreadAnswers(options, folder / "unread");
+        unreadAnswers(options, folder / "unread", 0);
+        unreadAnswers(options, folder / "unread-records", static_cast<std::size_t>(options.recordKiB) * 1024);
         ranks(options, folder / "sqlite", "SQLite", "sqlite:" + (folder / "sqlite" / "ranks.db").string());
         if (!options.postgres.empty()) ranks(options, folder / "postgres", "PostgreSQL", options.postgres);
         else std::printf("\n(PostgreSQL not measured: give --postgres URL or KELO_TEST_POSTGRES_URL)\n");

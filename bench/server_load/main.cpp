@@ -24,7 +24,6 @@
 //
 // --connect drives an endpoint already running (HAProxy in front of instances, say) with the
 // given API key instead; with --server-pid its process's CPU share and memory are read.
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,52 +34,41 @@
 #include <vector>
 
 #include "CpuPlacement.h"
-#include "FlagPairs.h"
 #include "LoadRun.h"
 #include "Options.h"
 #include "OwnServer.h"
+#include "bench/support/BenchFlags.h"
 
 namespace serverload {
 namespace {
 
 Options parse(int argc, char** argv) {
+    using namespace benchsupport;
     Options options;
-    if (const char* url = std::getenv("KELO_TEST_POSTGRES_URL")) options.postgres = url;
-    benchflags::readPairs(argc, argv, "server_load", [&](const std::string& flag, const std::string& value) {
-        if (flag == "--server-cpu") options.serverCpu = std::stoi(value);
-        else if (flag == "--load-cpus") options.loadCpus = std::max(1, std::stoi(value));
-        else if (flag == "--postgres") options.postgres = value;
-        else if (flag == "--sign-ins") options.signIns = std::stoi(value);
-        else if (flag == "--writes") options.writes = std::stoi(value);
-        else if (flag == "--connections") options.connections = std::stoi(value);
-        else if (flag == "--rate") options.rate = std::max(1, std::stoi(value));
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--sqlite-dir") options.sqliteDir = value;
-        else if (flag == "--idle-sessions") options.idleSessions = std::stoi(value);
-        else if (flag == "--idle-rss-mib") options.idleRssMiB = std::stod(value);
-        else if (flag == "--connect") options.connect = value;
-        else if (flag == "--api-key") options.apiKey = value;
-        else if (flag == "--api-secret") options.apiSecret = value;
-        else if (flag == "--server-pid") options.serverPid = std::stoi(value);
-        else return false;
-        return true;
-    });
+    options.postgres = testPostgresUrl();
+    parseFlagsOrExit(argc, argv, "server_load",
+                     {{"--server-cpu", wholeNumber(options.serverCpu)},
+                      {"--load-cpus", wholeNumber(options.loadCpus)},
+                      {"--postgres", text(options.postgres)},
+                      {"--sign-ins", wholeNumber(options.signIns)},
+                      {"--writes", wholeNumber(options.writes)},
+                      {"--connections", wholeNumber(options.connections)},
+                      {"--rate", wholeNumber(options.rate)},
+                      {"--seconds", number(options.seconds)},
+                      {"--sqlite-dir", text(options.sqliteDir)},
+                      {"--idle-sessions", wholeNumber(options.idleSessions)},
+                      {"--idle-rss-mib", number(options.idleRssMiB)},
+                      {"--connect", text(options.connect)},
+                      {"--api-key", text(options.apiKey)},
+                      {"--api-secret", text(options.apiSecret)},
+                      {"--server-pid", wholeNumber(options.serverPid)}});
+    options.loadCpus = std::max(1, options.loadCpus);
+    options.rate = std::max(1, options.rate);
     if (!options.connect.empty() && (options.apiKey.empty() || options.apiSecret.empty())) {
         std::fprintf(stderr, "server_load: --connect needs --api-key and --api-secret\n");
         std::exit(2);
     }
     return options;
-}
-
-// Every connection is a descriptor here and one in the server (which inherits this limit): as
-// many as the system lets this process have.
-void raiseFileLimit() {
-    rlimit limit{};
-    getrlimit(RLIMIT_NOFILE, &limit);
-    rlimit wanted = {std::max<rlim_t>(limit.rlim_max, 1 << 17), std::max<rlim_t>(limit.rlim_max, 1 << 17)};
-    if (setrlimit(RLIMIT_NOFILE, &wanted) == 0) return;  // a privileged run may go past the hard limit
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 Target connectTarget(const Options& options) {
@@ -183,7 +171,8 @@ void printComparison(const std::vector<Result>& servers, const Result& echo, dou
 int main(int argc, char** argv) {
     using namespace serverload;
     const Options options = parse(argc, argv);
-    raiseFileLimit();
+    // Every connection is a descriptor here and one in the server (which inherits this limit).
+    benchsupport::raiseOpenFileLimit();
     const bool connecting = !options.connect.empty();
     const Placement placement = placeOnGivenCpus(!connecting, options.serverCpu, options.loadCpus);
     Options placed = options;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "FlagPairs.h"
+#include "bench/support/BenchFlags.h"
 #include "server/storage/Database.h"
 #include "server/storage/Schema.h"
 #include "server/storage/SqliteDatabase.h"
@@ -38,16 +38,16 @@ struct Options {
 };
 
 Options parse(int argc, char** argv) {
+    using namespace benchsupport;
     Options options;
-    benchflags::readPairs(argc, argv, "sqlite_ceiling", [&](const std::string& flag, const std::string& value) {
-        if (flag == "--writes") options.writes = std::stoi(value);
-        else if (flag == "--batch") options.batch = std::max(1, std::stoi(value));
-        else if (flag == "--players") options.players = std::max(1, std::stoi(value));
-        else if (flag == "--seconds") options.seconds = std::stod(value);
-        else if (flag == "--dir") options.dir = value;
-        else return false;
-        return true;
-    });
+    parseFlagsOrExit(argc, argv, "sqlite_ceiling",
+                     {{"--writes", wholeNumber(options.writes)},
+                      {"--batch", wholeNumber(options.batch)},
+                      {"--players", wholeNumber(options.players)},
+                      {"--seconds", number(options.seconds)},
+                      {"--dir", text(options.dir)}});
+    options.batch = std::max(1, options.batch);
+    options.players = std::max(1, options.players);
     return options;
 }
 

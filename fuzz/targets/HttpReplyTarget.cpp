@@ -88,9 +88,9 @@ private:
 void runHttpReply(std::string_view input) {
     AnsweringPeer& peer = AnsweringPeer::get();
     peer.answerWith(std::string(input));
-    const sdk::net::PlainUrl url{"127.0.0.1", peer.port(), "127.0.0.1:" + std::to_string(peer.port()), "/identity/me"};
+    const sdk::net::ServiceUrl url{"127.0.0.1", peer.port(), "127.0.0.1:" + std::to_string(peer.port()), "/identity/me"};
     const sdk::net::HttpReply reply =
-        sdk::net::httpExchange(url, sdk::net::HttpMethod::Get, {}, "", std::chrono::seconds(3), kMaxBody);
+        sdk::net::httpExchange(url, sdk::net::HttpMethod::Get, {}, "", std::chrono::seconds(3), "", kMaxBody);
     check(reply.body.size() <= kMaxBody, "an answer's body beyond the limit was read");
     // What the client read is the message the text holds, read whole, or nothing at all.
     auto expected = readHttp<false>(input, kMaxBody);

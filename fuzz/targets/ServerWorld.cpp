@@ -142,9 +142,9 @@ DrivenConnection::~DrivenConnection() {
     if (connection_) connection_->closed("the input ended");
 }
 
-void DrivenConnection::sendFrame(std::string text) {
+void DrivenConnection::send(keloserver::OutgoingFrame frame) {
     std::lock_guard<std::mutex> lock(mutex_);
-    sent_.push_back(std::move(text));
+    sent_.push_back(frame.text());
 }
 
 void DrivenConnection::closeAfterSending(std::uint16_t code, const std::string&) {

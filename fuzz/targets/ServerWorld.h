@@ -73,7 +73,7 @@ public:
     bool closing() const { return closedWith_ != 0; }
     std::uint16_t closedWith() const { return closedWith_; }
 
-    void sendFrame(std::string text) override;
+    void send(keloserver::OutgoingFrame frame) override;
     void closeAfterSending(std::uint16_t code, const std::string& reason) override;
     void onStrand(std::function<void()> work) override;
     void readingChanged() override {}

@@ -49,17 +49,17 @@ std::optional<Endpoint> endpointOf(const std::string& url) {
 
 namespace net {
 
-std::optional<PlainUrl> parsePlainUrl(const std::string& url, const std::string& scheme, std::string& whyNot) {
+std::optional<ServiceUrl> parseServiceUrl(const std::string& url, const std::string& scheme, std::string& whyNot) {
     const auto schemeEnd = url.find("://");
     const std::string given = schemeEnd == std::string::npos ? "" : lowerCase(url.substr(0, schemeEnd));
-    if (given != scheme) {
-        whyNot = given == scheme + "s" ? given + " is not supported (plain " + scheme + ":// only)"
-                                       : "the URL does not begin with " + scheme + "://";
+    if (given != scheme && given != scheme + "s") {
+        whyNot = "the URL does not begin with " + scheme + ":// or " + scheme + "s://";
         return std::nullopt;
     }
     const size_t start = schemeEnd + 3;
     const size_t pathStart = std::min(url.find_first_of("/?#", start), url.size());
-    PlainUrl parsed;
+    ServiceUrl parsed;
+    parsed.secure = given != scheme;
     parsed.hostHeader = url.substr(start, pathStart - start);
     if (parsed.hostHeader.find('@') != std::string::npos) {
         whyNot = "credentials in the URL are not supported";

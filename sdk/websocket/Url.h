@@ -17,17 +17,18 @@ std::optional<Endpoint> endpointOf(const std::string& url);
 
 namespace net {
 
-struct PlainUrl {
-    std::string host;  // for the connection
+struct ServiceUrl {
+    std::string host;  // for the connection, and the name the server's certificate must have
     int port = 0;
     std::string hostHeader;  // the authority as written, port included
     std::string path;        // the path and query: "/batch", "/?a=b"; "/" when the URL names none
+    bool secure = false;     // TLS: https://, wss://
 };
 
-// The parts of a URL of the plain (not TLS) `scheme`, "http" or "ws", in any case; nothing, and
-// the reason in `whyNot`, for another scheme (the secure one included), a URL without a host,
-// or one with credentials in it.
-std::optional<PlainUrl> parsePlainUrl(const std::string& url, const std::string& scheme, std::string& whyNot);
+// The parts of a URL of `scheme` ("http" or "ws") or of its TLS form ("https", "wss"), in any
+// case; nothing, and the reason in `whyNot`, for another scheme, a URL without a host, or one
+// with credentials in it.
+std::optional<ServiceUrl> parseServiceUrl(const std::string& url, const std::string& scheme, std::string& whyNot);
 
 }  // namespace net
 }  // namespace sdk

@@ -34,6 +34,7 @@ boost::asio::ip::tcp::endpoint endpointOf(const ServerSettings& settings) {
 Server::Server(ServerSettings settings)
     : settings_(std::move(settings)),
       signals_(io_, SIGINT, SIGTERM),
+      reloadSignal_(io_, SIGHUP),
       stopTimer_(io_) {
     prepareDatabase();
     storage_ = std::make_unique<StoragePool>(
@@ -72,7 +73,13 @@ Server::Server(ServerSettings settings)
             settings_.database,
             [this](const SessionNews& news) { registry_.observe(news.playerId, news.generation, news.sessionTag); },
             [this] { recheckSessions(); }, logLine);
-    listener_ = std::make_shared<Listener>(io_, endpointOf(settings_), *service_, sessions_);
+    if (settings_.tls.enabled()) {
+        tls_ = std::make_unique<TlsCertificate>(settings_.tls.certificateFile, settings_.tls.keyFile);
+        logLine("tls: on, with the certificate " + settings_.tls.certificateFile);
+    } else if (settings_.tls.allowPlaintext) {
+        logLine("tls: off (tls.allow_plaintext): tokens and player records cross the network in the clear");
+    }
+    listener_ = std::make_shared<Listener>(io_, endpointOf(settings_), *service_, sessions_, tls_.get());
 }
 
 Server::~Server() {
@@ -134,6 +141,7 @@ std::string Server::listeningOn() const {
 void Server::stop() {
     logLine("draining: accepting no more connections; closing each once its answers are sent");
     ops_->startDraining();
+    reloadSignal_.cancel();
     const auto drainEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(
                                                                   static_cast<long>(settings_.drainSeconds * 1000));
     listener_->stop([this, drainEnd] {
@@ -159,8 +167,21 @@ void Server::waitForClosedSessions(std::chrono::steady_clock::time_point deadlin
     });
 }
 
+// A renewed certificate is taken without a restart; a pair that does not load changes nothing.
+void Server::awaitReload() {
+    reloadSignal_.async_wait([this](boost::system::error_code error, int) {
+        if (error) return;
+        std::string whyNot;
+        if (!tls_) logLine("SIGHUP: TLS is off, nothing to reload");
+        else if (tls_->reload(whyNot)) logLine("tls: certificate reloaded from " + tls_->certificateFile());
+        else logLine("tls: the new certificate is refused, the old one stays: " + whyNot);
+        awaitReload();
+    });
+}
+
 void Server::run() {
     listener_->run();
+    awaitReload();
     signals_.async_wait([this](boost::system::error_code error, int) {
         if (!error) stop();
     });

@@ -1,6 +1,6 @@
 #pragma once
 // The whole server process: the database brought up to date, the storage workers, the news of
-// sign-ins on other instances, the listener and the network threads.
+// sign-ins on other instances, the TLS certificate, the listener and the network threads.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -35,12 +35,13 @@ public:
     // Serves until SIGINT or SIGTERM, then drains: /readyz turns 503, no connection is accepted,
     // every connection gets the answers still in flight and is closed with 1012 (within
     // drain_seconds; whatever is left then is closed with 1001), and it returns once the storage
-    // has applied what it was given.
+    // has applied what it was given. SIGHUP reads the TLS certificate and key again.
     void run();
 
 private:
     void prepareDatabase();
     void recheckSessions();
+    void awaitReload();
     void stop();
     void waitForClosedSessions(std::chrono::steady_clock::time_point deadline, std::function<void()> then);
 
@@ -57,8 +58,10 @@ private:
     std::unique_ptr<SessionNewsListener> news_;
     std::unique_ptr<ops::DatabaseProbe> probe_;
     std::unique_ptr<ops::OpsEndpoints> ops_;
+    std::unique_ptr<TlsCertificate> tls_;
     std::shared_ptr<Listener> listener_;
     boost::asio::signal_set signals_;
+    boost::asio::signal_set reloadSignal_;
     boost::asio::steady_timer stopTimer_;
 };
 

@@ -40,6 +40,7 @@ const std::vector<std::vector<std::string>>& overridablePaths() {
         {"identity", "email_only_sign_in"},
         {"scores", "verify_threads"}, {"scores", "verify_queue"}, {"scores", "seed_seconds"},
         {"scores", "daily_secret"},
+        {"tls", "certificate_file"}, {"tls", "key_file"}, {"tls", "allow_plaintext"},
     };
     return paths;
 }
@@ -86,7 +87,8 @@ json environmentValue(const std::vector<std::string>& path, const std::string& t
         return list;
     }
     if (path == std::vector<std::string>{"identity", "enabled"} ||
-        path == std::vector<std::string>{"identity", "email_only_sign_in"}) {
+        path == std::vector<std::string>{"identity", "email_only_sign_in"} ||
+        path == std::vector<std::string>{"tls", "allow_plaintext"}) {
         if (text == "true" || text == "on" || text == "1") return true;
         if (text == "false" || text == "off" || text == "0") return false;
         throw SettingsError(environmentName(path) + " must be true or false");
@@ -155,6 +157,12 @@ std::int64_t whole(const json& settings, const std::vector<std::string>& path, s
     if (value != static_cast<double>(static_cast<std::int64_t>(value)))
         throw SettingsError(joined(path, ".") + " must be a whole number");
     return static_cast<std::int64_t>(value);
+}
+
+bool flag(const json& settings, const std::vector<std::string>& path) {
+    const json* value = find(settings, path);
+    if (value && !value->is_boolean()) throw SettingsError(joined(path, ".") + " must be true or false");
+    return value && value->get<bool>();
 }
 
 Limits readLimits(const json& settings) {
@@ -275,11 +283,31 @@ IdentitySettings readIdentity(const json& settings) {
         number(settings, {"identity", "account_attempts_per_minute"}, identity.accountAttemptsPerMinute, 1, 1e9);
     identity.newAccountsPerHour =
         number(settings, {"identity", "new_accounts_per_hour"}, identity.newAccountsPerHour, 1, 1e9);
-    const json* emailOnly = find(settings, {"identity", "email_only_sign_in"});
-    if (emailOnly && !emailOnly->is_boolean()) throw SettingsError("identity.email_only_sign_in must be true or false");
-    identity.emailOnlySignIn = emailOnly && emailOnly->get<bool>();
+    identity.emailOnlySignIn = flag(settings, {"identity", "email_only_sign_in"});
     identity.testAccounts = readTestAccounts(settings);
     return identity;
+}
+
+bool isLoopback(const std::string& host) {
+    boost::system::error_code error;
+    const auto address = boost::asio::ip::make_address(host, error);
+    return !error && address.is_loopback();
+}
+
+TlsSettings readTls(const json& settings, const std::string& listenHost) {
+    TlsSettings tls;
+    tls.certificateFile = text(settings, {"tls", "certificate_file"}, "");
+    tls.keyFile = text(settings, {"tls", "key_file"}, "");
+    tls.allowPlaintext = flag(settings, {"tls", "allow_plaintext"});
+    if (tls.certificateFile.empty() != tls.keyFile.empty())
+        throw SettingsError("tls.certificate_file and tls.key_file go together: give both, or neither for plain "
+                            "connections");
+    // Tokens, sign-in codes and player records cross this port: in the clear only where no one
+    // else can listen, or where the settings say another part speaks TLS for the server.
+    if (!tls.enabled() && !tls.allowPlaintext && !isLoopback(listenHost))
+        throw SettingsError("listen " + listenHost + " is not a loopback address and TLS is off: set "
+                            "tls.certificate_file and tls.key_file, or tls.allow_plaintext to serve in the clear");
+    return tls;
 }
 
 }  // namespace
@@ -342,6 +370,11 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
         for (const char* key : {"data_dir", "content_file", "web_root"})
             if (settings.contains(key) && settings[key].is_string())
                 settings[key] = relativeTo(configDir, settings[key].get<std::string>());
+        for (const char* key : {"certificate_file", "key_file"}) {
+            json* tls = settings.contains("tls") && settings["tls"].is_object() ? &settings["tls"] : nullptr;
+            if (tls && tls->contains(key) && (*tls)[key].is_string())
+                (*tls)[key] = relativeTo(configDir, (*tls)[key].get<std::string>());
+        }
         if (settings.contains("database") && settings["database"].is_string()) {
             const std::string url = settings["database"].get<std::string>();
             if (url.rfind("sqlite:", 0) == 0) settings["database"] = "sqlite:" + relativeTo(configDir, url.substr(7));
@@ -386,6 +419,7 @@ ServerSettings loadSettings(const CommandLine& line, const Environment& environm
     out.scores.verifyQueue = static_cast<std::size_t>(whole(settings, {"scores", "verify_queue"}, 256, 1, 1000000));
     out.scores.seedSeconds = number(settings, {"scores", "seed_seconds"}, out.scores.seedSeconds, 10, 86400);
     out.scores.dailySecret = text(settings, {"scores", "daily_secret"}, "");
+    out.tls = readTls(settings, out.listenHost);
     return out;
 }
 
@@ -401,6 +435,8 @@ std::string usage() {
            "  --listen HOST:PORT default 127.0.0.1:8787; port 0 picks a free port\n"
            "  --database URL     sqlite:PATH (default DATA_DIR/kelotile-server.db) or postgresql://...\n"
            "  --web-root DIR     also serve the files of DIR over HTTP GET (the browser build's site)\n"
+           "With tls.certificate_file and tls.key_file set, every connection is TLS (wss://, https://);\n"
+           "SIGHUP reads them again. Without TLS only a loopback address is served, unless tls.allow_plaintext.\n"
            "Every setting may also come from KELO_SERVER_<NAME> in the environment (see server/README.md).\n"
            "When ready it prints \"listening on HOST:PORT\" on standard output.\n"
            "\n"

@@ -93,6 +93,16 @@ struct ScoreSettings {
     std::string dailySecret;        // empty: one made at first use and kept in the database; never logged
 };
 
+// TLS on the listener (server/net/TlsCertificate.h): with a certificate and its key every
+// connection is TLS (wss://, https://). Without, the listener is plain, which only loopback may be
+// unless allowPlaintext says so (a proxy in front that speaks TLS for it, a closed network).
+struct TlsSettings {
+    std::string certificateFile;  // PEM: the certificate, then any intermediates
+    std::string keyFile;          // PEM, without a passphrase
+    bool allowPlaintext = false;
+    bool enabled() const { return !certificateFile.empty(); }
+};
+
 struct ServerSettings {
     std::string listenHost;
     std::uint16_t listenPort = 0;
@@ -122,6 +132,7 @@ struct ServerSettings {
     IdentitySettings identity;
     CollectorSettings collector;
     ScoreSettings scores;
+    TlsSettings tls;
 };
 
 struct CommandLine {

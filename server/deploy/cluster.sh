@@ -17,6 +17,8 @@
 #   CLUSTER_DATABASE_URL  the instances' database, when it is not this cluster's db1/db2 (the
 #                       scaling benchmark gives them a PostgreSQL of its own)
 #   CLUSTER_CPUS_<HOST>  a CPU list (taskset -c) the instance or the balancer HOST is held to
+#   CLUSTER_LB_CERT     a PEM (certificate, intermediates, key) for the balancer, which then
+#                       ends TLS for the players; unset, players connect in plain
 #
 # Everything started is recorded in CLUSTER_DIR and stopped by cluster_stop_all.
 
@@ -171,7 +173,7 @@ cluster_start_instance() {
   : >"$dir/out"
   cluster_prefix "$host"
   "${CLUSTER_PREFIX[@]}" env KELO_SERVER_DATABASE="$(cluster_database_url)" \
-    KELO_SERVER_TRUSTED_PROXIES="$(cluster_addr lb)" \
+    KELO_SERVER_TRUSTED_PROXIES="$(cluster_addr lb)" KELO_SERVER_TLS_ALLOW_PLAINTEXT=1 \
     "$KELO_SERVER_BINARY" --config "$CLUSTER_CONFIG" --data-dir "$dir" --listen "$(cluster_endpoint "$host")" \
     >"$dir/out" 2>>"$dir/server.log" &
   echo $! >"$dir/pid"
@@ -203,6 +205,7 @@ cluster_start_balancer() {
   cluster_prefix lb
   "${CLUSTER_PREFIX[@]}" env KELO_LB_BIND="$(cluster_endpoint lb)" KELO_APP1="$(cluster_endpoint app1)" \
     KELO_APP2="$(cluster_endpoint app2)" KELO_APP3="$(cluster_endpoint app3)" \
+    ${CLUSTER_LB_CERT:+KELO_LB_CERT="$CLUSTER_LB_CERT"} \
     haproxy -db -f "$CLUSTER_DEPLOY_DIR/haproxy.cfg" >>"$dir/haproxy.log" 2>&1 &
   echo $! >"$dir/pid"
 }

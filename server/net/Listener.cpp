@@ -1,24 +1,51 @@
 #include "server/net/Listener.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 
 #include "server/service/Log.h"
 
 namespace keloserver {
+namespace {
+
+// Descriptors beside those of the connections: the databases, the log, the listener.
+constexpr rlim_t kOtherDescriptors = 64;
+
+// The kernel grows a process's table of descriptors as more are open, and in a process of many
+// threads each growth waits out an RCU grace period: tens of milliseconds on a busy machine, with
+// the network thread that accepted standing still for every client. Grown here once to what the
+// connections may use (within the open-file limit), it need not grow while the server serves.
+void reserveDescriptors(int anOpenDescriptor, int connections) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == 0) return;
+    const rlim_t wanted = static_cast<rlim_t>(std::max(connections, 0)) + kOtherDescriptors;
+    const int highest = static_cast<int>(std::min<rlim_t>({wanted, limit.rlim_cur, 1 << 20}) - 1);
+    const int probe = fcntl(anOpenDescriptor, F_DUPFD, highest);
+    if (probe >= 0) close(probe);
+}
+
+}  // namespace
 
 Listener::Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, Service& service,
-                   ConnectionSet& sessions)
+                   ConnectionSet& sessions, const TlsCertificate* tls)
     : io_(io),
       strand_(boost::asio::make_strand(io)),
       acceptor_(strand_),
       retry_(strand_),
       service_(service),
-      sessions_(sessions) {
+      sessions_(sessions),
+      tls_(tls) {
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(boost::asio::socket_base::reuse_address(true));
     acceptor_.bind(endpoint);
     acceptor_.listen(boost::asio::socket_base::max_listen_connections);
+    reserveDescriptors(acceptor_.native_handle(), service.settings().limits.maxConnections);
 }
 
 void Listener::run() {
@@ -42,7 +69,9 @@ void Listener::acceptNext() {
                                                               boost::asio::ip::tcp::socket socket) {
         if (error == boost::asio::error::operation_aborted || !self->acceptor_.is_open()) return;
         if (!error) {
-            std::make_shared<WebSocketSession>(std::move(socket), self->service_, self->sessions_)->start();
+            std::make_shared<WebSocketSession>(std::move(socket), self->tls_ ? self->tls_->current() : nullptr,
+                                               self->service_, self->sessions_)
+                ->start();
             self->acceptNext();
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
-// Accepts TCP connections and starts a WebSocket session on a strand of its own for each. The
+// Accepts TCP connections and starts a WebSocket session on a strand of its own for each, over
+// TLS with the certificate of the moment when the listener serves TLS, plain otherwise. The
 // acceptor and its retry timer live on a strand of the listener's own, so stopping it never
 // races an accept that is completing on another network thread.
 #include <functional>
@@ -10,15 +11,16 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 
+#include "server/net/TlsCertificate.h"
 #include "server/net/WebSocketSession.h"
 
 namespace keloserver {
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    // Binds and listens; throws boost::system::system_error when it cannot.
+    // Binds and listens; throws boost::system::system_error when it cannot. tls null: plain.
     Listener(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, Service& service,
-             ConnectionSet& sessions);
+             ConnectionSet& sessions, const TlsCertificate* tls = nullptr);
 
     // The address actually bound (port 0 becomes a free port).
     boost::asio::ip::tcp::endpoint boundEndpoint() const { return acceptor_.local_endpoint(); }
@@ -36,6 +38,7 @@ private:
     boost::asio::steady_timer retry_;
     Service& service_;
     ConnectionSet& sessions_;
+    const TlsCertificate* tls_;
 };
 
 }  // namespace keloserver

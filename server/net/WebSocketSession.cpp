@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include <boost/asio/dispatch.hpp>
@@ -31,8 +32,10 @@ constexpr std::size_t kFirstReadBytes = 4 * 1024;
 constexpr std::size_t kMaxReadBytes = 256 * 1024;
 // A read buffer grown past this by a large frame is given back once the frame is handled.
 constexpr std::size_t kKeptReadBufferBytes = 8 * 1024;
-// Released answer bytes, or ended sessions, after which free memory goes back to the system.
-constexpr std::size_t kTrimAfterBytes = 16 * 1024 * 1024;
+// A frame over the upload size is read through and answered up to this many upload sizes (64 MiB
+// by default); a longer one is no request but a stream, and closes the connection.
+constexpr std::size_t kMaxOversizedUploads = 16;
+// Ended sessions after which free memory goes back to the system.
 constexpr std::size_t kTrimAfterSessions = 256;
 
 std::chrono::steady_clock::duration seconds(double value) {
@@ -61,25 +64,23 @@ std::string reasonOf(const beast::error_code& error) {
 
 }  // namespace
 
-WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, Service& service, ConnectionSet& sessions)
-    : ws_(std::move(socket)),
+WebSocketSession::WebSocketSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls,
+                                   Service& service, ConnectionSet& sessions)
+    : ws_(std::move(socket), std::move(tls)),
       service_(service),
       sessions_(sessions),
       connection_(service, *this, service.nextConnectionNumber()),
-      peerAddress_(addressOf(beast::get_lowest_layer(ws_).socket())),
-      peer_(describe(beast::get_lowest_layer(ws_).socket())),
+      peerAddress_(addressOf(ws_.tcp().socket())),
+      peer_(describe(ws_.tcp().socket())),
       clientAddress_(peerAddress_),
       handshakeTimer_(ws_.get_executor()),
       idleTimer_(ws_.get_executor()) {}
 
-WebSocketSession::~WebSocketSession() {
-    sessions_.releaseAnswers(queuedBytes_);
-    sessions_.remove(this);
-}
+WebSocketSession::~WebSocketSession() { sessions_.remove(this); }
 
 void WebSocketSession::start() {
     sessions_.add(shared_from_this());
-    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->readUpgrade(); });
+    boost::asio::dispatch(ws_.get_executor(), [self = shared_from_this()] { self->handshakeTls(); });
 }
 
 void WebSocketSession::onStrand(std::function<void()> work) {
@@ -109,10 +110,26 @@ void WebSocketSession::terminate() {
 
 // --- the HTTP upgrade ----------------------------------------------------------------------
 
+// The TLS handshake and the HTTP request after it share the handshake time-out.
+void WebSocketSession::handshakeTls() {
+    ws_.tcp().expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    if (!ws_.secure()) {
+        readUpgrade();
+        return;
+    }
+    ws_.async_tls_handshake([self = shared_from_this()](beast::error_code error) {
+        if (self->finished_) return;
+        if (error) {
+            self->finish("TLS handshake failed: " + reasonOf(error));
+            return;
+        }
+        self->readUpgrade();
+    });
+}
+
 void WebSocketSession::readUpgrade() {
-    beast::get_lowest_layer(ws_).expires_after(seconds(service_.settings().limits.handshakeSeconds));
-    http::async_read(ws_.next_layer(), buffer_, upgrade_,
-                     [self = shared_from_this()](beast::error_code error, std::size_t) { self->onUpgradeRead(error); });
+    ws_.async_read_http(buffer_, upgrade_,
+                        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onUpgradeRead(error); });
 }
 
 void WebSocketSession::onUpgradeRead(beast::error_code error) {
@@ -148,7 +165,7 @@ void WebSocketSession::onUpgradeRead(beast::error_code error) {
     }
     // From here the WebSocket stream keeps its own time: the handshake time-out covers the
     // opening and the closing handshakes; idleness is this session's own check.
-    beast::get_lowest_layer(ws_).expires_never();
+    ws_.tcp().expires_never();
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = seconds(service_.settings().limits.handshakeSeconds);
     timeout.idle_timeout = websocket::stream_base::none();
@@ -166,10 +183,10 @@ void WebSocketSession::serveFile() {
     refusal_ = std::make_shared<http::response<http::string_body>>(web::answer(service_.settings().webRoot, upgrade_));
     refusal_->keep_alive(false);
     const auto status = refusal_->result_int();
-    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), status](beast::error_code, std::size_t) {
+    ws_.async_write_http(*refusal_, [self = shared_from_this(), status](beast::error_code, std::size_t) {
         // The path only: a query may carry a token.
         const std::string target(self->upgrade_.target());
-        self->finish("HTTP " + std::to_string(status) + " for " + target.substr(0, target.find('?')));
+        self->endHttp("HTTP " + std::to_string(status) + " for " + target.substr(0, target.find('?')));
     });
 }
 
@@ -179,8 +196,8 @@ void WebSocketSession::refuseHttp(http::status status, const char* body) {
     refusal_->keep_alive(false);
     refusal_->body() = body;
     refusal_->prepare_payload();
-    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this()](beast::error_code, std::size_t) {
-        self->finish("not a WebSocket upgrade on " + std::string(protocol::kEndpointPath));
+    ws_.async_write_http(*refusal_, [self = shared_from_this()](beast::error_code, std::size_t) {
+        self->endHttp("not a WebSocket upgrade on " + std::string(protocol::kEndpointPath));
     });
 }
 
@@ -201,9 +218,18 @@ void WebSocketSession::writeHttp(HttpResponse response, const std::string& path,
         quiet ? ""
               : std::string(upgrade_.method_string()) + " " + path + " " + std::to_string(refusal_->result_int()) +
                     balancerTag_;
-    http::async_write(ws_.next_layer(), *refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
-        self->finish(line);
+    ws_.async_write_http(*refusal_, [self = shared_from_this(), line](beast::error_code, std::size_t) {
+        self->endHttp(line);
     });
+}
+
+void WebSocketSession::endHttp(const std::string& line) {
+    if (finished_ || !ws_.secure()) {
+        finish(line);
+        return;
+    }
+    ws_.tcp().expires_after(seconds(service_.settings().limits.handshakeSeconds));
+    ws_.async_tls_shutdown([self = shared_from_this(), line](beast::error_code) { self->finish(line); });
 }
 
 void WebSocketSession::onAccepted(beast::error_code error) {
@@ -236,7 +262,7 @@ void WebSocketSession::onAccepted(beast::error_code error) {
 
 void WebSocketSession::readIfWanted() {
     if (!opened_ || reading_ || finished_ || closeRequested_ || !connection_.wantsToRead() ||
-        outbox_.size() >= kMaxQueuedFrames || queuedBytes_ >= service_.settings().limits.answerBytes)
+        outbox_.size() >= kMaxQueuedFrames)
         return;
     readSome();
 }
@@ -261,8 +287,8 @@ void WebSocketSession::onRead(beast::error_code error) {
         refuseFrame(protocol::close::kUnsupportedData, "binary frames are not read");
         return;
     }
-    if (buffer_.size() > service_.settings().limits.uploadBytes) {
-        refuseFrame(protocol::close::kMessageTooBig, "frame over the size limit");
+    if (oversized_ || buffer_.size() > service_.settings().limits.uploadBytes) {
+        readOversized();
         return;
     }
     if (!ws_.is_message_done()) {
@@ -277,6 +303,34 @@ void WebSocketSession::onRead(beast::error_code error) {
     readIfWanted();
 }
 
+// A text frame over the upload size is read to its end and dropped as it comes, but for the few
+// fields its answer needs (FrameFields), so the client is answered with an error and stays
+// connected. Before the handshake, or past kMaxOversizedUploads upload sizes, it is refused.
+void WebSocketSession::readOversized() {
+    oversizedBytes_ += buffer_.size();
+    if (!connection_.handshakeDone() ||
+        oversizedBytes_ > kMaxOversizedUploads * service_.settings().limits.uploadBytes) {
+        oversized_.reset();
+        refuseFrame(protocol::close::kMessageTooBig, "frame over the size limit");
+        return;
+    }
+    if (!oversized_) oversized_ = std::make_unique<FrameFields>(Connection::oversizedFrameFields());
+    const auto data = buffer_.data();
+    oversized_->feed(std::string_view(static_cast<const char*>(data.data()), data.size()));
+    buffer_.consume(buffer_.size());
+    if (!ws_.is_message_done()) {
+        readSome();
+        return;
+    }
+    logLine("connection " + std::to_string(connection_.number()) + ": a frame of " + std::to_string(oversizedBytes_) +
+            " bytes, over the size limit, dropped");
+    const std::unique_ptr<FrameFields> fields = std::move(oversized_);
+    oversizedBytes_ = 0;
+    buffer_.shrink_to_fit();
+    connection_.receivedOversized(*fields);
+    readIfWanted();
+}
+
 // The close frame goes out after what is queued; Beast then reads and drops the rest of the
 // client's frame until the client answers the close, so the client hears the code.
 void WebSocketSession::refuseFrame(std::uint16_t code, const char* reason) {
@@ -288,33 +342,27 @@ void WebSocketSession::refuseFrame(std::uint16_t code, const char* reason) {
 
 // --- frames out ----------------------------------------------------------------------------
 
-void WebSocketSession::sendFrame(std::string text) {
+// The frame counts already, with every answer made for this client and not taken.
+void WebSocketSession::send(OutgoingFrame frame) {
     if (finished_ || closeStarted_) return;
     // The first answer of an empty queue is always taken: a client that reads gets even an
     // answer larger than the limits.
     if (!outbox_.empty()) {
         const Limits& limits = service_.settings().limits;
-        if (queuedBytes_ + text.size() > limits.answerBytes) {
+        if (connection_.unreadAnswerBytes() > limits.answerBytes) {
             closeUnread(protocol::close::kPolicyViolation, "answers not read");
             return;
         }
-        if (sessions_.answerBytes() + text.size() > limits.answerTotalBytes) {
+        if (service_.unreadAnswers()->bytes() > limits.answerTotalBytes) {
             closeUnread(protocol::close::kTryAgainLater, "server busy: answers not read");
             return;
         }
     }
-    queuedBytes_ += text.size();
-    sessions_.holdAnswer(text.size());
-    outbox_.push_back(std::move(text));
+    outbox_.push_back(std::move(frame));
     if (!writing_) writeNext();
 }
 
-void WebSocketSession::popWritten() {
-    const std::size_t bytes = outbox_.front().size();
-    outbox_.pop_front();
-    queuedBytes_ -= bytes;
-    sessions_.releaseAnswers(bytes);
-}
+void WebSocketSession::popWritten() { outbox_.pop_front(); }
 
 void WebSocketSession::writeNext() {
     if (outbox_.empty()) {
@@ -324,7 +372,10 @@ void WebSocketSession::writeNext() {
         return;
     }
     writing_ = true;
-    ws_.async_write(boost::asio::buffer(outbox_.front()),
+    const auto pieces = outbox_.front().pieces();
+    const std::array<boost::asio::const_buffer, 3> buffers{
+        boost::asio::buffer(pieces[0]), boost::asio::buffer(pieces[1]), boost::asio::buffer(pieces[2])};
+    ws_.async_write(buffers,
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
                         if (error) {
                             self->finish("sending failed: " + reasonOf(error));
@@ -337,23 +388,21 @@ void WebSocketSession::writeNext() {
 
 void WebSocketSession::closeUnread(std::uint16_t code, const char* reason) {
     logLine("connection " + std::to_string(connection_.number()) + ": closed, " + reason + " (" +
-            std::to_string(queuedBytes_) + " bytes queued)");
+            std::to_string(connection_.unreadAnswerBytes()) + " bytes unread)");
     // The frame being written stays until its write ends; the rest can go at once.
     const std::size_t keep = writing_ ? 1 : 0;
-    std::size_t dropped = 0;
-    while (outbox_.size() > keep) {
-        dropped += outbox_.back().size();
-        outbox_.pop_back();
-    }
-    queuedBytes_ -= dropped;
-    sessions_.releaseAnswers(dropped);
+    while (outbox_.size() > keep) outbox_.pop_back();
     closeRequested_ = false;
     closeAfterSending(code, reason);
     startClose();
     // Its answers will not be sent, so what it still waits for is not worth making.
     connectionClosed_ = true;
     connection_.closed(reason);
-    // A client that reads nothing never takes the close frame either.
+    cutOffUnlessClosed();
+}
+
+// A client that reads nothing never takes the close frame either.
+void WebSocketSession::cutOffUnlessClosed() {
     idleTimer_.expires_after(seconds(service_.settings().limits.handshakeSeconds));
     idleTimer_.async_wait([self = shared_from_this()](beast::error_code error) {
         if (!error) self->finish("cut off: the close was not taken");
@@ -399,6 +448,8 @@ void WebSocketSession::onIdleCheck() {
     if (quiet >= idle) {
         logLine("connection " + std::to_string(connection_.number()) + ": idle");
         closeAfterSending(protocol::close::kNormal, "idle");
+        // Still writing: to a client that takes nothing, perhaps.
+        if (!closeStarted_) cutOffUnlessClosed();
         return;
     }
     // Half the time gone: a live client answers a ping with a pong, which counts as heard.
@@ -420,8 +471,8 @@ void WebSocketSession::finish(const std::string& why) {
     if (opened_ && !connectionClosed_) connection_.closed(why);
     else if (!opened_ && !why.empty()) logLine("connection " + std::to_string(connection_.number()) + " from " + peer_ + ": " + why);
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    ws_.tcp().socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    ws_.tcp().socket().close(ignored);
 }
 
 // --- the open sessions ---------------------------------------------------------------------
@@ -465,14 +516,6 @@ void ConnectionSet::drainAll() {
 std::size_t ConnectionSet::size() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return sessions_.size();
-}
-
-void ConnectionSet::releaseAnswers(std::size_t bytes) {
-    if (bytes == 0) return;
-    answerBytes_ -= bytes;
-    if (releasedSinceTrim_.fetch_add(bytes) + bytes < kTrimAfterBytes) return;
-    // One thread trims; the others go on.
-    if (releasedSinceTrim_.exchange(0) >= kTrimAfterBytes) malloc_trim(0);
 }
 
 }  // namespace keloserver

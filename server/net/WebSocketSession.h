@@ -1,15 +1,17 @@
 #pragma once
-// One client socket: the HTTP upgrade on /ws (or one GET of the web build's files, when the server
+// One client socket: the TLS handshake when the listener serves TLS, the HTTP upgrade on /ws (or one GET of the web build's files, when the server
 // serves them), then WebSocket text frames in and out, on its own
 // strand. It owns the Connection that does the talking and gives it a Transport: an outgoing
 // queue written one frame at a time, a close after the queue is sent, the handshake and idle
 // time-outs (with keep-alive pings, whose pongs count as activity), and reading that pauses
 // while the connection waits for storage or the client does not read what it is sent.
 //
-// What a client can make the server hold is bounded: a frame is read up to the upload size and
-// no further (then 1009), a binary frame is refused (1003), and the answers queued for a client
-// that does not take them are counted in bytes, per session and over every session
-// (ConnectionSet), past which the client is closed (1008 or 1013) and its queue dropped.
+// What a client can make the server hold is bounded: a frame is kept up to the upload size; one
+// larger is read through without being kept and answered with an error (up to 16 upload sizes;
+// then 1009), a binary frame is refused (1003), and the answers queued for a client
+// that does not take them are counted in bytes, per connection and over every connection
+// (OutgoingFrame.h), past which the client is closed (1008 or 1013) and its queue dropped; a
+// close such a client does not take, or an idle one, cuts it off.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -18,12 +20,14 @@
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include "server/net/HttpRoute.h"
+#include "server/net/SessionStream.h"
 #include "server/service/Connection.h"
 
 namespace keloserver {
@@ -34,7 +38,9 @@ class WebSocketSession final : public Transport,
                                public LiveSession,
                                public std::enable_shared_from_this<WebSocketSession> {
 public:
-    WebSocketSession(boost::asio::ip::tcp::socket socket, Service& service, ConnectionSet& sessions);
+    // tls null: the connection is plain.
+    WebSocketSession(boost::asio::ip::tcp::socket socket, std::shared_ptr<boost::asio::ssl::context> tls,
+                     Service& service, ConnectionSet& sessions);
     ~WebSocketSession() override;
 
     void start();
@@ -44,7 +50,7 @@ public:
     void drain();
 
     // Transport
-    void sendFrame(std::string text) override;
+    void send(OutgoingFrame frame) override;
     void closeAfterSending(std::uint16_t code, const std::string& reason) override;
     void onStrand(std::function<void()> work) override;
     void readingChanged() override { readIfWanted(); }
@@ -57,6 +63,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    void handshakeTls();
     void readUpgrade();
     void onUpgradeRead(boost::beast::error_code error);
     void refuseHttp(boost::beast::http::status status, const char* body);
@@ -66,15 +73,19 @@ private:
     void serveHttp(HttpRoute& route, const std::string& path);
     // quiet: a route the log leaves out (HttpRoute::quiet).
     void writeHttp(HttpResponse response, const std::string& path, bool quiet);
+    // After an HTTP answer: TLS's close_notify (briefly waited for), then the end.
+    void endHttp(const std::string& line);
     void onAccepted(boost::beast::error_code error);
     void readIfWanted();
     void readSome();
     void onRead(boost::beast::error_code error);
     void refuseFrame(std::uint16_t code, const char* reason);
+    void readOversized();
     void writeNext();
     // Drops the answers not yet being written and closes with code; the client is cut off when
     // it has not taken the close in time.
     void closeUnread(std::uint16_t code, const char* reason);
+    void cutOffUnlessClosed();
     void popWritten();
     void startClose();
     void armHandshakeTimer();
@@ -82,7 +93,7 @@ private:
     void onIdleCheck();
     void finish(const std::string& why);
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+    SessionStream ws_;
     Service& service_;
     ConnectionSet& sessions_;
     Connection connection_;
@@ -96,11 +107,13 @@ private:
     std::string balancerTag_;
 
     boost::beast::flat_buffer buffer_;
+    // The frame being read over the upload size: what is kept of it, and its bytes so far.
+    std::unique_ptr<FrameFields> oversized_;
+    std::size_t oversizedBytes_ = 0;
     boost::beast::http::request<boost::beast::http::string_body> upgrade_;
     std::shared_ptr<boost::beast::http::response<boost::beast::http::string_body>> refusal_;
 
-    std::deque<std::string> outbox_;
-    std::size_t queuedBytes_ = 0;  // of outbox_, held in sessions_' total too
+    std::deque<OutgoingFrame> outbox_;
     bool reading_ = false;
     bool writing_ = false;
     bool opened_ = false;
@@ -117,8 +130,7 @@ private:
     Clock::time_point lastHeard_;
 };
 
-// The sessions open now, so a stopping server can close each one, and the bytes of answers they
-// all hold unsent.
+// The sessions open now, so a stopping server can close each one.
 class ConnectionSet {
 public:
     void add(const std::shared_ptr<WebSocketSession>& session);
@@ -127,19 +139,11 @@ public:
     void drainAll();
     std::size_t size() const;
 
-    void holdAnswer(std::size_t bytes) { answerBytes_ += bytes; }
-    // After a large release the allocator is asked to give its free pages back: answers are
-    // large and short-lived, and without it a burst of them stays in the process for good.
-    void releaseAnswers(std::size_t bytes);
-    std::size_t answerBytes() const { return answerBytes_; }
-
 private:
     void forEachOpen(const std::function<void(WebSocketSession&)>& act);
 
     mutable std::mutex mutex_;
     std::unordered_map<const WebSocketSession*, std::weak_ptr<WebSocketSession>> sessions_;
-    std::atomic<std::size_t> answerBytes_{0};
-    std::atomic<std::size_t> releasedSinceTrim_{0};
     std::size_t removedSinceTrim_ = 0;  // under mutex_
 };
 

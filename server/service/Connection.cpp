@@ -17,8 +17,11 @@ namespace code = protocol::errorcode;
 namespace key = protocol::errorkey;
 
 constexpr std::size_t kNonceBytes = 24;
-// Requests waiting for storage before the connection stops reading (TCP then holds the client).
+// Requests waiting for storage before the connection stops reading (TCP then holds the client),
+// and of them reads: readers are shared by every client, and a client that sends reads without
+// end must not put more of them ahead of another player's than a handful.
 constexpr int kMaxInFlight = 64;
+constexpr int kMaxReadsInFlight = 4;
 
 // A remembered answer is kept by the request's fields without its id: the same id with other
 // fields is another request.
@@ -66,6 +69,26 @@ const char* kindOf(const std::string& requestClass, const nlohmann::json& frame)
     return "unknown";
 }
 
+// How a request storage answered ended, for the metrics.
+ops::Outcome outcomeOf(const StorageOutcome& outcome) {
+    return protocol::hasError(outcome.answer) ? ops::Outcome::Refused : ops::Outcome::Ok;
+}
+
+// The answer's frame: its fields, class and id as text, and a "scriptData" shared by many
+// answers (the map list) last, after the rest of the answer without its closing brace.
+OutgoingFrame answerFrame(StorageOutcome& outcome, const std::string& requestId, const std::string& answerClass,
+                          const FrameCounts& counts) {
+    nlohmann::json& answer = outcome.answer;
+    answer[protocol::kClass] = answerClass;
+    answer[protocol::kRequestId] = requestId;
+    std::string text = protocol::writeJson(answer);
+    answer = nullptr;
+    if (!outcome.scriptDataText) return OutgoingFrame(std::move(text), counts);
+    text.pop_back();
+    text += ",\"" + std::string(protocol::kScriptData) + "\":";
+    return OutgoingFrame(std::move(text), std::move(outcome.scriptDataText), "}", counts);
+}
+
 // The frame's "@class", or "" when it has none that is a string: json::value() would throw for
 // one of another type, before the handshake too.
 std::string classOf(const nlohmann::json& frame) {
@@ -79,12 +102,14 @@ std::string classOf(const nlohmann::json& frame) {
 Connection::Connection(Service& service, Transport& transport, std::uint64_t number)
     : service_(service), transport_(transport), number_(number),
       sessionTag_(service.instanceTag() + "/" + std::to_string(number)),
+      counts_{std::make_shared<HeldBytes>(), service.unreadAnswers()},
       tokens_(service.settings().limits.requestBurst), refilledAt_(std::chrono::steady_clock::now()) {}
 
 void Connection::log(const std::string& what) const { logLine("connection " + std::to_string(number_) + ": " + what); }
 
 bool Connection::wantsToRead() const {
-    return state_ != State::Closing && !draining_ && !signingIn_ && inFlight_ < kMaxInFlight;
+    return state_ != State::Closing && !draining_ && !signingIn_ && inFlight_ < kMaxInFlight &&
+           readsInFlight_ < kMaxReadsInFlight && unreadAnswerBytes() < service_.settings().limits.answerBytes;
 }
 
 void Connection::measure(const std::string& kind, ops::Outcome outcome, Clock::time_point started) {
@@ -94,7 +119,7 @@ void Connection::measure(const std::string& kind, ops::Outcome outcome, Clock::t
 
 void Connection::opened() {
     nonce_ = crypto::base64(crypto::randomBytes(kNonceBytes));
-    transport_.sendFrame(protocol::handshake::challenge(nonce_).dump());
+    transport_.send(frameOf(protocol::handshake::challenge(nonce_).dump()));
 }
 
 void Connection::handshakeExpired() {
@@ -104,7 +129,7 @@ void Connection::handshakeExpired() {
 
 void Connection::refuseHandshake(const char* why) {
     log(std::string("handshake refused (") + why + ")");
-    transport_.sendFrame(protocol::handshake::refused(why).dump());
+    transport_.send(frameOf(protocol::handshake::refused(why).dump()));
     state_ = State::Closing;
     transport_.closeAfterSending(protocol::close::kPolicyViolation, "handshake failed");
 }
@@ -127,13 +152,7 @@ void Connection::received(std::string_view text) {
 
 void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault fault, std::size_t frameBytes) {
     const std::string requestId = protocol::requestIdOf(frame);
-    if (!takeRequestToken()) {
-        kind_ = "rate_limited";
-        const std::string requestClass = classOf(frame);
-        answerError(requestId, protocol::answerClassOf(requestClass),
-                    protocol::makeError(key::kRate, code::kTooManyRequests));
-        return;
-    }
+    if (!withinRate(requestId, classOf(frame))) return;
     if (fault != protocol::ParseFault::None) {
         answerError("", protocol::kErrorResponse,
                     protocol::makeError(key::kMessage, fault == protocol::ParseFault::TooDeep ? code::kTooDeep
@@ -145,6 +164,31 @@ void Connection::readRequest(const nlohmann::json& frame, protocol::ParseFault f
         return;
     }
     request(frame, requestId, frameBytes);
+}
+
+std::vector<std::string> Connection::oversizedFrameFields() {
+    return {protocol::kClass, protocol::kEventKey, protocol::kRequestId, protocol::field::kAttempt};
+}
+
+// The frame's class, event key and id are enough to answer the request it was, so a client that
+// would send it again until it is answered (a result kept for the next sign-in) hears that it is
+// refused for good. An attempt is refused as too long, as any over its own limit is.
+void Connection::receivedOversized(const FrameFields& fields) {
+    if (state_ != State::Open) return;
+    receivedAt_ = Clock::now();
+    nlohmann::json named = nlohmann::json::object();
+    for (const char* name : {protocol::kClass, protocol::kEventKey, protocol::kRequestId})
+        if (const std::optional<std::string> value = fields.text(name)) named[name] = *value;
+    const std::string requestClass = classOf(named);
+    const std::string requestId = protocol::requestIdOf(named);
+    kind_ = protocol::isRequestClass(requestClass) ? kindOf(requestClass, named) : "unreadable";
+    if (withinRate(requestId, requestClass)) {
+        const bool attempt = kind_ == protocol::event::kPostLevelScore && fields.has(protocol::field::kAttempt);
+        answerError(requestId, protocol::answerClassOf(requestClass),
+                    attempt ? protocol::makeError(protocol::field::kAttempt, code::kTooLong)
+                            : protocol::makeError(key::kMessage, code::kTooLarge));
+    }
+    measure(kind_, ops::Outcome::Refused, receivedAt_);
 }
 
 void Connection::handshake(const nlohmann::json& frame) {
@@ -172,7 +216,7 @@ void Connection::handshake(const nlohmann::json& frame) {
         return;
     }
     state_ = State::Open;
-    transport_.sendFrame(protocol::handshake::accepted().dump());
+    transport_.send(frameOf(protocol::handshake::accepted().dump()));
     log("handshake ok");
 }
 
@@ -185,6 +229,13 @@ bool Connection::takeRequestToken() {
     if (tokens_ < 1) return false;
     tokens_ -= 1;
     return true;
+}
+
+bool Connection::withinRate(const std::string& requestId, const std::string& requestClass) {
+    if (takeRequestToken()) return true;
+    kind_ = "rate_limited";
+    answerError(requestId, protocol::answerClassOf(requestClass), protocol::makeError(key::kRate, code::kTooManyRequests));
+    return false;
 }
 
 void Connection::request(const nlohmann::json& frame, const std::string& requestId, std::size_t frameBytes) {
@@ -231,89 +282,98 @@ void Connection::request(const nlohmann::json& frame, const std::string& request
 
 void Connection::submit(const nlohmann::json& frame, const std::string& requestId, const protocol::RequestRule& rule,
                         Plan plan) {
-    const std::string answerClass = rule.answerClass;
     StorageTask task = std::move(plan.task);
     if (plan.resend == Resend::Remembered) task = remembering(playerId_, requestId, fingerprintOf(frame), std::move(task));
+    // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
+    const Pending pending{requestId, rule.answerClass, plan.signsIn,
+                          plan.resend == Resend::Reads && !plan.signsIn && !plan.deferred, kind_, receivedAt_};
     ++inFlight_;
-    if (plan.signsIn) signingIn_ = true;
+    if (pending.onlyReads) ++readsInFlight_;
+    if (pending.signsIn) signingIn_ = true;
 
+    // The answer's frame, made by the task on the storage thread and taken on the strand.
+    auto made = std::make_shared<Answer>();
+    if (task) task = answering(std::move(task), pending, made);
     // Holding the session keeps this connection alive until the answer is back on the strand.
     std::shared_ptr<LiveSession> session = transport_.liveSession();
-    const bool signsIn = plan.signsIn;
     SessionRegistry& registry = service_.registry();
     submitted_ = true;
-    Measured measured{kind_, receivedAt_, ops::Outcome::Unavailable};
-    // Reads may run beside the writer; a sign-in writes whatever its plan says of re-sending.
-    const bool onlyReads = plan.resend == Resend::Reads && !plan.signsIn && !plan.deferred;
-    if (onlyReads) task = boundedRead(std::move(task));
-    StorageDone done =
-        [this, session, requestId, answerClass, signsIn, &registry, measured](std::optional<StorageOutcome> outcome) mutable {
-            // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
-            // slip in between the commit and the claim.
-            if (outcome && outcome->signedIn)
-                registry.claim(outcome->signedIn->playerId, outcome->signedIn->generation, sessionTag_, session);
-            // Made into text here: a parsed answer is many times its text, and many may wait for
-            // the network thread.
-            std::string text;
-            if (outcome) {
-                measured.outcome = protocol::hasError(outcome->answer) ? ops::Outcome::Refused : ops::Outcome::Ok;
-                outcome->answer[protocol::kClass] = answerClass;
-                outcome->answer[protocol::kRequestId] = requestId;
-                text = protocol::writeJson(outcome->answer);
-                outcome->answer = nullptr;
-                *inTransit_ += text.size();
-                service_.answersInTransit += text.size();
-            }
-            transport_.onStrand([this, session, requestId, answerClass, signsIn, outcome = std::move(outcome),
-                                 text = std::move(text), measured = std::move(measured)]() mutable {
-                finish(requestId, answerClass, signsIn, std::move(outcome), std::move(text), measured);
-            });
-        };
+    StorageDone done = [this, session, pending, made, &registry](std::optional<StorageOutcome> outcome) {
+        // Claimed at once, on the storage thread, so news of a later sign-in elsewhere cannot
+        // slip in between the commit and the claim.
+        std::optional<SignedInPlayer> signedIn;
+        if (outcome && outcome->signedIn) {
+            signedIn = outcome->signedIn;
+            registry.claim(signedIn->playerId, signedIn->generation, sessionTag_, session);
+        }
+        if (!outcome) {
+            // A frame made by an attempt that did not commit is no answer.
+            *made = Answer{};
+        } else if (!made->frame) {
+            // Work of several steps has no task to make its frame: it is made here, on whichever
+            // thread finished it.
+            made->outcome = outcomeOf(*outcome);
+            made->frame = answerFrame(*outcome, pending.requestId, pending.answerClass, counts_);
+        }
+        transport_.onStrand([this, session, pending, signedIn = std::move(signedIn), made] {
+            finish(pending, signedIn, std::move(*made));
+        });
+    };
+    // A client that has taken every answer goes ahead of those that have not.
     StoragePool& storage = service_.storage();
     if (plan.deferred)
         plan.deferred(std::move(done));
-    else if (onlyReads)
-        storage.submitRead(plan.routeKey, std::move(task), std::move(done));
+    else if (pending.onlyReads)
+        storage.submitRead(plan.routeKey, std::move(task), std::move(done), unreadAnswerBytes() == 0);
     else
         storage.submit(plan.routeKey, std::move(task), std::move(done));
     transport_.readingChanged();
 }
 
+// The task, answering as soon as its outcome is made: the answer is written into its frame there
+// (a parsed answer is many times its text, and a batch makes many before any is handed on), and
+// counts from then, so the next read storage judges sees it.
+//
 // A read for a client that is gone is made for nobody (one that stops reading leaves many
 // queued), and one for a client whose answers already wait in bulk, or while every client's do,
 // is answered UNAVAILABLE rather than made: what the server holds for unread answers stays
 // bounded however fast storage makes them.
-StorageTask Connection::boundedRead(StorageTask task) const {
+StorageTask Connection::answering(StorageTask task, const Pending& pending,
+                                  std::shared_ptr<Answer> made) const {
     const Limits& limits = service_.settings().limits;
-    return [open = open_, inTransit = inTransit_, &total = service_.answersInTransit, own = limits.answerBytes,
-            most = limits.answerTotalBytes, task = std::move(task)](Store& store) {
-        if (!*open) return StorageOutcome{};
-        if (*inTransit >= own || total >= most)
-            return plan::failure(protocol::makeError(key::kServer, code::kUnavailable));
-        return task(store);
+    return [open = open_, counts = counts_, own = limits.answerBytes, most = limits.answerTotalBytes,
+            requestId = pending.requestId, answerClass = pending.answerClass, onlyReads = pending.onlyReads,
+            made = std::move(made), task = std::move(task)](Store& store) {
+        *made = Answer{};
+        if (onlyReads && !*open) return StorageOutcome{};
+        StorageOutcome outcome =
+            onlyReads && (counts.connection->bytes() >= own || counts.server->bytes() >= most)
+                ? plan::failure(protocol::makeError(key::kServer, code::kUnavailable))
+                : task(store);
+        made->outcome = outcomeOf(outcome);
+        made->frame = answerFrame(outcome, requestId, answerClass, counts);
+        return outcome;
     };
 }
 
-void Connection::finish(const std::string& requestId, const std::string& answerClass, bool signsIn,
-                        std::optional<StorageOutcome> outcome, std::string answerText, const Measured& measured) {
+void Connection::finish(const Pending& pending, std::optional<SignedInPlayer> signedIn, Answer answer) {
     --inFlight_;
-    if (signsIn) signingIn_ = false;
-    *inTransit_ -= answerText.size();
-    service_.answersInTransit -= answerText.size();
+    if (pending.onlyReads) --readsInFlight_;
+    if (pending.signsIn) signingIn_ = false;
     if (state_ == State::Closing) return;
-    measure(measured.kind, measured.outcome, measured.started);
-    if (!outcome) {
-        log("request " + requestId + " (" + measured.kind + "): not stored, answered UNAVAILABLE");
-        answerError(requestId, answerClass, protocol::makeError(key::kServer, code::kUnavailable));
+    measure(pending.kind, answer.outcome, pending.started);
+    if (!answer.frame) {
+        log("request " + pending.requestId + " (" + pending.kind + "): not stored, answered UNAVAILABLE");
+        answerError(pending.requestId, pending.answerClass, protocol::makeError(key::kServer, code::kUnavailable));
     } else {
-        if (outcome->signedIn) {
-            const SignedInPlayer& player = *outcome->signedIn;
-            if (!playerId_.empty() && playerId_ != player.playerId)
+        if (signedIn) {
+            if (!playerId_.empty() && playerId_ != signedIn->playerId)
                 service_.registry().release(playerId_, transport_.liveSession().get());
-            playerId_ = player.playerId;
-            log("request " + requestId + ": signed in as player " + player.playerId + (player.newPlayer ? " (new)" : ""));
+            playerId_ = signedIn->playerId;
+            log("request " + pending.requestId + ": signed in as player " + signedIn->playerId +
+                (signedIn->newPlayer ? " (new)" : ""));
         }
-        transport_.sendFrame(std::move(answerText));
+        transport_.send(std::move(*answer.frame));
     }
     closeIfDrained();
     transport_.readingChanged();
@@ -334,13 +394,13 @@ void Connection::closeIfDrained() {
 void Connection::answerError(const std::string& requestId, const std::string& answerClass, nlohmann::json error) {
     nlohmann::json body = {{protocol::kClass, answerClass}, {protocol::kError, std::move(error)}};
     if (!requestId.empty()) body[protocol::kRequestId] = requestId;
-    transport_.sendFrame(protocol::writeJson(body));
+    transport_.send(frameOf(protocol::writeJson(body)));
 }
 
 void Connection::terminated() {
     if (state_ == State::Closing) return;
     log("session ended: player " + playerId_ + " signed in elsewhere");
-    transport_.sendFrame(nlohmann::json{{protocol::kClass, protocol::kSessionTerminatedMessage}}.dump());
+    transport_.send(frameOf(nlohmann::json{{protocol::kClass, protocol::kSessionTerminatedMessage}}.dump()));
     playerId_.clear();
     state_ = State::Closing;
     transport_.closeAfterSending(protocol::close::kNormal, "signed in elsewhere");

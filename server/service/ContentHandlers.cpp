@@ -3,6 +3,7 @@
 #include "protocol/Errors.h"
 #include "protocol/Messages.h"
 #include "server/service/Content.h"
+#include "server/service/ContentAnswer.h"
 #include "server/service/Handlers.h"
 
 namespace keloserver {
@@ -18,12 +19,17 @@ Plan refuseContent(const char* field, const std::string& fault) {
 
 }  // namespace
 
-Plan checkGameMapVersion(const ServiceContext&, const RequestView& request) {
+Plan checkGameMapVersion(const ServiceContext& context, const RequestView& request) {
+    MapListAnswer* const mapList = context.mapList;
     return plan::forPlayer(
         request,
-        [](Store& store) {
-            const std::int64_t version = store.contentVersion();
-            return plan::scriptData({{protocol::field::kMapList, store.maps()}, {protocol::field::kVersion, version}});
+        [mapList](Store& store) {
+            StorageOutcome outcome;
+            outcome.answer = nlohmann::json::object();
+            outcome.scriptDataText = mapList ? mapList->scriptData(store)
+                                             : std::make_shared<const std::string>(
+                                                   MapListAnswer::write(store, store.contentVersion()));
+            return outcome;
         },
         Resend::Reads);
 }

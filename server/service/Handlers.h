@@ -17,6 +17,8 @@
 
 namespace keloserver {
 
+class MapListAnswer;
+
 struct ServiceContext {
     const ServerSettings& settings;
     const SocialVerifier& verifier;
@@ -26,6 +28,8 @@ struct ServiceContext {
     // verifier's threads, then stored); none: such requests answer {"server": "UNAVAILABLE"}.
     StoragePool* storage = nullptr;
     scores::ResultVerifier* results = nullptr;
+    // The map-list answer, made once per content version; none: made for each request.
+    MapListAnswer* mapList = nullptr;
 };
 
 struct RequestView {

@@ -11,7 +11,9 @@
 #include "server/net/Crypto.h"
 #include "server/net/HttpRoute.h"
 #include "server/ops/Metrics.h"
+#include "server/service/ContentAnswer.h"
 #include "server/service/Handlers.h"
+#include "server/service/OutgoingFrame.h"
 #include "server/service/SessionRegistry.h"
 #include "server/service/SocialVerifier.h"
 #include "server/storage/StorageWorker.h"
@@ -24,8 +26,9 @@ public:
             const SocialVerifier& verifier, ops::Metrics* metrics = nullptr)
         : settings_(settings), storage_(storage), registry_(registry), verifier_(verifier), metrics_(metrics),
           newPlayers_({settings.limits.newPlayersPerHour / 3600, settings.limits.newPlayersPerHour}),
-          results_(settings.scores.verifyThreads, settings.scores.verifyQueue),
-          context_{settings, verifier, &newPlayers_, &storage, &results_}, instanceTag_(crypto::randomHexId(8)) {}
+          results_(settings.scores.verifyThreads, settings.scores.verifyQueue), mapList_(unreadAnswers_),
+          context_{settings, verifier, &newPlayers_, &storage, &results_, &mapList_},
+          instanceTag_(crypto::randomHexId(8)) {}
 
     const ServerSettings& settings() const { return settings_; }
     StoragePool& storage() { return storage_; }
@@ -46,8 +49,8 @@ public:
     }
     // Open connections, counted from the WebSocket upgrade to the close.
     std::atomic<int> openConnections{0};
-    // Bytes of answers storage has made that their connections have not taken yet.
-    std::atomic<std::size_t> answersInTransit{0};
+    // Bytes of answers made for every connection that their clients have not taken yet.
+    const std::shared_ptr<HeldBytes>& unreadAnswers() const { return unreadAnswers_; }
 
 private:
     const ServerSettings& settings_;
@@ -57,6 +60,10 @@ private:
     ops::Metrics* metrics_;
     AddressRateLimiter newPlayers_;
     scores::ResultVerifier results_;
+    // After this much is released the allocator hands its free pages back (HeldBytes).
+    static constexpr std::size_t kTrimAfterReleasedBytes = 16 * 1024 * 1024;
+    const std::shared_ptr<HeldBytes> unreadAnswers_ = std::make_shared<HeldBytes>(kTrimAfterReleasedBytes);
+    MapListAnswer mapList_;
     ServiceContext context_;
     std::atomic<std::uint64_t> connectionNumbers_{0};
     const std::string instanceTag_;

@@ -9,6 +9,11 @@
 namespace keloserver {
 namespace {
 constexpr int kCheckpointIntervalMs = 100;
+// Reads a reader takes at a time: a read queued first waits for no more than these (a batch of
+// reads shares only its transaction, which costs a read little).
+constexpr std::size_t kReaderBatch = 8;
+// The page cache of each SQLite reader (the writer keeps 64 MiB).
+constexpr int kReaderCacheKiB = 8 * 1024;
 }  // namespace
 
 std::int64_t nowMs() {
@@ -19,7 +24,10 @@ std::int64_t nowMs() {
 StorageWorker::StorageWorker(const std::string& databaseUrl, std::function<std::string()> newId, LogLine log,
                              std::size_t maxBatch, const DatabaseOpener& open, Role role)
     : db_(open(databaseUrl)), store_(*db_, std::move(newId)), log_(std::move(log)), maxBatch_(maxBatch), role_(role) {
-    if (role_ == Role::Reader && db_->kind() == Database::Kind::Sqlite) db_->executeScript("PRAGMA query_only=1");
+    // A reader's pages are the writer's, kept by the system's file cache as well: a cache of its
+    // own as large as the writer's would hold the same pages a third time.
+    if (role_ == Role::Reader && db_->kind() == Database::Kind::Sqlite)
+        db_->executeScript("PRAGMA query_only=1; PRAGMA cache_size=-" + std::to_string(kReaderCacheKiB));
     thread_ = std::thread([this] { loop(); });
 }
 
@@ -30,10 +38,10 @@ void StorageWorker::begin() {
 
 StorageWorker::~StorageWorker() { stop(); }
 
-void StorageWorker::submit(StorageTask task, StorageDone done) {
+void StorageWorker::submit(StorageTask task, StorageDone done, bool first) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({std::move(task), std::move(done)});
+        (first ? firstQueue_ : queue_).push_back({std::move(task), std::move(done)});
     }
     wake_.notify_one();
 }
@@ -59,12 +67,14 @@ void StorageWorker::loop() {
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty() && stopping_) return;
-            while (!queue_.empty() && batch.size() < maxBatch_) {
-                batch.push_back(std::move(queue_.front()));
-                queue_.pop_front();
-            }
+            wake_.wait_for(lock, std::chrono::seconds(1),
+                           [this] { return stopping_ || !queue_.empty() || !firstQueue_.empty(); });
+            if (queue_.empty() && firstQueue_.empty() && stopping_) return;
+            for (std::deque<Job>* from : {&firstQueue_, &queue_})
+                while (!from->empty() && batch.size() < maxBatch_) {
+                    batch.push_back(std::move(from->front()));
+                    from->pop_front();
+                }
         }
         if (!batch.empty()) runBatch(batch);
         batch.clear();
@@ -73,6 +83,10 @@ void StorageWorker::loop() {
 }
 
 void StorageWorker::runBatch(std::vector<Job>& jobs) {
+    if (role_ == Role::Reader) {
+        runReads(jobs);
+        return;
+    }
     if (jobs.size() == 1) {
         runAlone(jobs.front());
         return;
@@ -91,6 +105,34 @@ void StorageWorker::runBatch(std::vector<Job>& jobs) {
         return;
     }
     for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].done(std::move(outcomes[i]));
+}
+
+// A read waits for no commit: each is answered as soon as it is made, so one read is not held up
+// by the batch behind it. The batch shares one transaction, begun after its reads were taken, so
+// a read sent after a write's answer sees the write; a read that fails is answered alone and the
+// rest go on in a fresh transaction.
+void StorageWorker::runReads(std::vector<Job>& jobs) {
+    bool open = false;
+    for (Job& job : jobs) {
+        std::optional<StorageOutcome> outcome;
+        try {
+            if (!open) begin();
+            open = true;
+            outcome = job.task(store_);
+        } catch (const std::exception& error) {
+            if (open) db_->rollback();
+            open = false;
+            log_(std::string("storage: a read could not be made: ") + error.what());
+        }
+        job.done(std::move(outcome));
+    }
+    if (!open) return;
+    try {
+        db_->commit();
+    } catch (const std::exception& error) {
+        db_->rollback();
+        log_(std::string("storage: a read transaction could not end: ") + error.what());
+    }
 }
 
 bool StorageWorker::runAlone(Job& job) {
@@ -134,7 +176,7 @@ StoragePool::StoragePool(const std::string& databaseUrl, std::size_t workers, st
     if (databaseUrl.rfind("sqlite:", 0) != 0) return;
     for (std::size_t i = 0; i < sqliteReaders; ++i)
         readers_.push_back(
-            std::make_unique<StorageWorker>(databaseUrl, newId, log, 512, open, StorageWorker::Role::Reader));
+            std::make_unique<StorageWorker>(databaseUrl, newId, log, kReaderBatch, open, StorageWorker::Role::Reader));
     checkpointer_ = std::make_unique<SqliteCheckpointer>(databaseUrl.substr(7), kCheckpointIntervalMs);
 }
 
@@ -162,13 +204,13 @@ void StoragePool::submit(const std::string& key, StorageTask task, StorageDone d
     });
 }
 
-void StoragePool::submitRead(const std::string& key, StorageTask task, StorageDone done) {
+void StoragePool::submitRead(const std::string& key, StorageTask task, StorageDone done, bool first) {
     StorageWorker* reader = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!readers_.empty() && !waitingWrites_.count(key)) reader = readers_[nextReader_++ % readers_.size()].get();
     }
-    if (reader) reader->submit(std::move(task), std::move(done));
+    if (reader) reader->submit(std::move(task), std::move(done), first);
     else submit(key, std::move(task), std::move(done));
 }
 

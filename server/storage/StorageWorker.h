@@ -7,7 +7,8 @@
 //
 // Tasks of one player must go to one worker (StoragePool routes by a key), so they apply in the
 // order they were sent. On SQLite, tasks that only read may go to readers beside the one writer
-// instead (StoragePool::submitRead), so a slow read never holds a write up.
+// instead (StoragePool::submitRead), so a slow read never holds a write up; a reader answers
+// each read as soon as it is made.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,6 +32,10 @@ class SqliteCheckpointer;
 struct StorageOutcome {
     nlohmann::json answer;                   // the answer's fields, or {"error": ...}
     std::optional<SignedInPlayer> signedIn;  // set by the sign-in tasks
+    // The answer's "scriptData" as JSON text already written, when it is the same for many
+    // answers (the map list of one content version): shared, not copied. Only reads give one
+    // (an answer remembered for a re-sent write is its fields alone).
+    std::shared_ptr<const std::string> scriptDataText;
 };
 
 // Runs inside a transaction; may run twice (a failed batch is retried task by task), so it
@@ -55,7 +60,8 @@ public:
                   std::size_t maxBatch, const DatabaseOpener& open = openDatabase, Role role = Role::Writer);
     ~StorageWorker();
 
-    void submit(StorageTask task, StorageDone done);
+    // first: ahead of every task queued without it.
+    void submit(StorageTask task, StorageDone done, bool first = false);
     // Runs what is queued, then ends the thread.
     void stop();
 
@@ -70,6 +76,7 @@ private:
 
     void loop();
     void runBatch(std::vector<Job>& jobs);
+    void runReads(std::vector<Job>& jobs);
     bool runAlone(Job& job);
     void runHousekeepingIfDue();
     void begin();
@@ -83,6 +90,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
+    std::deque<Job> firstQueue_;
     bool stopping_ = false;
 
     std::function<void(Store&)> chore_;
@@ -102,8 +110,10 @@ public:
     ~StoragePool();
 
     void submit(const std::string& key, StorageTask task, StorageDone done);
-    // For a task that only reads.
-    void submitRead(const std::string& key, StorageTask task, StorageDone done);
+    // For a task that only reads. first: on a reader, ahead of the reads queued without it (the
+    // read of a client that has taken all its answers, so clients that do not read cannot hold
+    // up one that does); a read that follows a write keeps its place behind the write.
+    void submitRead(const std::string& key, StorageTask task, StorageDone done, bool first = false);
     void stop();
     StorageWorker& first() { return *workers_.front(); }
 

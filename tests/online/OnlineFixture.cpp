@@ -90,13 +90,17 @@ void OnlineFixture::SetUp() {
     // Its identity provider for the game's app id, as ./play starts it.
     serverSettings["identity"] = {{"app_id", settings.getString("social_app_id")},
                                   {"app_secret", "online-test-app-secret-000000001"}};
+    const nlohmann::json tls = serverTls(freshDir("tls"));
+    secure = !tls.is_null();
+    if (secure) serverSettings["tls"] = tls;
     server = std::make_unique<keloserver::testing::ServerProcess>(serverSettings, serverDir);
     ASSERT_TRUE(server->start());
     server->settings()["listen"] = "127.0.0.1:" + std::to_string(server->port());
 
     // The game finds the server where it listens, and is a device of this test's own.
     settings.set("backend_url", serverUrl());
-    settings.set("social_provider_url", "http://127.0.0.1:" + std::to_string(server->port()));
+    settings.set("social_provider_url",
+                 (secure ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(server->port()));
     settings.set(sdk::backend::kDeviceIdSetting, std::string("device-") + test->name());
     host.connected = true;
     sdk::backend::WebSocketConnection::install();
@@ -127,7 +131,11 @@ std::optional<std::string> OnlineFixture::storedText(const std::string& database
 
 bool OnlineFixture::restartServer() { return server->start(); }
 
-std::string OnlineFixture::serverUrl() const { return "ws://127.0.0.1:" + std::to_string(server->port()) + "/ws"; }
+nlohmann::json OnlineFixture::serverTls(const std::string&) { return nullptr; }
+
+std::string OnlineFixture::serverUrl() const {
+    return (secure ? "wss://localhost:" : "ws://127.0.0.1:") + std::to_string(server->port()) + "/ws";
+}
 
 std::string OnlineFixture::freshDir(const std::string& name) const {
     const std::string dir = scratch + name + "/";
@@ -157,6 +165,17 @@ bool OnlineFixture::pumpUntil(const std::function<bool()>& done, double realSeco
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool OnlineFixture::winFirstLevelLocally() {
+    GameLevel* first = ContentStore::current().findLevel(1, 1);
+    if (!first || !open(first)) return false;
+    runtime.step(0.5);
+    if (!winOnScreen()) return false;
+    return pumpUntil([] {
+        const PlayerLevelInfo* entry = Player::getInstance()->getLevelInfo(1, 1);
+        return entry && entry->score > 0;
+    });
 }
 
 bool OnlineFixture::launchToEntrance(const std::string& dataDir) {

@@ -31,9 +31,13 @@ class OnlineFixture : public GameFixture {
 protected:
     std::string scratch;  // this test's folder: the server's data and the game's data dirs
     std::unique_ptr<keloserver::testing::ServerProcess> server;
+    bool secure = false;  // the server speaks TLS
 
     void SetUp() override;
     void TearDown() override;
+    // The server's "tls" settings, made in `folder` before it starts; null (the default): plain.
+    // With TLS the game finds the server at wss://localhost and https://localhost.
+    virtual nlohmann::json serverTls(const std::string& folder);
 
     // Starts the server again after a stop or a kill, on the port it had, so the game finds it.
     bool restartServer();
@@ -46,6 +50,9 @@ protected:
     bool pumpUntil(const std::function<bool()>& done, double realSeconds = 10);
     // Launches, and pumps until the splash has led on to the entrance.
     bool launchToEntrance(const std::string& dataDir);
+    // Plays level 1 of map 1 of the content to a win (the bot's, on the fixture's seed), and pumps
+    // until the player record holds its entry; false when it does not come.
+    bool winFirstLevelLocally();
 
     // The server's SQLite database.
     std::string database() const { return scratch + "server/kelotile-server.db"; }

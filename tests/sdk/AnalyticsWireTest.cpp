@@ -83,20 +83,23 @@ TEST(AnalyticsWireTest, ClientIdsAreRandomVersionFourUuids) {
     }
 }
 
-TEST(AnalyticsWireTest, OnlyPlainHttpUrlsWithAHostAreTaken) {
+TEST(AnalyticsWireTest, OnlyHttpAndHttpsUrlsWithAHostAreTaken) {
     struct Good {
         const char* url;
         const char* host;
         int port;
         const char* hostHeader;
         const char* path;
+        bool secure;
     };
     const Good good[] = {
-        {"http://127.0.0.1:8080/batch", "127.0.0.1", 8080, "127.0.0.1:8080", "/batch"},
-        {"http://collector.test", "collector.test", 80, "collector.test", "/"},
-        {"HTTP://collector.test/b?x=1#part", "collector.test", 80, "collector.test", "/b?x=1"},
-        {"http://collector.test?x", "collector.test", 80, "collector.test", "/?x"},
-        {"http://[::1]:9000/c", "::1", 9000, "[::1]:9000", "/c"},
+        {"http://127.0.0.1:8080/batch", "127.0.0.1", 8080, "127.0.0.1:8080", "/batch", false},
+        {"http://collector.test", "collector.test", 80, "collector.test", "/", false},
+        {"HTTP://collector.test/b?x=1#part", "collector.test", 80, "collector.test", "/b?x=1", false},
+        {"http://collector.test?x", "collector.test", 80, "collector.test", "/?x", false},
+        {"http://[::1]:9000/c", "::1", 9000, "[::1]:9000", "/c", false},
+        {"https://collector.test/batch", "collector.test", 443, "collector.test", "/batch", true},
+        {"HTTPS://[::1]:8443", "::1", 8443, "[::1]:8443", "/", true},
     };
     for (const Good& g : good) {
         std::string whyNot;
@@ -106,13 +109,14 @@ TEST(AnalyticsWireTest, OnlyPlainHttpUrlsWithAHostAreTaken) {
         EXPECT_EQ(url->port, g.port) << g.url;
         EXPECT_EQ(url->hostHeader, g.hostHeader) << g.url;
         EXPECT_EQ(url->path, g.path) << g.url;
+        EXPECT_EQ(url->secure, g.secure) << g.url;
     }
     struct Bad {
         const char* url;
         const char* reason;
     };
     const Bad bad[] = {
-        {"https://collector.test/batch", "https is not supported"},
+        {"wss://collector.test/batch", "does not begin with http:// or https://"},
         {"ftp://collector.test/", "does not begin with http://"},
         {"collector.test/batch", "does not begin with http://"},
         {"http://user:secret@collector.test/", "credentials"},

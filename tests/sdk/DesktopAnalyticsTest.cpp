@@ -30,7 +30,7 @@ protected:
 
     void make(const std::string& url, std::size_t logLimit = sdk::analytics::FileSink::kDefaultLimit) {
         analytics = std::make_unique<sdk::DesktopAnalytics>(
-            sdk::DesktopAnalytics::Options{dir, url, logLimit, endpoint.poster()});
+            sdk::DesktopAnalytics::Options{dir, url, logLimit, endpoint.poster(), ""});
     }
     void SetUp() override { make(kEndpoint); }
     // Frames of half a second: the dispatch timer keeps its own exact time whatever the frames.
@@ -101,7 +101,7 @@ TEST_F(DesktopAnalyticsTest, WithoutAnEndpointOrWithAnUnsupportedOneOnlyTheLogIs
     };
     const Case cases[] = {
         {"", ""},
-        {"https://collector.test/batch?api_secret=s3cret", "https is not supported"},
+        {"wss://collector.test/batch?api_secret=s3cret", "does not begin with http:// or https://"},
         {"collector.test/batch?api_secret=s3cret", "does not begin with http://"},
     };
     for (const Case& c : cases) {

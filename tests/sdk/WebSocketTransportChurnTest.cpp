@@ -1,4 +1,5 @@
-// The backend's WebSocket transport under churn against the real server program: a few
+// The backend's WebSocket transport under churn against the real server program, plain and over
+// TLS: a few
 // transports at once open, send, close, reopen and are destroyed at random, while the server
 // ends connections of its own accord (a frame before the handshake, more connections than it
 // takes). Frames large enough to be written in many pieces keep writes in flight whenever a
@@ -22,6 +23,7 @@
 #include "sdk/desktop/backend/WebSocketTransport.h"
 #include "sdk/websocket/HandshakeHmac.h"
 #include "support/ServerProcess.h"
+#include "support/TestCertificates.h"
 
 namespace {
 using nlohmann::json;
@@ -88,7 +90,10 @@ private:
 
 class Churner {
 public:
-    Churner(std::string url, unsigned seed) : url_(std::move(url)), random_(seed) { renew(); }
+    Churner(std::string url, std::string caFile, unsigned seed)
+        : url_(std::move(url)), caFile_(std::move(caFile)), random_(seed) {
+        renew();
+    }
 
     void run(Clock::time_point deadline, Tally& tally) {
         for (int step = 0; step < kStepsEach && Clock::now() < deadline; ++step) {
@@ -126,7 +131,7 @@ private:
 
     void renew() {
         transport_.reset();
-        transport_ = std::make_unique<WebSocketTransport>(kMaxFrameBytes);
+        transport_ = std::make_unique<WebSocketTransport>(kMaxFrameBytes, caFile_);
         check_ = ContractCheck();
     }
 
@@ -154,27 +159,41 @@ private:
     }
 
     std::string url_;
+    std::string caFile_;
     std::mt19937 random_;
     std::unique_ptr<WebSocketTransport> transport_;
     ContractCheck check_;
 };
 
-TEST(WebSocketTransportChurn, OpensSendsClosesAndGoesAwayAtRandomAgainstTheRealServer) {
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / ("kelo-transport-churn-" + std::to_string(getpid()))).string();
+// Over ws:// and over wss:// (where a transport may also go away in the middle of its TLS
+// handshake).
+class WebSocketTransportChurn : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WebSocketTransportChurn, OpensSendsClosesAndGoesAwayAtRandomAgainstTheRealServer) {
+    const bool secure = GetParam();
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("kelo-transport-churn-" + std::to_string(getpid()) + (secure ? "-tls" : "")))
+                                   .string();
     std::filesystem::create_directories(folder);
     json settings = keloserver::testing::baseSettings("sqlite:" + folder + "/server.db", folder);
     // Fewer connections than transports: the server refuses some right after they open (1013).
     settings["limits"] = {{"max_connections", kTransports - 1}};
+    std::unique_ptr<keloserver::testing::TestCertificates> certificates;
+    if (secure) {
+        certificates = std::make_unique<keloserver::testing::TestCertificates>(folder + "/ca");
+        settings["tls"] = {{"certificate_file", certificates->good.certificate}, {"key_file", certificates->good.key}};
+    }
     keloserver::testing::ServerProcess server(settings, folder);
     ASSERT_TRUE(server.start());
-    const std::string url = "ws://127.0.0.1:" + std::to_string(server.port()) + "/ws";
+    const std::string url = (secure ? "wss://localhost:" : "ws://127.0.0.1:") + std::to_string(server.port()) + "/ws";
+    const std::string caFile = certificates ? certificates->caFile : "";
 
     const auto deadline = Clock::now() + kTimeLimit;
     std::vector<Tally> tallies(kTransports);
     std::vector<std::thread> threads;
     for (int i = 0; i < kTransports; ++i)
-        threads.emplace_back([&, i] { Churner(url, 1000 + static_cast<unsigned>(i)).run(deadline, tallies[i]); });
+        threads.emplace_back(
+            [&, i] { Churner(url, caFile, 1000 + static_cast<unsigned>(i)).run(deadline, tallies[i]); });
     for (std::thread& thread : threads) thread.join();
 
     Tally total;
@@ -188,11 +207,16 @@ TEST(WebSocketTransportChurn, OpensSendsClosesAndGoesAwayAtRandomAgainstTheRealS
     // ending some of them, transports destroyed on the way.
     EXPECT_GT(total.opened, 0);
     EXPECT_GT(total.texts, 0);
-    EXPECT_GT(total.closedByServer, 0);
+    // Over TLS a connection's few milliseconds are mostly its handshakes: the transport's own
+    // steps end it before the server does (TlsClientTest sees the server's close over TLS).
+    if (!secure) EXPECT_GT(total.closedByServer, 0);
     EXPECT_GT(total.destroyed, 0);
     EXPECT_EQ(server.stop(), 0) << server.log();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
+
+INSTANTIATE_TEST_SUITE_P(, WebSocketTransportChurn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tls" : "Plain"; });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "TransportEvents.h"
 #include "sdk/desktop/backend/WebSocketTransport.h"
 
 namespace {
@@ -77,14 +78,7 @@ private:
 
 // Events until the connection has closed, or ten seconds have passed.
 std::vector<Transport::Event> eventsUntilClosed(Transport& transport) {
-    std::vector<Transport::Event> all;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (auto& event : transport.takeEvents()) all.push_back(std::move(event));
-        if (!all.empty() && all.back().kind == Kind::CLOSED) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return all;
+    return sdktest::eventsUntil(transport, Kind::CLOSED);
 }
 
 std::vector<Kind> kinds(const std::vector<Transport::Event>& events) {
@@ -144,7 +138,6 @@ TEST(WebSocketTransport, EndsWithOneCloseForEveryWayAConnectionFails) {
          1000, "the connection was lost"},
         {"the peer drops the socket", "", [](websocket::stream<tcp::socket>& ws) { ws.next_layer().close(); }, 1000,
          "the connection was lost"},
-        {"a secure URL", "wss://127.0.0.1:1/ws", nullptr, 1000, "wss is not supported"},
         {"not a WebSocket URL", "http://127.0.0.1:1/ws", nullptr, 1000, "does not begin with ws://"},
         {"no host", "ws:///ws", nullptr, 1000, "names no host"},
     };

@@ -25,11 +25,39 @@ TEST_P(Limits, FramesOverTheMessageSizeAreRefusedUploadsMayBeLarger) {
     json upload = logEvent("updateGameLevel", {{"levelData", "{\"tag\": \"" + std::string(30000, 't') + "\"}"}});
     EXPECT_EQ(errorOf(client->request(upload))["levelData"], "INVALID");
 
-    // Beyond the upload size the connection ends.
+    // Beyond the upload size the frame is read through, not kept, and answered; the connection
+    // goes on.
     upload["levelData"] = std::string(70000, 'x');
+    EXPECT_EQ(errorOf(client->request(upload)), json({{"message", "TOO_LARGE"}}));
+    EXPECT_EQ(errorOf(client->request(logEvent("updatePlayerGem", {{"amount", 5}}))), nullptr);
+
+    // Beyond 16 upload sizes it is no request: the connection ends.
+    upload["levelData"] = std::string(16 * 65536, 'x');
     client->send(upload);
     EXPECT_EQ(client->waitForClose(), 1009);
     EXPECT_EQ(store().contentVersion(), 0);
+}
+
+// A result whose attempt is far over every frame limit (a log of 10 MB): refused as an attempt
+// too long, with its request's id, so the game gives it up; nothing stored, the connection kept.
+TEST_P(Limits, AResultOfTenMegabytesIsAnsweredAndTheConnectionKept) {
+    startServer();
+    auto client = openClient();
+    const std::string player = client->signIn("d-long-log");
+    const json report = logEvent("postLevelScore", {{"map", 1},
+                                                    {"level", 1},
+                                                    {"score", 1200},
+                                                    {"contentVersion", 0},
+                                                    {"attempt", std::string(10 * 1000 * 1000, 'a')},
+                                                    {"requestId", "r-long"}});
+    const json answer = client->request(report, 30);
+    EXPECT_EQ(answer.value("@class", ""), ".LogEventResponse");
+    EXPECT_EQ(answer.value("requestId", ""), "r-long");
+    EXPECT_EQ(errorOf(answer), json({{"attempt", "TOO_LONG"}}));
+
+    EXPECT_EQ(errorOf(client->request(logEvent("updatePlayerGem", {{"amount", 3}}))), nullptr);
+    EXPECT_EQ(store().gems(player), 3);
+    EXPECT_FALSE(store().levelEntry(player, 1, 1).has_value());
 }
 
 TEST_P(Limits, AFloodIsAnsweredOverTheRateAndTheConnectionRecovers) {

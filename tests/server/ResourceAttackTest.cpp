@@ -5,6 +5,7 @@
 // as stored stays stored.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -44,7 +45,7 @@ struct FrameAttack {
 
 TEST_P(ResourceAttack, FramesItDoesNotReadCloseWithTheCodeThatSaysWhy) {
     const FrameAttack attacks[] = {
-        {"a text frame over the upload size, sent whole", false, protocol::kDefaultMaxUploadBytes + 65536, 1009},
+        {"a text frame over 16 upload sizes, sent whole", false, 16 * protocol::kDefaultMaxUploadBytes + 65536, 1009},
         {"a small binary frame", true, 16, 1003},
         {"a binary frame over the upload size", true, protocol::kDefaultMaxUploadBytes + 65536, 1003},
     };
@@ -70,59 +71,75 @@ struct UnreadAnswers {
     const char* what;
     json limits;
     int clients;
+    // Each client's record is stored this large first and then asked for again and again, so
+    // each has answers of its own; 0: the clients ask for the map list (tens of KiB), one text
+    // shared by all.
+    std::size_t recordBytes;
     int closeCode;
-    // Over the server's total, a client is closed while it holds answers; one whose reads were
-    // all refused while the others held the total may hold too little to be closed, and costs
-    // next to nothing: then only some of the clients are closed, each with the total's code.
-    bool everyClientClosed;
 };
 
-// Each client asks for the map list (tens of KiB) again and again and reads nothing, far past
-// what the sockets hold, while a gem total it also writes shows nothing answered is lost.
+// The connection number the server's log gives the player's sign-in.
+std::string connectionOf(const std::string& log, const std::string& player) {
+    const std::size_t at = log.find(": signed in as player " + player);
+    if (at == std::string::npos) return "";
+    const std::size_t begin = log.rfind("connection ", at) + std::string("connection ").size();
+    return log.substr(begin, log.find(':', begin) - begin);
+}
+
+// Each client asks and reads nothing, far past what the sockets hold, and keeps asking until
+// the server closes it: a client whose reads are refused while others hold the server's total
+// holds too little to be closed then, and is closed once its own answers are made again. A gem
+// total each client also writes shows nothing answered is lost.
 TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
     const UnreadAnswers attacks[] = {
-        {"one client over its own limit", {{"answer_bytes", 256 * 1024}}, 1, 1008, true},
+        {"one client over its own limit", {{"answer_bytes", 256 * 1024}}, 1, 0, 1008},
         {"clients together over the server's total",
-         {{"answer_bytes", 16 * 1024 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 1013, false},
+         {{"answer_bytes", 16 * 1024 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 64 * 1024, 1013},
+        {"clients sharing the map list, counted once in the total",
+         {{"answer_bytes", 768 * 1024}, {"answer_total_bytes", 512 * 1024}}, 3, 0, 1008},
     };
     for (const UnreadAnswers& attack : attacks) {
         SCOPED_TRACE(attack.what);
         json limits = attack.limits;
-        limits["request_burst"] = 1000;
+        limits["request_burst"] = 1e6;
+        limits["requests_per_second"] = 1e6;
         // The clients read only once all are closed: a slow build must not see them cut off first.
         limits["handshake_seconds"] = 120;
         ServerProcess& server = startServer(withContent({{"limits", limits}}));
         std::vector<std::unique_ptr<WsClient>> clients;
         std::vector<std::string> players;
+        std::vector<std::string> closedLines;
+        json read = logEvent("checkGameMapVersion", {{"clientVersion", 0}});
+        if (attack.recordBytes > 0) read = logEvent("getPlayerAllData");
         for (int c = 0; c < attack.clients; ++c) {
             clients.push_back(openClient(server.port()));
             players.push_back(clients.back()->signIn("d-unread-" + std::to_string(c)));
-        }
-        constexpr int kRequests = 300;
-        for (int i = 0; i < kRequests; ++i)
-            for (auto& client : clients) {
-                client->send(logEvent("checkGameMapVersion", {{"clientVersion", 0}, {"requestId", "m-" + std::to_string(i)}}));
-                client->send(logEvent("updatePlayerGem", {{"amount", i}, {"requestId", "g-" + std::to_string(i)}}));
+            if (attack.recordBytes > 0) {
+                const std::string record = "{\"padding\":\"" + std::string(attack.recordBytes, 'p') + "\"}";
+                const json storeRecord = logEvent("updatePlayerAllData",
+                                                  {{"profileInfo", record}, {"timeInfo", "{}"}, {"gameInfo", "{}"}});
+                ASSERT_EQ(errorOf(clients.back()->request(storeRecord)), nullptr);
             }
-        // Not reading until the server has given up on them, however slow this build is.
+            closedLines.push_back("connection " + connectionOf(server.log(), players.back()) + ": closed, ");
+        }
+        // Not reading until the server has given up on each, however slow this build is.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        const auto closed = [&] {
+        std::vector<bool> closed(clients.size(), false);
+        for (int round = 0; std::count(closed.begin(), closed.end(), false) > 0; ++round) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "not every client was closed";
             const std::string log = server.log();
-            int count = 0;
-            for (std::size_t at = log.find("answers not read"); at != std::string::npos;
-                 at = log.find("answers not read", at + 1))
-                ++count;
-            return count;
-        };
-        const int mustClose = attack.everyClientClosed ? attack.clients : 1;
-        while (closed() < mustClose && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        int closedWithCode = 0;
+            for (std::size_t c = 0; c < clients.size(); ++c) {
+                closed[c] = log.find(closedLines[c]) != std::string::npos;
+                if (closed[c]) continue;
+                const std::string id = std::to_string(round);
+                read["requestId"] = "m-" + id;
+                clients[c]->send(read);
+                clients[c]->send(logEvent("updatePlayerGem", {{"amount", round}, {"requestId", "g-" + id}}));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         for (std::size_t c = 0; c < clients.size(); ++c) {
-            const int code = clients[c]->waitForClose(attack.everyClientClosed ? 30 : 5);
-            if (attack.everyClientClosed) EXPECT_EQ(code, attack.closeCode);
-            else EXPECT_TRUE(code == 0 || code == attack.closeCode) << "closed with " << code;
-            if (code == attack.closeCode) ++closedWithCode;
+            EXPECT_EQ(clients[c]->waitForClose(30), attack.closeCode) << "client " << c;
             int acknowledged = -1;
             for (const json& answer : clients[c]->pushed) {
                 const std::string id = answer.value("requestId", "");
@@ -131,10 +148,32 @@ TEST_P(ResourceAttack, ClientsThatNeverReadAreClosedAndCostABoundedAmount) {
             ASSERT_TRUE(store().gems(players[c]).has_value());
             EXPECT_GE(*store().gems(players[c]), acknowledged);
         }
-        EXPECT_GE(closedWithCode, mustClose);
         EXPECT_FALSE(openClient(server.port())->signIn("d-reader").empty());
         servers_.clear();
     }
+}
+
+// A client that asks for more than its socket holds and then neither reads nor sends is left
+// below every limit, its answers stuck behind one write that never ends: once idle it is closed,
+// and since it takes no close either, cut off.
+TEST_P(ResourceAttack, AnIdleClientThatTakesNothingIsCutOff) {
+    ServerProcess& server = startServer(withContent({{"limits",
+                                                      {{"answer_bytes", 64 * 1024 * 1024},
+                                                       {"answer_total_bytes", 256 * 1024 * 1024},
+                                                       {"request_burst", 1e6},
+                                                       {"requests_per_second", 1e6},
+                                                       {"idle_seconds", 1},
+                                                       {"handshake_seconds", 2}}}}));
+    auto client = openClient(server.port());
+    const std::string player = client->signIn("d-stuck");
+    const std::string cutOff = "connection " + connectionOf(server.log(), player) + ": closed (cut off";
+    for (int i = 0; i < 300; ++i)
+        client->send(logEvent("checkGameMapVersion", {{"clientVersion", 0}, {"requestId", "m-" + std::to_string(i)}}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (server.log().find(cutOff) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(server.log().find(cutOff), std::string::npos) << "never cut off";
+    EXPECT_EQ(client->waitForClose(30), -1);
 }
 
 // --- the analytics collector ---------------------------------------------------------------

@@ -45,7 +45,8 @@ TEST_F(SettingsTest, TheEnvironmentOverridesTheFileAndFlagsOverrideBoth) {
                     {"KELO_SERVER_AUTHORS", "b,c"},
                     {"KELO_SERVER_LIMITS_IDLE_SECONDS", "5.5"},
                     {"KELO_SERVER_TRUSTED_PROXIES", "10.0.0.10,::1"},
-                    {"KELO_SERVER_DRAIN_SECONDS", "3"}};
+                    {"KELO_SERVER_DRAIN_SECONDS", "3"},
+                    {"KELO_SERVER_TLS_ALLOW_PLAINTEXT", "1"}};
     const ServerSettings settings = load({"--config", file, "--listen", "0.0.0.0:0"});
     EXPECT_EQ(settings.trustedProxies, (std::set<std::string>{"10.0.0.10", "::1"}));
     EXPECT_DOUBLE_EQ(settings.drainSeconds, 3);
@@ -80,6 +81,25 @@ TEST_F(SettingsTest, TheDataDirsSettingsFileIsReadWhenNoneIsNamed) {
     EXPECT_EQ(load({"--data-dir", folder_.string()}).listenPort, 7000);
 }
 
+// TLS is on with a pair of files, read relative to the settings file; plain is for loopback, or
+// for anywhere only when the settings say so.
+TEST_F(SettingsTest, TlsNeedsBothFilesAndOnlyLoopbackIsPlainUnlessAllowed) {
+    const std::string file = writeFile(R"({"api_key": "k", "api_secret": "s", "listen": "0.0.0.0:443",
+        "tls": {"certificate_file": "tls/server.pem", "key_file": "/etc/kelo/server.key"}})");
+    const ServerSettings secure = load({"--config", file});
+    EXPECT_TRUE(secure.tls.enabled());
+    EXPECT_EQ(secure.tls.certificateFile, (folder_ / "tls" / "server.pem").string());
+    EXPECT_EQ(secure.tls.keyFile, "/etc/kelo/server.key");
+
+    writeFile(R"({"api_key": "k", "api_secret": "s"})");
+    for (const char* loopback : {"127.0.0.1:0", "127.9.9.9:1", "[::1]:8787"})
+        EXPECT_FALSE(load({"--config", file, "--listen", loopback}).tls.enabled()) << loopback;
+    environment_ = {{"KELO_SERVER_TLS_ALLOW_PLAINTEXT", "true"}};
+    const ServerSettings allowed = load({"--config", file, "--listen", "0.0.0.0:8787"});
+    EXPECT_FALSE(allowed.tls.enabled());
+    EXPECT_TRUE(allowed.tls.allowPlaintext);
+}
+
 TEST_F(SettingsTest, WhatIsWrongIsSaid) {
     struct Case {
         std::string file;
@@ -101,6 +121,11 @@ TEST_F(SettingsTest, WhatIsWrongIsSaid) {
         {"[1, 2]", {}, {}, "is not a JSON object"},
         {R"({"api_key": "k", "api_secret": "s"})", {}, {"--port", "1"}, "unknown argument --port"},
         {R"({"api_key": "k", "api_secret": "s"})", {}, {"--listen"}, "--listen needs a value"},
+        {R"({"api_key": "k", "api_secret": "s", "listen": "0.0.0.0:8787"})", {}, {}, "TLS is off"},
+        {R"({"api_key": "k", "api_secret": "s"})", {}, {"--listen", "[::]:8787"}, "not a loopback address"},
+        {R"({"api_key": "k", "api_secret": "s", "tls": {"certificate_file": "c.pem"}})", {}, {}, "go together"},
+        {R"({"api_key": "k", "api_secret": "s", "tls": {"allow_plaintext": "yes"}})", {}, {},
+         "tls.allow_plaintext must be true or false"},
     };
     for (const Case& c : cases) {
         const std::string file = writeFile(c.file);

@@ -28,9 +28,9 @@ using nlohmann::json;
 // thread when it waits for an answer.
 class TestTransport final : public Transport, public LiveSession {
 public:
-    void sendFrame(std::string text) override {
+    void send(OutgoingFrame frame) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        frames_.push_back(json::parse(text));
+        frames_.push_back(json::parse(frame.text()));
     }
     void closeAfterSending(std::uint16_t code, const std::string&) override { closedWith = code; }
     void onStrand(std::function<void()> work) override {

@@ -1,6 +1,9 @@
 // The store on both databases: one suite, the same SQL, the same results.
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <tuple>
+#include <vector>
 
 #include "server/storage/Schema.h"
 #include "server/storage/StorageWorker.h"
@@ -29,6 +32,16 @@ protected:
         auto result = body(*store_);
         db_->commit();
         return result;
+    }
+
+    // Holds the worker until the promise is kept, so the tasks submitted meanwhile queue up.
+    static std::promise<void> hold(StorageWorker& worker) {
+        std::promise<void> release;
+        worker.submit([released = release.get_future().share()](Store&) {
+            released.wait();
+            return StorageOutcome{};
+        }, [](std::optional<StorageOutcome>) {});
+        return release;
     }
 
     std::unique_ptr<TestDatabase> database_;
@@ -167,13 +180,8 @@ TEST_P(StoreSuite, OutsideTextIsDataNeverSql) {
 TEST_P(StoreSuite, OneFailingTaskDoesNotTakeItsBatchDown) {
     const std::string player = inTransaction([](Store& s) { return s.signInDevice("phone", "X", 1); }).playerId;
     StorageWorker worker(database_->url(), [] { return std::string("w"); }, [](const std::string&) {}, 64);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    // Holds the worker so the next tasks queue up and run as one batch.
-    worker.submit([released](Store&) {
-        released.wait();
-        return StorageOutcome{};
-    }, [](std::optional<StorageOutcome>) {});
+    // The next tasks queue up and run as one batch.
+    std::promise<void> release = hold(worker);
     std::atomic<int> applied{0}, failed{0};
     std::promise<void> allDone;
     std::atomic<int> left{5};
@@ -194,6 +202,46 @@ TEST_P(StoreSuite, OneFailingTaskDoesNotTakeItsBatchDown) {
     EXPECT_EQ(failed, 1);
     for (int level = 1; level <= 5; ++level)
         EXPECT_EQ(store_->levelEntry(player, 1, level).has_value(), level != 3) << level;
+}
+
+// A reader takes the reads queued first ahead of the others and answers each as soon as it is
+// made: one that fails is answered alone, and no read is made twice.
+TEST_P(StoreSuite, AReaderTakesReadsQueuedFirstAheadAndAnswersEachAsMade) {
+    const std::string player = inTransaction([](Store& s) { return s.signInDevice("phone", "X", 1); }).playerId;
+    StorageWorker reader(database_->url(), [] { return std::string("r"); }, [](const std::string&) {}, 64,
+                         openDatabase, StorageWorker::Role::Reader);
+    std::promise<void> release = hold(reader);
+    std::mutex mutex;
+    std::vector<std::string> events;
+    const auto note = [&](const std::string& event) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(event);
+    };
+    std::promise<void> allDone;
+    std::atomic<int> left{4};
+    const auto read = [&](const std::string& name, bool fails) {
+        return std::make_pair(
+            [&, player, name, fails](Store& s) {
+                note("make " + name);
+                if (fails) throw DatabaseError("injected");
+                StorageOutcome outcome;
+                outcome.answer = {{"gems", s.gems(player).value_or(-1)}};
+                return outcome;
+            },
+            [&, name](std::optional<StorageOutcome> outcome) {
+                note(name + (outcome ? " answered" : " failed"));
+                if (--left == 0) allDone.set_value();
+            });
+    };
+    for (const auto& [name, fails, first] : {std::tuple{"a", false, false}, std::tuple{"b", true, false},
+                                            std::tuple{"c", false, false}, std::tuple{"first", false, true}}) {
+        auto [task, done] = read(name, fails);
+        reader.submit(task, done, first);
+    }
+    release.set_value();
+    allDone.get_future().wait();
+    EXPECT_EQ(events, (std::vector<std::string>{"make first", "first answered", "make a", "a answered", "make b",
+                                                "b failed", "make c", "c answered"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, StoreSuite, ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);

@@ -15,14 +15,16 @@ std::optional<HttpUrl> endpointUrl(const std::string& endpoint) {
     return url;
 }
 
-HttpResult postOverSocket(const HttpUrl& url, const std::string& body) {
-    return httpPost(url, "text/plain", body, Dispatcher::kNetworkTimeout);
+Dispatcher::Poster postOverSocket(std::string caFile) {
+    return [caFile = std::move(caFile)](const HttpUrl& url, const std::string& body) {
+        return httpPost(url, "text/plain", body, Dispatcher::kNetworkTimeout, caFile);
+    };
 }
 
 }  // namespace
 
 Dispatcher::Dispatcher(Options options)
-    : post_(options.post ? std::move(options.post) : Poster(postOverSocket)),
+    : post_(options.post ? std::move(options.post) : postOverSocket(options.caFile)),
       url_(endpointUrl(options.endpoint)),
       sink_(options.directory, options.logFileLimit),
       directory_(options.directory),

@@ -5,8 +5,8 @@
 //
 // Hits that could not be sent (no connection, a server error) are kept (at most kMaxUnsent, the
 // oldest dropped first) and go out with the next dispatch; a batch the endpoint refuses (4xx)
-// is dropped, since it would be refused again. Without an endpoint, or with one that is not plain http://, nothing is
-// sent and the local log is the only record.
+// is dropped, since it would be refused again. Without an endpoint, or with one that is not
+// http:// or https://, nothing is sent and the local log is the only record.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -34,6 +34,7 @@ public:
         std::string endpoint;   // the batch URL; "" sends nothing
         std::size_t logFileLimit = FileSink::kDefaultLimit;
         Poster post;  // empty: HTTP over a socket
+        std::string caFile;  // for https://: authorities trusted beside the system's
     };
     static constexpr std::size_t kMaxUnsent = 1000;
     static constexpr std::chrono::milliseconds kNetworkTimeout{3000};

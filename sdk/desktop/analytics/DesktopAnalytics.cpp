@@ -7,6 +7,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "sdk/desktop/net/TlsClient.h"
 
 namespace sdk {
 namespace {
@@ -24,6 +25,7 @@ DesktopAnalytics::Options DesktopAnalytics::optionsFromSettings() {
     Options options;
     options.directory = engine::FileUtils::getInstance().getWritablePath();
     options.endpoint = engine::Settings::getInstance().getString(kEndpointSetting);
+    options.caFile = engine::Settings::getInstance().getString(net::kCaFileSetting);
     return options;
 }
 

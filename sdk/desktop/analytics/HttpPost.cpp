@@ -13,17 +13,13 @@ namespace http = boost::beast::http;
 }  // namespace
 
 std::optional<HttpUrl> parseHttpUrl(const std::string& url, std::string& whyNot) {
-    return net::parsePlainUrl(url, "http", whyNot);
+    return net::parseServiceUrl(url, "http", whyNot);
 }
 
 HttpResult httpPost(const HttpUrl& url, const std::string& contentType, const std::string& body,
-                    std::chrono::milliseconds timeout) {
-    net::BlockingStream connection(timeout);
-    if (const auto failed = connection.connect(url.host, url.port)) {
-        const bool unknown = failed == boost::asio::error::host_not_found ||
-                             failed == boost::asio::error::host_not_found_try_again;
-        return {0, unknown ? "the host name is unknown" : "no connection"};
-    }
+                    std::chrono::milliseconds timeout, const std::string& caFile) {
+    net::BlockingStream connection(timeout, caFile);
+    if (connection.open(url)) return {0, connection.failure()};
     http::request<http::string_body> request{http::verb::post, url.path, 11};
     request.set(http::field::host, url.hostHeader);
     request.set(http::field::user_agent, "kelotile");
@@ -31,15 +27,14 @@ HttpResult httpPost(const HttpUrl& url, const std::string& contentType, const st
     request.set(http::field::connection, "close");
     request.body() = body;
     request.prepare_payload();
-    auto& stream = connection.stream();
-    if (connection.step([&](auto done) { http::async_write(stream, request, done); })) {
+    if (connection.step([&](auto& stream, auto done) { http::async_write(stream, request, done); })) {
         return {0, "the request could not be sent"};
     }
     // Only the head matters; a body that never ends cannot hold the caller.
     boost::beast::flat_buffer buffer;
     http::response_parser<http::empty_body> answer;
     answer.skip(true);
-    if (connection.step([&](auto done) { http::async_read_header(stream, buffer, answer, done); })) {
+    if (connection.step([&](auto& stream, auto done) { http::async_read_header(stream, buffer, answer, done); })) {
         return {0, "no response"};
     }
     return {static_cast<int>(answer.get().result_int()), ""};

@@ -14,8 +14,11 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
+#include "sdk/desktop/net/TlsClient.h"
 #include "sdk/websocket/Url.h"
 
 namespace sdk::backend {
@@ -26,37 +29,59 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Event = Transport::Event;
+using PlainWebSocket = websocket::stream<beast::tcp_stream>;
+using TlsWebSocket = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
-// One connection, from the name look-up to its end; lives on the worker thread only. It reports
+// What the worker asks of a connection, whichever its stream.
+class Session {
+public:
+    using Report = std::function<void(Event)>;
+    virtual ~Session() = default;
+    virtual void start(net::ServiceUrl url) = 0;
+    virtual void send(std::string text) = 0;
+    virtual void close() = 0;
+    virtual void abandon(const char* why) = 0;
+};
+
+// One connection, from the name look-up to its end, over a plain or a TLS stream (after the TCP
+// connection: the TLS handshake, which verifies the server as TlsClient.h says, then the
+// WebSocket upgrade); lives on the worker thread only. It reports
 // OPENED at most once and CLOSED exactly once, and nothing after CLOSED.
 //
 // Once it has ended, what was in progress still completes (at once, after the socket's close,
 // or already queued before it, without an error): every completion handler first asks ended_
 // and then does nothing, and the frame being written belongs to its write, not to the outbox,
 // so that ending may drop the outbox while the write still reads its frame.
-class Session : public std::enable_shared_from_this<Session> {
+template <typename WebSocket>
+class SessionOn final : public Session, public std::enable_shared_from_this<SessionOn<WebSocket>> {
 public:
-    using Report = std::function<void(Event)>;
+    static constexpr bool kTls = std::is_same_v<WebSocket, TlsWebSocket>;
 
-    Session(asio::io_context& io, std::size_t maxFrameBytes, Report report)
-        : resolver_(io), ws_(io), maxFrameBytes_(maxFrameBytes), report_(std::move(report)) {}
+    // tls: the client context of a TLS stream; null for a plain one.
+    SessionOn(asio::io_context& io, std::shared_ptr<asio::ssl::context> tls, std::size_t maxFrameBytes, Report report)
+        : resolver_(io),
+          tls_(std::move(tls)),
+          ws_(makeStream(io, tls_.get())),
+          maxFrameBytes_(maxFrameBytes),
+          report_(std::move(report)) {}
 
-    void start(net::PlainUrl url) {
+    void start(net::ServiceUrl url) override {
         url_ = std::move(url);
         resolver_.async_resolve(url_.host, std::to_string(url_.port), tcp::resolver::numeric_service,
-                                [self = shared_from_this()](beast::error_code error, tcp::resolver::results_type found) {
+                                [self = this->shared_from_this()](beast::error_code error,
+                                                                  tcp::resolver::results_type found) {
                                     self->onResolved(error, std::move(found));
                                 });
     }
 
-    void send(std::string text) {
+    void send(std::string text) override {
         if (ended_) return;
         outbox_.push_back(std::move(text));
         writeNext();
     }
 
     // A polite close once open; before that, the attempt simply stops.
-    void close() {
+    void close() override {
         if (ended_ || closing_) return;
         if (!opened_) {
             finish("stopped before it was open");
@@ -64,19 +89,24 @@ public:
         }
         closing_ = true;
         ws_.async_close(websocket::close_code::normal,
-                        [self = shared_from_this()](beast::error_code) { self->finish("closed by the client"); });
+                        [self = this->shared_from_this()](beast::error_code) { self->finish("closed by the client"); });
     }
 
     // Ends it at once (the transport opens another, or is going away).
-    void abandon(const char* why) { finish(why); }
+    void abandon(const char* why) override { finish(why); }
 
 private:
+    static WebSocket makeStream(asio::io_context& io, asio::ssl::context* tls) {
+        if constexpr (kTls) return WebSocket(io, *tls);
+        else return WebSocket(io);
+    }
+
     void onResolved(beast::error_code error, tcp::resolver::results_type found) {
         if (ended_) return;
         if (error) return fail("the host name could not be resolved", error);
         beast::get_lowest_layer(ws_).expires_after(WebSocketTransport::kConnectTimeout);
         beast::get_lowest_layer(ws_).async_connect(
-            found, [self = shared_from_this()](beast::error_code connected, const tcp::endpoint&) {
+            found, [self = this->shared_from_this()](beast::error_code connected, const tcp::endpoint&) {
                 self->onConnected(connected);
             });
     }
@@ -84,6 +114,27 @@ private:
     void onConnected(beast::error_code error) {
         if (ended_) return;
         if (error) return fail("no connection", error);
+        if constexpr (kTls) {
+            std::string whyNot;
+            SSL* ssl = ws_.next_layer().native_handle();
+            if (!net::expectHost(ssl, url_.host, whyNot)) return finish(whyNot);
+            beast::get_lowest_layer(ws_).expires_after(WebSocketTransport::kConnectTimeout);
+            ws_.next_layer().async_handshake(asio::ssl::stream_base::client,
+                                             [self = this->shared_from_this()](beast::error_code handshaken) {
+                                                 self->onTlsHandshake(handshaken);
+                                             });
+        } else {
+            upgrade();
+        }
+    }
+
+    void onTlsHandshake(beast::error_code error) {
+        if (ended_) return;
+        if (error) return finish(net::tlsFailure(ws_.next_layer().native_handle(), error, url_.host));
+        upgrade();
+    }
+
+    void upgrade() {
         // From here on the WebSocket's own timers govern the stream.
         beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout limits{};
@@ -95,7 +146,7 @@ private:
             [](websocket::request_type& request) { request.set(beast::http::field::user_agent, "kelotile"); }));
         ws_.read_message_max(maxFrameBytes_);
         ws_.async_handshake(url_.hostHeader, url_.path,
-                            [self = shared_from_this()](beast::error_code upgraded) { self->onUpgraded(upgraded); });
+                            [self = this->shared_from_this()](beast::error_code upgraded) { self->onUpgraded(upgraded); });
     }
 
     void onUpgraded(beast::error_code error) {
@@ -109,7 +160,7 @@ private:
     }
 
     void readNext() {
-        ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
             if (self->ended_) return;
             if (error) return self->onReadFailed(error);
             self->report_({Event::Kind::TEXT, beast::buffers_to_string(self->buffer_.data())});
@@ -131,7 +182,8 @@ private:
         writing_ = true;
         auto frame = std::make_shared<std::string>(std::move(outbox_.front()));
         outbox_.pop_front();
-        ws_.async_write(asio::buffer(*frame), [self = shared_from_this(), frame](beast::error_code error, std::size_t) {
+        ws_.async_write(asio::buffer(*frame), [self = this->shared_from_this(), frame](beast::error_code error,
+                                                                                      std::size_t) {
             if (self->ended_) return;
             self->writing_ = false;
             if (error) return self->fail("a frame could not be sent", error);
@@ -153,10 +205,11 @@ private:
     }
 
     tcp::resolver resolver_;
-    websocket::stream<beast::tcp_stream> ws_;
+    std::shared_ptr<asio::ssl::context> tls_;  // before ws_, which uses it
+    WebSocket ws_;
     std::size_t maxFrameBytes_;
     Report report_;
-    net::PlainUrl url_;
+    net::ServiceUrl url_;
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
     bool opened_ = false;
@@ -169,8 +222,11 @@ private:
 
 class WebSocketTransport::Worker {
 public:
-    explicit Worker(std::size_t maxFrameBytes)
-        : maxFrameBytes_(maxFrameBytes), work_(asio::make_work_guard(io_)), thread_([this] { io_.run(); }) {}
+    Worker(std::size_t maxFrameBytes, std::string caFile)
+        : maxFrameBytes_(maxFrameBytes),
+          caFile_(std::move(caFile)),
+          work_(asio::make_work_guard(io_)),
+          thread_([this] { io_.run(); }) {}
 
     ~Worker() {
         asio::post(io_, [this] {
@@ -184,12 +240,13 @@ public:
 
     void open(const std::string& url) {
         std::string whyNot;
-        std::optional<net::PlainUrl> parsed = net::parsePlainUrl(url, "ws", whyNot);
-        asio::post(io_, [this, parsed = std::move(parsed), whyNot] {
+        std::optional<net::ServiceUrl> parsed = net::parseServiceUrl(url, "ws", whyNot);
+        asio::post(io_, [this, parsed = std::move(parsed), whyNot]() mutable {
             if (session_) session_->abandon("closed for a new connection");
             session_.reset();
             if (!parsed) return report({Event::Kind::CLOSED, whyNot});
-            session_ = std::make_shared<Session>(io_, maxFrameBytes_, [this](Event event) { report(std::move(event)); });
+            session_ = makeSession(*parsed, whyNot);
+            if (!session_) return report({Event::Kind::CLOSED, whyNot});
             session_->start(*parsed);
         });
     }
@@ -214,12 +271,22 @@ public:
     }
 
 private:
+    std::shared_ptr<Session> makeSession(const net::ServiceUrl& url, std::string& whyNot) {
+        Session::Report report = [this](Event event) { this->report(std::move(event)); };
+        if (!url.secure) return std::make_shared<SessionOn<PlainWebSocket>>(io_, nullptr, maxFrameBytes_, report);
+        // Asked for each connection, so a CA file put right is used at the next.
+        auto tls = net::tlsClientContext(caFile_, whyNot);
+        if (!tls) return nullptr;
+        return std::make_shared<SessionOn<TlsWebSocket>>(io_, std::move(tls), maxFrameBytes_, report);
+    }
+
     void report(Event event) {
         std::lock_guard<std::mutex> lock(mutex_);
         events_.push_back(std::move(event));
     }
 
     std::size_t maxFrameBytes_;
+    std::string caFile_;
     asio::io_context io_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::shared_ptr<Session> session_;  // the worker thread's only
@@ -228,7 +295,8 @@ private:
     std::thread thread_;  // last: it starts running once everything above exists
 };
 
-WebSocketTransport::WebSocketTransport(std::size_t maxFrameBytes) : worker_(std::make_unique<Worker>(maxFrameBytes)) {}
+WebSocketTransport::WebSocketTransport(std::size_t maxFrameBytes, std::string caFile)
+    : worker_(std::make_unique<Worker>(maxFrameBytes, std::move(caFile))) {}
 
 WebSocketTransport::~WebSocketTransport() = default;
 

@@ -3,13 +3,16 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "sdk/desktop/net/TlsClient.h"
+
 namespace sdk::net {
 
 namespace asio = boost::asio;
 using boost::beast::error_code;
 using tcp = asio::ip::tcp;
 
-BlockingStream::BlockingStream(std::chrono::milliseconds stepTimeout) : timeout_(stepTimeout), stream_(io_) {}
+BlockingStream::BlockingStream(std::chrono::milliseconds stepTimeout, std::string caFile)
+    : timeout_(stepTimeout), caFile_(std::move(caFile)), stream_(io_) {}
 
 void BlockingStream::runUntilIdle() {
     io_.restart();
@@ -41,6 +44,25 @@ error_code BlockingStream::connect(const std::string& host, int port) {
                            });
     runUntilIdle();
     return result;
+}
+
+error_code BlockingStream::open(const ServiceUrl& url) {
+    if (const error_code failed = connect(url.host, url.port)) {
+        const bool unknown = failed == asio::error::host_not_found || failed == asio::error::host_not_found_try_again;
+        failure_ = unknown ? "the host name is unknown" : "no connection";
+        return failed;
+    }
+    if (!url.secure) return {};
+    context_ = tlsClientContext(caFile_, failure_);
+    if (!context_) return asio::error::access_denied;
+    tls_.emplace(stream_, *context_);
+    if (!expectHost(tls_->native_handle(), url.host, failure_)) return asio::error::invalid_argument;
+    error_code handshaken = asio::error::would_block;
+    stream_.expires_after(timeout_);
+    tls_->async_handshake(asio::ssl::stream_base::client, [&handshaken](error_code error) { handshaken = error; });
+    runUntilIdle();
+    if (handshaken) failure_ = tlsFailure(tls_->native_handle(), handshaken, url.host);
+    return handshaken;
 }
 
 }  // namespace sdk::net

@@ -9,10 +9,11 @@ namespace sdk::net {
 
 namespace http = boost::beast::http;
 
-HttpReply httpExchange(const PlainUrl& url, HttpMethod method, const std::map<std::string, std::string>& headers,
-                       const std::string& body, std::chrono::milliseconds timeout, std::size_t maxBodyBytes) {
-    BlockingStream connection(timeout);
-    if (connection.connect(url.host, url.port)) return {0, "", "no connection"};
+HttpReply httpExchange(const ServiceUrl& url, HttpMethod method, const std::map<std::string, std::string>& headers,
+                       const std::string& body, std::chrono::milliseconds timeout, const std::string& caFile,
+                       std::size_t maxBodyBytes) {
+    BlockingStream connection(timeout, caFile);
+    if (connection.open(url)) return {0, "", connection.failure()};
     http::request<http::string_body> request{method == HttpMethod::Post ? http::verb::post : http::verb::get,
                                              url.path, 11};
     request.set(http::field::host, url.hostHeader);
@@ -21,13 +22,12 @@ HttpReply httpExchange(const PlainUrl& url, HttpMethod method, const std::map<st
     for (const auto& [name, value] : headers) request.set(name, value);
     request.body() = body;
     request.prepare_payload();
-    auto& stream = connection.stream();
-    if (connection.step([&](auto done) { http::async_write(stream, request, done); }))
+    if (connection.step([&](auto& stream, auto done) { http::async_write(stream, request, done); }))
         return {0, "", "the request could not be sent"};
     boost::beast::flat_buffer buffer;
     http::response_parser<http::string_body> answer;
     answer.body_limit(maxBodyBytes);
-    if (connection.step([&](auto done) { http::async_read(stream, buffer, answer, done); }))
+    if (connection.step([&](auto& stream, auto done) { http::async_read(stream, buffer, answer, done); }))
         return {0, "", "no complete answer"};
     return {static_cast<int>(answer.get().result_int()), answer.get().body(), ""};
 }

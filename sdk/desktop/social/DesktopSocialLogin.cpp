@@ -2,12 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +14,10 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "sdk/desktop/net/HttpExchange.h"
+#include "sdk/desktop/net/TlsClient.h"
 #include "sdk/desktop/social/LoopbackRedirect.h"
 #include "sdk/desktop/social/Pkce.h"
+#include "sdk/desktop/social/SessionStore.h"
 #include "sdk/desktop/social/SocialSession.h"
 
 extern char** environ;
@@ -36,11 +35,11 @@ constexpr const char* kRefused = "The sign-in service refused the sign-in.";
 
 std::int64_t nowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::optional<net::PlainUrl> providerPath(const std::string& providerUrl, const std::string& path) {
+std::optional<net::ServiceUrl> providerPath(const std::string& providerUrl, const std::string& path) {
     std::string whyNot;
     std::string base = providerUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    return net::parsePlainUrl(base + path, "http", whyNot);
+    return net::parseServiceUrl(base + path, "http", whyNot);
 }
 
 // Starts the browser without a shell, so nothing in the address is read as a command.
@@ -79,10 +78,16 @@ DesktopSocialLogin::Options DesktopSocialLogin::optionsFromSettings() {
     options.appId = settings.getString(kAppIdSetting);
     options.browser = settings.getString(kBrowserSetting, "xdg-open");
     options.sessionFile = engine::FileUtils::getInstance().getWritablePath() + kSessionFile;
+    options.caFile = settings.getString(net::kCaFileSetting);
     return options;
 }
 
-DesktopSocialLogin::DesktopSocialLogin(Options options) : options_(std::move(options)) { loadSession(); }
+DesktopSocialLogin::DesktopSocialLogin(Options options) : options_(std::move(options)) {
+    if (!options_.sessionFile.empty())
+        store_ = options_.secretStore ? social::chooseSessionStore(options_.sessionFile)
+                                      : social::fileSessionStore(options_.sessionFile);
+    loadSession();
+}
 
 DesktopSocialLogin::~DesktopSocialLogin() {
     if (attempt_) {
@@ -161,8 +166,11 @@ void DesktopSocialLogin::runAttempt(std::shared_ptr<Attempt> attempt) {
               {"code_verifier", attempt->verifier},
               {"grant_type", "authorization_code"},
               {"redirect_uri", attempt->redirect->redirectUri()}}),
-        options_.requestTimeout);
-    if (reply.status == 0) return fail(kNoProvider);
+        options_.requestTimeout, options_.caFile);
+    if (reply.status == 0) {
+        engine::log("SOCIAL: the token exchange failed: %s", reply.error.c_str());
+        return fail(kNoProvider);
+    }
     const std::optional<social::Session> granted = social::sessionFromTokenAnswer(reply.status, reply.body, nowSeconds());
     if (!granted) {
         engine::log("SOCIAL: the token exchange was refused (HTTP %d)", reply.status);
@@ -189,14 +197,14 @@ void DesktopSocialLogin::logout() {
     const std::string token = token_;
     token_.clear();
     expiresAt_ = 0;
-    if (!options_.sessionFile.empty()) std::remove(options_.sessionFile.c_str());
+    if (store_) store_->erase();
     const auto revokeUrl = providerPath(options_.providerUrl, "/identity/revoke");
     if (!revokeUrl) return;
     const auto timeout = options_.requestTimeout;
-    inBackground([url = *revokeUrl, token, timeout] {
+    inBackground([url = *revokeUrl, token, timeout, caFile = options_.caFile] {
         const net::HttpReply reply = net::httpExchange(
             url, net::HttpMethod::Post, {{"Content-Type", "application/x-www-form-urlencoded"}},
-            form({{"token", token}}), timeout);
+            form({{"token", token}}), timeout, caFile);
         if (reply.status != 200) engine::log("SOCIAL: the token could not be revoked (HTTP %d)", reply.status);
     });
 }
@@ -215,9 +223,9 @@ void DesktopSocialLogin::requestGraph(const std::string& path, GraphMethod metho
     if (!meUrl || !isLoggedIn()) return refuse("not signed in");
     const std::string token = token_;
     const auto timeout = options_.requestTimeout;
-    inBackground([this, url = *meUrl, token, tag, timeout] {
-        const net::HttpReply reply =
-            net::httpExchange(url, net::HttpMethod::Get, {{"Authorization", "Bearer " + token}}, "", timeout);
+    inBackground([this, url = *meUrl, token, tag, timeout, caFile = options_.caFile] {
+        const net::HttpReply reply = net::httpExchange(url, net::HttpMethod::Get,
+                                                       {{"Authorization", "Bearer " + token}}, "", timeout, caFile);
         std::string body = reply.body;
         if (reply.status == 0) body = json{{"error", {{"message", reply.error}}}}.dump();
         deliver([this, tag, body] {
@@ -263,36 +271,20 @@ void DesktopSocialLogin::pump() {
 }
 
 void DesktopSocialLogin::saveSession() const {
-    if (options_.sessionFile.empty()) return;
-    const std::string temporary = options_.sessionFile + ".tmp";
-    // The token is the player's secret: the file is its owner's only, from its first byte.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) {
-        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
-        return;
-    }
-    // A file left from before keeps its mode through O_CREAT: it is narrowed first.
-    if (::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
-        return;
-    }
-    const std::string text = social::sessionFileText({token_, expiresAt_});
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    if (!written || std::rename(temporary.c_str(), options_.sessionFile.c_str()) != 0)
-        engine::log("SOCIAL: the session cannot be kept (%s)", kSessionFile);
+    if (!store_) return;
+    if (store_->save(social::sessionFileText({token_, expiresAt_})))
+        engine::log("SOCIAL: the session is kept in %s", store_->where().c_str());
+    else
+        engine::log("SOCIAL: the session cannot be kept in %s", store_->where().c_str());
 }
 
 void DesktopSocialLogin::loadSession() {
-    if (options_.sessionFile.empty()) return;
-    std::ifstream in(options_.sessionFile);
-    if (!in) return;
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::optional<social::Session> session = social::readSessionFile(text.str());
+    if (!store_) return;
+    const std::optional<std::string> text = store_->load();
+    if (!text) return;
+    const std::optional<social::Session> session = social::readSessionFile(*text);
     if (!session) {
-        engine::log("SOCIAL: %s cannot be read; signed out", kSessionFile);
+        engine::log("SOCIAL: the session in %s cannot be read; signed out", store_->where().c_str());
         return;
     }
     token_ = session->token;

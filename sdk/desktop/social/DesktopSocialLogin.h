@@ -7,12 +7,14 @@
 // sign-in page, and logs the page's address for a machine without one; a worker thread waits
 // on 127.0.0.1 for the redirect, checks its state, and trades the code and verifier for an
 // access token. The game goes on meanwhile; a second login() cancels the first. The session
-// (token and expiry) is kept in "social-session.json" in the writable directory, readable by
-// its owner only, so the next start is still signed in; logout() revokes the token with the
+// (token and expiry) is kept in the system's secret store where one runs, else in
+// "social-session.json" in the writable directory, readable by its owner only
+// (SessionStore.h), so the next start is still signed in; logout() revokes the token with the
 // provider and forgets it. The "me" graph request asks the provider's me end point.
 //
-// Settings: "social_provider_url" (http://HOST:PORT of the provider, the game's server),
-// "social_app_id". Every answer reaches the listener from pump(), on the main thread.
+// Settings: "social_provider_url" (http:// or https://HOST:PORT of the provider, the game's
+// server; over https:// its certificate is verified, with "backend_ca_file" trusted beside the
+// system's authorities), "social_app_id". Every answer reaches the listener from pump(), on the main thread.
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -29,6 +31,7 @@ namespace sdk {
 
 namespace social {
 class LoopbackRedirect;
+class SessionStore;
 }
 
 class DesktopSocialLogin final : public SocialLogin {
@@ -43,8 +46,10 @@ public:
         std::string appId;
         std::string browser = "xdg-open";  // a program given the page's address as its one argument
         std::string sessionFile;           // "" keeps the session in memory only
+        bool secretStore = true;           // the system's secret store, when one runs, before the file
         std::chrono::milliseconds signInTimeout = std::chrono::minutes(5);
         std::chrono::milliseconds requestTimeout = std::chrono::seconds(5);
+        std::string caFile;  // for https://: authorities trusted beside the system's
     };
     static Options optionsFromSettings();
 
@@ -71,6 +76,7 @@ private:
     void loadSession();
 
     Options options_;
+    std::unique_ptr<social::SessionStore> store_;  // null: the session is kept in memory only
     SocialLoginListener* listener_ = nullptr;
     std::string token_;
     std::int64_t expiresAt_ = 0;  // seconds since the epoch

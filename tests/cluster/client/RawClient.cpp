@@ -28,8 +28,10 @@ struct RawClient::Socket {
 RawClient::RawClient(const std::string& url, const std::string& apiKey, const std::string& apiSecret)
     : socket_(std::make_unique<Socket>()) {
     std::string whyNot;
-    const auto parsed = sdk::net::parsePlainUrl(url, "ws", whyNot);
-    if (!parsed) throw std::runtime_error(url + ": " + whyNot);
+    const auto parsed = sdk::net::parseServiceUrl(url, "ws", whyNot);
+    // The balancer's plain port: this client checks the instances, not TLS.
+    if (parsed && parsed->secure) whyNot = "only ws:// is spoken here";
+    if (!parsed || parsed->secure) throw std::runtime_error(url + ": " + whyNot);
     boost::asio::ip::tcp::resolver resolver(socket_->io);
     beast::get_lowest_layer(socket_->ws).expires_after(kStepTimeout);
     beast::get_lowest_layer(socket_->ws).connect(resolver.resolve(parsed->host, std::to_string(parsed->port)));

@@ -48,15 +48,30 @@ nlohmann::json HttpAnswer::json() const { return nlohmann::json::parse(body, nul
                                                  ? nlohmann::json()
                                                  : nlohmann::json::parse(body); }
 
+http::request<http::string_body> requestOf(const std::string& method, const std::string& target,
+                                           const std::string& host, const std::string& body, const Fields& headers) {
+    http::request<http::string_body> request(http::string_to_verb(method), target, 11);
+    request.set(http::field::host, host);
+    for (const auto& [name, value] : headers) request.set(name, value);
+    request.body() = body;
+    request.prepare_payload();
+    return request;
+}
+
+HttpAnswer answerOf(const http::response<http::string_body>& response) {
+    HttpAnswer answer;
+    answer.status = static_cast<int>(response.result_int());
+    for (const auto& field : response) answer.headers[lower(std::string(field.name_string()))] = field.value();
+    answer.body = response.body();
+    return answer;
+}
+
 HttpAnswer httpRequest(int port, const std::string& method, const std::string& target, const std::string& body,
                        const Fields& headers) {
     boost::asio::io_context io;
     beast::tcp_stream stream(io);
-    http::request<http::string_body> request(http::string_to_verb(method), target, 11);
-    request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-    for (const auto& [name, value] : headers) request.set(name, value);
-    request.body() = body;
-    request.prepare_payload();
+    http::request<http::string_body> request =
+        requestOf(method, target, "127.0.0.1:" + std::to_string(port), body, headers);
     http::response<http::string_body> response;
     beast::flat_buffer buffer;
     HttpAnswer answer;
@@ -68,10 +83,7 @@ HttpAnswer httpRequest(int port, const std::string& method, const std::string& t
         http::async_write(stream, request, [&](beast::error_code error, std::size_t) {
             if (error) return;
             http::async_read(stream, buffer, response, [&](beast::error_code error, std::size_t) {
-                if (error) return;
-                answer.status = static_cast<int>(response.result_int());
-                for (const auto& field : response) answer.headers[lower(std::string(field.name_string()))] = field.value();
-                answer.body = response.body();
+                if (!error) answer = answerOf(response);
             });
         });
     });

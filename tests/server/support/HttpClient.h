@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
 namespace keloserver::testing {
@@ -23,6 +24,13 @@ HttpAnswer httpRequest(int port, const std::string& method, const std::string& t
 HttpAnswer httpGet(int port, const std::string& target, const Fields& headers = {});
 // An application/x-www-form-urlencoded POST.
 HttpAnswer httpPostForm(int port, const std::string& target, const Fields& form, const Fields& headers = {});
+
+// What httpRequest sends (for the HTTPS client too), and what it makes of the answer.
+boost::beast::http::request<boost::beast::http::string_body> requestOf(const std::string& method,
+                                                                       const std::string& target,
+                                                                       const std::string& host,
+                                                                       const std::string& body, const Fields& headers);
+HttpAnswer answerOf(const boost::beast::http::response<boost::beast::http::string_body>& response);
 
 std::string formEncode(const Fields& fields);
 // The fields of a query string, "" for a field not there.

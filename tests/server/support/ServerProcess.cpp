@@ -55,6 +55,10 @@ int ServerProcess::stop() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+void ServerProcess::signal(int number) {
+    if (running()) ::kill(pid_, number);
+}
+
 void ServerProcess::kill() {
     if (!running()) return;
     ::kill(pid_, SIGKILL);

@@ -29,6 +29,8 @@ public:
     int stop();
     // SIGKILL, then waits.
     void kill();
+    // Sends the signal (SIGHUP: read the TLS pair again) and returns at once.
+    void signal(int number);
 
     int port() const { return port_; }
     bool running() const { return pid_ > 0; }
