@@ -200,7 +200,7 @@ void HelloWorld::askToLeave() {
 }
 
 void HelloWorld::bottomBarItemClicked(int tag) {
-    if (tag == 2) {
+    if (tag == BottomBar::kGameLeaveTag) {
         askToLeave();
     } else if (tag == 1) {
         SoundPlayer::getInstance()->toggleSound();

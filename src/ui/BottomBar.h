@@ -21,6 +21,8 @@ public:
     // The settings button's tag in each mode.
     static constexpr int kHomeSettingsTag = 4;
     static constexpr int kGameSettingsTag = 3;
+    // The in-game row's button that leaves the level (after asking).
+    static constexpr int kGameLeaveTag = 2;
 
     static BottomBar* create();
 

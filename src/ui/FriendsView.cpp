@@ -14,7 +14,9 @@ namespace {
 constexpr float kStatusY = 0.87f;
 constexpr float kInboxTopY = 0.8f;
 constexpr float kFriendsTopY = 0.47f;
-constexpr float kRowStep = 0.052f;
+constexpr float kRowStep = 0.1f;
+// The line that counts the rows not shown sits closer: it takes no touch.
+constexpr float kMoreLineStep = 0.06f;
 constexpr float kBottomY = 0.08f;
 
 // The line a refusal writes, by the server's code.
@@ -122,7 +124,7 @@ void FriendsView::showInbox(const InboxList& inbox) {
     }
     if (inbox.count > shown)
         inboxRows_.push_back(addLine(texts->localize("FRIENDS_MORE", std::to_string(inbox.count - shown)), 0.5f,
-                                     kInboxTopY - kRowStep * static_cast<float>(shown + 1), 0.84f));
+                                     kInboxTopY - kRowStep * static_cast<float>(shown) - kMoreLineStep, 0.84f));
 }
 
 void FriendsView::showFriends(const FriendsList& list) {
@@ -143,6 +145,9 @@ void FriendsView::showFriends(const FriendsList& list) {
                                             }));
                                         }));
     }
+    if (static_cast<int>(list.friends.size()) > shown)
+        addLine(texts->localize("FRIENDS_MORE", std::to_string(list.friends.size() - static_cast<std::size_t>(shown))), 0.5f,
+                kFriendsTopY - kRowStep * static_cast<float>(shown) - kMoreLineStep, 0.84f);
 }
 
 void FriendsView::toggleHidden() {

@@ -17,8 +17,10 @@ class FriendsView : public PopupView {
 public:
     static constexpr std::uint8_t kDimAlpha = 200;
     // Rows shown of each list; the dialog says how many more wait.
-    static constexpr int kInboxRows = 5;
-    static constexpr int kFriendRows = 6;
+    // Rows a finger can tell apart (a button's touch box and the gap to the next): the rest is
+    // counted on a line below them.
+    static constexpr int kInboxRows = 2;
+    static constexpr int kFriendRows = 2;
 
     static FriendsView* create() { return createComponent<FriendsView>(); }
     ~FriendsView() override;

@@ -55,7 +55,7 @@ void LevelDetailsView::initOptions(GameLevel* shown, const PlayerLevelInfo*) {
     scores::SeedBook::getInstance().ask(level->mapId, level->levelId);
     // Inside the window's rim, left of PLAY and of the line beside it.
     tourButtons.push_back(addButton(level->gameType == gameTypes::TIME ? "clock.png" : "move_bar.png",
-                                    getProportionalPosition(0.14f, 0.125f), {W * 0.13f, W * 0.16f}, kLimitTag,
+                                    getProportionalPosition(0.125f, 0.125f), {W * 0.13f, W * 0.16f}, kLimitTag,
                                     [this](KeloButton&) { onLimit(); }));
     // A move level also takes a move for every five seconds without one; the player is told so
     // here, beside the limit, before it happens.

@@ -1,4 +1,6 @@
 // The game screen, its end-of-level pages and their dialogs on every window shape.
+#include <algorithm>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "board/BoardGeometry.h"
@@ -98,7 +100,11 @@ TEST_P(GameScreens, TheQuestionBeforeLeavingIsCentredDimsEverythingAndAnswers) {
     const auto question = [this]() -> Node* {
         playLevel("MOVE", 20);
         unfoldBar();
-        runtime.tap(middleOf(game->bottomBar->barButtons.back()));
+        const std::vector<KeloButton*>& row = game->bottomBar->barButtons;
+        const auto leave = std::find_if(row.begin(), row.end(),
+                                        [](const KeloButton* button) { return button->getTag() == BottomBar::kGameLeaveTag; });
+        if (leave == row.end()) return nullptr;
+        runtime.tap(middleOf(*leave));
         return dialogOn<LeaveLevelView>(game);
     };
     // Leave and stay.
@@ -137,7 +143,20 @@ TEST_P(GameScreens, TheTutorialsSpeechBoxLeavesTheMenuBarUncoveredAndTakesTouche
     ASSERT_NE(game->tutorialTextBox, nullptr);
     for (const KeloButton* button : game->bottomBar->barButtons) EXPECT_TRUE(drawnAbove(button, game->tutorialTextBox));
     const size_t clicks = playedCount("button_click");
-    runtime.tap(middleOf(game->tutorialTextBox));
+    // The unfolded row is drawn over the box and takes the touches it covers: a point of the box
+    // that no button of the bar covers.
+    const Rect box = screenspace::worldBox(game->tutorialTextBox);
+    const std::vector<KeloButton*> bar = touchableButtons(game->bottomBar);
+    std::optional<Vec2> uncovered;
+    for (int row = 1; row < 8 && !uncovered; ++row) {
+        for (int column = 1; column < 8 && !uncovered; ++column) {
+            const Vec2 point(box.getMinX() + box.size.width * column / 8, box.getMinY() + box.size.height * row / 8);
+            if (std::none_of(bar.begin(), bar.end(), [&](const KeloButton* b) { return b->touchBox().containsPoint(point); }))
+                uncovered = point;
+        }
+    }
+    ASSERT_TRUE(uncovered) << "the menu bar covers the whole speech box";
+    runtime.tap(*uncovered);
     runtime.step(0.3);
     EXPECT_EQ(playedCount("button_click"), clicks) << "a tap on the speech box pressed a button";
     expectEveryButtonAnswers("tutorial menu bar", 4, tutorial);

@@ -119,7 +119,7 @@ TEST_F(LevelMenuDetailsTest, ShowsTheLevelItsLimitAndPlay) {
         KeloButton* limit = buttonShowing(view, limitFrame);
         ASSERT_NE(limit, nullptr) << limitFrame;
         EXPECT_EQ(limit->getTag(), 3);
-        EXPECT_TRUE(samePlace(limit->getPosition(), at(view, 0.14f, 0.125f)));
+        EXPECT_TRUE(samePlace(limit->getPosition(), at(view, 0.125f, 0.125f)));
         EXPECT_NEAR(limit->getBoundingBox().size.width, 0.13f * W, 0.01);
         EXPECT_NEAR(limit->getBoundingBox().size.height, 0.16f * W, 0.01);
 
