@@ -1,13 +1,18 @@
-# Precompiled third-party headers. nlohmann/json, GoogleTest and Boost.Asio/Beast are most of what
+# Precompiled third-party headers. nlohmann/json, GoogleTest and Boost.Asio/Beast are much of what
 # a source file of ours costs to compile, and nearly every file includes one of them: each target
 # with a few sources compiles them once, into its own precompiled header (with its own flags, so
 # a sanitizer or fuzz build gets a matching one), and every source of it starts from that.
 # Only outside headers go in: our own headers would be read by targets the include roots keep
 # from them (cmake/IncludeRoots.cmake).
 #
+# Only with clang (the ThreadSanitizer and fuzz builds): its precompiled headers are read lazily
+# and save a third of a Boost or JSON source's time, while GCC's (over 100 MB each, read whole)
+# cost about what they save, measured on the test programs in both the normal and the
+# AddressSanitizer build.
+#
 # kelo_precompile_headers() is called once, at the end of the top-level CMakeLists.txt, when
 # every target is known; new targets need no edit. -DKELO_PCH=OFF builds without.
-option(KELO_PCH "Precompile the heavy third-party headers (nlohmann/json, GoogleTest, Boost.Asio/Beast)" ON)
+option(KELO_PCH "Precompile the heavy third-party headers (nlohmann/json, GoogleTest, Boost.Asio/Beast) with clang" ON)
 # A target with fewer sources compiles its precompiled header for less than it saves.
 set(KELO_PCH_MIN_SOURCES 3)
 
@@ -18,7 +23,7 @@ set(KELO_PCH_NET <boost/asio/io_context.hpp> <boost/asio/ip/tcp.hpp> <boost/asio
 
 # ccache caches a source built with a precompiled header only when told that the header's
 # macros and time stamps may be trusted; otherwise it compiles every such source again.
-if(KELO_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
+if(KELO_PCH AND NOT EMSCRIPTEN AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
   set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
       ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
@@ -67,7 +72,7 @@ function(kelo_links_usage out target wanted)
 endfunction()
 
 function(kelo_precompile_headers)
-  if(NOT KELO_PCH)
+  if(NOT KELO_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   kelo_all_targets(targets ${CMAKE_SOURCE_DIR})
