@@ -51,6 +51,9 @@ protected:
         runtime.frame();
         DailyChallengeView* daily = menu ? menu->showDailyChallenge() : nullptr;
         if (!daily || !pumpUntil([daily] { return daily->challenge.has_value(); })) return nullptr;
+        // A local server answers within the dialog's pop-in: tapped once it stands, as a player
+        // would see it.
+        runtime.step(1.0);
         return daily;
     }
 

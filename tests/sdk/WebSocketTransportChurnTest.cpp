@@ -82,6 +82,7 @@ public:
     }
 
     int awaitingClose() const { return awaitingClose_; }
+    bool isOpen() const { return open_; }
 
 private:
     int awaitingClose_ = 0;
@@ -90,8 +91,10 @@ private:
 
 class Churner {
 public:
-    Churner(std::string url, std::string caFile, unsigned seed)
-        : url_(std::move(url)), caFile_(std::move(caFile)), random_(seed) {
+    // A patient churner waits, after half its opens, until the connection is open or ended: a TLS
+    // connection takes some milliseconds to open, longer than the churn's steps leave it alone.
+    Churner(std::string url, std::string caFile, unsigned seed, bool patient)
+        : url_(std::move(url)), caFile_(std::move(caFile)), random_(seed), patient_(patient) {
         renew();
     }
 
@@ -101,6 +104,7 @@ public:
             if (roll < 25) {
                 check_.opening();
                 transport_->open(url_);
+                if (patient_ && pick(0, 1) == 0) awaitOpenOrEnd(tally);
             } else if (roll < 65) {
                 for (int frames = pick(1, 4); frames > 0; --frames) transport_->send(randomFrame());
             } else if (roll < 80) {
@@ -128,6 +132,14 @@ public:
 
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    void awaitOpenOrEnd(Tally& tally) {
+        const auto until = Clock::now() + std::chrono::milliseconds(500);
+        while (!check_.isOpen() && check_.awaitingClose() > 0 && Clock::now() < until) {
+            drain(tally);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
 
     void renew() {
         transport_.reset();
@@ -161,6 +173,7 @@ private:
     std::string url_;
     std::string caFile_;
     std::mt19937 random_;
+    bool patient_ = false;
     std::unique_ptr<WebSocketTransport> transport_;
     ContractCheck check_;
 };
@@ -193,7 +206,7 @@ TEST_P(WebSocketTransportChurn, OpensSendsClosesAndGoesAwayAtRandomAgainstTheRea
     std::vector<std::thread> threads;
     for (int i = 0; i < kTransports; ++i)
         threads.emplace_back(
-            [&, i] { Churner(url, caFile, 1000 + static_cast<unsigned>(i)).run(deadline, tallies[i]); });
+            [&, i] { Churner(url, caFile, 1000 + static_cast<unsigned>(i), secure).run(deadline, tallies[i]); });
     for (std::thread& thread : threads) thread.join();
 
     Tally total;

@@ -114,6 +114,10 @@ private:
     void onConnected(beast::error_code error) {
         if (ended_) return;
         if (error) return fail("no connection", error);
+        // Requests are small frames, each wanted at once: no waiting for the server's ACK of the
+        // last piece before the next goes (a TLS flight, a frame written in parts).
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().set_option(asio::ip::tcp::no_delay(true), ignored);
         if constexpr (kTls) {
             std::string whyNot;
             SSL* ssl = ws_.next_layer().native_handle();
