@@ -69,11 +69,6 @@ void Listener::acceptNext() {
                                                               boost::asio::ip::tcp::socket socket) {
         if (error == boost::asio::error::operation_aborted || !self->acceptor_.is_open()) return;
         if (!error) {
-            // Answers are small frames, each wanted at once: Nagle's wait for the peer's ACK would
-            // add its delay to every reply written in more than one piece (a TLS handshake's
-            // flight, a frame's header and body).
-            boost::system::error_code ignored;
-            socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
             std::make_shared<WebSocketSession>(std::move(socket), self->tls_ ? self->tls_->current() : nullptr,
                                                self->service_, self->sessions_)
                 ->start();
