@@ -88,6 +88,41 @@ describe("analytics", () => {
     }
   });
 
+  test("at most 1000 hits wait: the oldest are dropped, and the count of them is kept", async () => {
+    const server = await startServer();
+    const browser = await launch();
+    try {
+      // internet=off: the hits are kept, not sent.
+      const url = server.url + "?internet=off&lang=en";
+      const page = await openGame(browser, url);
+      const start = await senderOf(page);
+      const added = 1005 - start.kept.length;
+      await page.evaluate(count => {
+        for (let i = 0; i < count; i++) Module.keloAnalytics.keep(`v=1&tid=UA-1&cid=c&t=event&ec=TEST&ea=n${i}`);
+      }, added);
+      const full = await senderOf(page);
+      assert.equal(full.kept.length, 1000);
+      assert.equal(full.dropped, 5);
+      assert.equal(full.kept[0], start.kept.length >= 5 ? start.kept[5]
+                                                         : `v=1&tid=UA-1&cid=c&t=event&ec=TEST&ea=n${5 - start.kept.length}`);
+      assert.equal(full.kept.at(-1), `v=1&tid=UA-1&cid=c&t=event&ec=TEST&ea=n${added - 1}`);
+      await storageWritten(page);
+
+      // Kept across a reload; the new page's own hits push out as many more of the oldest.
+      await reopen(page, url);
+      const reloaded = await eventually(async () => {
+        const state = await senderOf(page);
+        return state.dropped > 5 && state;
+      }, "the kept hits read back, and the new page's after them");
+      assert.equal(reloaded.kept.length, 1000);
+      assert.equal(reloaded.kept.indexOf(full.kept.at(-1)), 999 - (reloaded.dropped - 5));
+      assert.equal(storedHits(server).length, 0, "nothing sent with the internet off");
+    } finally {
+      await browser.close();
+      await server.stop();
+    }
+  });
+
   test("a page that hides sends what waits through sendBeacon", async () => {
     const server = await startServer();
     const browser = await launch();
