@@ -20,6 +20,7 @@
   const kFile = "/data/analytics_unsent.json";
   const kEndpoint = "/batch";
   const kBodyType = "text/plain;charset=UTF-8";
+  const utf8 = new TextEncoder();
 
   // inFlight: the first hits, posted and not yet answered; nothing drops or beacons them.
   const sender = { hits: null, dropped: 0, refused: 0, sent: 0, beacons: 0, inFlight: 0, failing: false, timer: 0 };
@@ -55,7 +56,7 @@
   const batchSize = from => {
     let bytes = 0, count = 0;
     for (const hit of sender.hits.slice(from, from + kMaxHitsPerBatch)) {
-      bytes += new TextEncoder().encode(hit).length + 1;
+      bytes += utf8.encode(hit).length + 1;
       if (count > 0 && bytes > kMaxBatchBytes) break;
       count++;
     }
