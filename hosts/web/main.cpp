@@ -35,6 +35,7 @@
 #include "engine/Settings.h"
 #include "engine/UserDefaults.h"
 #include "engine/gl/GlRenderer.h"
+#include "sdk/web/analytics/BrowserAnalytics.h"
 #include "sdk/web/host/BrowserHostBridge.h"
 #include "sdk/websocket/WebSocketConnection.h"
 
@@ -91,6 +92,7 @@ std::uint64_t prepareEngine(const Options& options) {
     engine::seedRandom(seed);
     engine::log("main: random seed %llu", static_cast<unsigned long long>(seed));
     sdk::HostBridge::setInstance(std::make_unique<sdk::BrowserHostBridge>());
+    sdk::Analytics::setInstance(std::make_unique<sdk::BrowserAnalytics>());
     // The backend is the server the page came from (page/pre.js names it in the settings).
     sdk::backend::WebSocketConnection::install();
     if (auto audio = webhost::openWebAudio()) engine::AudioEngine::setInstance(std::move(audio));
