@@ -17,6 +17,9 @@ constexpr float kFriendsTopY = 0.47f;
 constexpr float kRowStep = 0.1f;
 // The line that counts the rows not shown sits closer: it takes no touch.
 constexpr float kMoreLineStep = 0.06f;
+
+// Where the line counting the rows not shown goes, below `shown` rows under a heading at `top`.
+float moreLineY(float top, int shown) { return top - kRowStep * static_cast<float>(shown) - kMoreLineStep; }
 constexpr float kBottomY = 0.08f;
 
 // The line a refusal writes, by the server's code.
@@ -124,7 +127,7 @@ void FriendsView::showInbox(const InboxList& inbox) {
     }
     if (inbox.count > shown)
         inboxRows_.push_back(addLine(texts->localize("FRIENDS_MORE", std::to_string(inbox.count - shown)), 0.5f,
-                                     kInboxTopY - kRowStep * static_cast<float>(shown) - kMoreLineStep, 0.84f));
+                                     moreLineY(kInboxTopY, shown), 0.84f));
 }
 
 void FriendsView::showFriends(const FriendsList& list) {
@@ -147,7 +150,7 @@ void FriendsView::showFriends(const FriendsList& list) {
     }
     if (static_cast<int>(list.friends.size()) > shown)
         addLine(texts->localize("FRIENDS_MORE", std::to_string(list.friends.size() - static_cast<std::size_t>(shown))), 0.5f,
-                kFriendsTopY - kRowStep * static_cast<float>(shown) - kMoreLineStep, 0.84f);
+                moreLineY(kFriendsTopY, shown), 0.84f);
 }
 
 void FriendsView::toggleHidden() {

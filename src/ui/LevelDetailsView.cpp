@@ -27,6 +27,8 @@ constexpr int kLimitTag = 3;
 constexpr int kLeaderboardTag = 5;
 // How far the tour's hand bobs into the button it points at.
 constexpr float kHandBob = 20;
+// The turned-over hand's fingertip, as a share of its height up from its bottom edge.
+constexpr float kHandTip = 0.1f;
 // Heights, as shares of the dialog's, of the missions' pictures and of their counts below them.
 constexpr float kMissionsRow = 0.45f;
 constexpr float kCountsRow = 0.36f;
@@ -200,14 +202,14 @@ void LevelDetailsView::showTutorial(int step) {
     // below a mission lies its count ("x60"), and a hand there would hide it. The picture points
     // up: turned over, its fingertip is at the bottom, a tenth of its height up.
     // Above the limit, low in the dialog, lie the missions' counts: the hand is shortened to
-    // stay under them (its fingertip is a tenth of its height up from its bottom edge).
+    // stay under them.
     float height = W * 0.26f;
     if (static_cast<size_t>(step) >= missions) {
         const float countsBottom = getProportionalPosition(0, kCountsRow).y - W * 0.03f;
-        height = std::min(height, (countsBottom - top.y) / 0.9f - 2);
+        height = std::min(height, (countsBottom - top.y) / (1 - kHandTip) - 2);
     }
     tutorialHand = WidgetBuilder<Sprite>::create("hand.png", true)
-                       .setBounds({0.4f, 0.1f}, top, {height * 0.2f / 0.26f, height})
+                       .setBounds({0.4f, kHandTip}, top, {height * 0.2f / 0.26f, height})
                        .addToParent(this);
     tutorialHand->setFlippedY(true);
     tutorialHand->runAction(
